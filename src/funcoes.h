@@ -1,0 +1,71 @@
+#pragma once
+
+// The system's operations (TFuncoes) and the context they share: the host, the one run state
+// and the credentials of the run. Each operation lives in the subsystem file that names it.
+
+#include <cstdint>
+#include <string>
+
+#include "credentials.h"
+#include "host/host.h"
+#include "run_state.h"
+
+namespace updater {
+
+/// What every operation of a run works on. There is one per process.
+struct Context {
+  explicit Context(Host& h) : host(h) {}
+  Host& host;
+  RunState state;
+  Credentials credentials;
+};
+
+namespace TFuncoes {
+
+// Run state and log (wizard/run_log.cpp)
+/// Appends one entry: the local date and time "dd/mm/yyyy hh:nn:ss " (regional separators)
+/// followed by `AMsg` unchanged.
+void AddList(Context& ctx, LogList& AList, const std::string& AMsg);
+
+// External command runner (host/command_runner.cpp)
+/// Runs `ACommand` in AppDir with its output shown and appended to `OutPut`, then the trailer.
+void CaptureConsoleOutput(Context& ctx, const std::string& ACommand, std::uint16_t AShowMode,
+                          LogList& OutPut, bool AWithCmd);
+
+// Installation discovery and probes (host/install_discovery.cpp, host/probes.cpp)
+std::string GetDirInstall(Host& host);
+std::string GetEnvVarValue(Host& host, const std::string& VarName);
+std::string GetAppVersionStr(Host& host);
+
+// Metadata extraction command file (firebird/metadata_command_file.cpp)
+/// Writes "Comando_" + AOutputName in the current folder and returns that name.
+std::string BuildScriptExtractMetadata(Context& ctx, const std::string& AOutputName);
+
+// Security procedures (firebird/security_procedures.cpp)
+void CriaSYSDBA(Context& ctx, const std::string& ADatabaseName, const std::string& APass);
+void ChangeDatabaseConf(Context& ctx);
+void BuildPrivileges(Context& ctx);
+
+}  // namespace TFuncoes
+
+// Wizard (src/wizard)
+/// The whole run from start-up to the wait for ENTER; returns the exit status (0 on success,
+/// 1 after the failure report).
+int RunWizard(Host& host);
+/// Writes LogLines to "Updater-ddmmyyyy-hhnnss.log" in the current folder and releases the list.
+void WriteRunLog(Context& ctx);
+/// Reads the option text as a whole number ("+"/"-" decimal, "$", "x", "X", "0x", "0X" hex);
+/// 0 for anything else and for numbers beyond 32 bits.
+std::int32_t ReadOptionNumber(const std::string& text);
+/// Reads Updater.ini in AppDir into ctx.credentials and checks the settings the option needs.
+void LoadCredentials(Context& ctx);
+/// Tests the companion files, asks for the package and database, derives the paths.
+void GatherInputs(Context& ctx);
+
+// Run sequence (src/firebird)
+void RunSequence(Context& ctx);
+/// Extracts every entry of the zip package `package` below `target_dir` (which ends with a
+/// backslash). Refuses unsafe entry names before writing anything.
+void ExtractZip(Host& host, const std::string& package, const std::string& target_dir);
+
+}  // namespace updater

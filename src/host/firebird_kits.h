@@ -1,0 +1,55 @@
+#pragma once
+
+// The outside Firebird kits and the Windows service controller: kit folders, service names,
+// endpoints and the argument forms of sc.exe, instsvc.exe, gbak.exe and isql.exe. Every command
+// line the run sequence and the security procedures start is built here, from named parts.
+// Texts inserted as they are: `install_root` may be empty or end with a backslash; database and
+// backup paths arrive already wrapped in double quotes.
+
+#include <string>
+
+namespace updater::kits {
+
+enum class Kit { Firebird15, Firebird21, Firebird30 };
+
+// Windows services.
+inline constexpr const char kGuardianDefaultInstance[] = "FirebirdGuardianDefaultInstance";
+inline constexpr const char kServerDefaultInstance[] = "FirebirdServerDefaultInstance";
+inline constexpr const char kGuardianFirebird21[] = "FirebirdGuardianFirebird_2_1";
+inline constexpr const char kServerFirebird21[] = "FirebirdServerFirebird_2_1";
+inline constexpr const char kServerFirebird3[] = "FirebirdServerFirebird_3";
+
+// Network endpoints, followed directly by the database path.
+inline constexpr const char kFirebird21Endpoint[] = "127.0.0.1/3052:";
+inline constexpr const char kFirebird3Endpoint[] = "127.0.0.1/3053:";
+
+/// The kit's root folder: "{InstallRoot}\Firebird_1_5", "...\Firebird_2_1", "...\Firebird_3_0".
+std::string KitRoot(const std::string& install_root, Kit kit);
+/// The folder that holds the kit's tools, with a trailing backslash:
+/// "{InstallRoot}\Firebird_2_1\bin\" or "{InstallRoot}\Firebird_3_0\" (no bin).
+std::string ToolFolder(const std::string& install_root, Kit kit);
+
+enum class ServiceAction { Stop, Start, Delete };
+/// "sc.exe stop {service}" and the like.
+std::string ServiceCommand(ServiceAction action, const std::string& service);
+
+/// "\"{tool folder}instsvc.exe\" i -s -a -g" (1.5), "... -n Firebird_2_1" (2.1),
+/// "\"{tool folder}instsvc.exe\" i -a -n Firebird_3" (3.0).
+std::string InstallServiceCommand(const std::string& install_root, Kit kit);
+
+/// Firebird 2.1 backup: "\"...\gbak.exe\" -b -g -v -user SYSDBA -pas {password} {database} {backup}".
+std::string BackupCommand(const std::string& install_root, const std::string& password,
+                          const std::string& database, const std::string& backup_file);
+/// Restore with the kit's gbak; Firebird 3.0 adds "-fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1".
+std::string RestoreCommand(const std::string& install_root, Kit kit, const std::string& password,
+                           const std::string& backup_file, const std::string& database);
+/// "\"...\isql.exe\" {endpoint}{database} -u SYSDBA -p {password} -i {script}" through the
+/// kit's server (2.1: port 3052, 3.0: port 3053).
+std::string IsqlServerCommand(const std::string& install_root, Kit kit, const std::string& database,
+                              const std::string& password, const std::string& script);
+/// Local access to Firebird 3 without a password:
+/// "\"...\Firebird_3_0\isql.exe\" -user SYSDBA {database} -i {script}".
+std::string IsqlLocalCommand(const std::string& install_root, const std::string& database,
+                             const std::string& script);
+
+}  // namespace updater::kits

@@ -1,0 +1,25 @@
+#pragma once
+
+// Conversions between the program's UTF-8 texts and the byte encodings of the files and tools
+// it deals with: the ANSI code page 1252 of a Portuguese Windows, the OEM code page 850 in which
+// console programs write, and UTF-16. The tables are the program's own so that the bytes of every
+// file it writes are the same on every host and can be tested natively.
+
+#include <string>
+
+namespace updater::codec {
+
+/// UTF-8 to code page 1252; a character that 1252 cannot hold becomes '?'.
+std::string Utf8ToCp1252(const std::string& utf8);
+std::string Cp1252ToUtf8(const std::string& bytes);
+std::string Cp850ToUtf8(const std::string& bytes);
+/// UTF-8 to code page 850; a character that 850 cannot hold becomes '?'.
+std::string Utf8ToCp850(const std::string& utf8);
+
+std::u16string Utf8ToUtf16(const std::string& utf8);
+std::string Utf16ToUtf8(const std::u16string& utf16);
+/// UTF-16 code units as little- or big-endian bytes, and back (an odd last byte is dropped).
+std::string Utf8ToUtf16Bytes(const std::string& utf8, bool big_endian);
+std::string Utf16BytesToUtf8(const std::string& bytes, bool big_endian);
+
+}  // namespace updater::codec

@@ -1,0 +1,16 @@
+// Placeholder: this part is not built yet; every call fails clearly.
+
+#include "host/windows_host.h"
+#include "failure.h"
+
+namespace updater {
+namespace {
+[[noreturn]] void NotBuilt() {
+  throw Failure::Base("Função ainda não disponível nesta versão.");
+}
+}  // namespace
+
+void WindowsHost::WriteLine(const std::string&) { NotBuilt(); }
+std::string WindowsHost::ReadLine() { NotBuilt(); }
+
+}  // namespace updater

@@ -1,0 +1,59 @@
+#pragma once
+
+// The real host: the Win32 API. The only part of the program that includes windows.h; each
+// group of operations lives in its own windows_*.cpp file.
+
+#include "host/host.h"
+
+namespace updater {
+
+class WindowsHost : public Host {
+ public:
+  WindowsHost();
+
+  // windows_console.cpp
+  void WriteLine(const std::string& text) override;
+  std::string ReadLine() override;
+
+  // windows_system.cpp
+  LocalTime Now() override;
+  std::string DateSeparator() override { return date_separator_; }
+  std::string TimeSeparator() override { return time_separator_; }
+  void Sleep(unsigned milliseconds) override;
+  std::vector<std::string> Arguments() override;
+  std::string ProgramPath() override;
+  std::optional<std::string> EnvironmentVariable(const std::string& name) override;
+  bool ReadFileVersion(const std::string& path, FileVersion* version) override;
+  std::uint32_t LastErrorCode() override;
+  std::string SystemMessage(std::uint32_t code) override;
+
+  // windows_registry.cpp
+  RegistryValue ReadRegistryText(const std::string& key, const std::string& value) override;
+
+  // windows_files.cpp
+  bool FileExists(const std::string& path) override;
+  bool DirectoryExists(const std::string& path) override;
+  std::string FindFirstFile(const std::string& pattern) override;
+  bool MoveFile(const std::string& from, const std::string& to) override;
+  bool CopyFile(const std::string& from, const std::string& to) override;
+  bool DeleteFile(const std::string& path) override;
+  bool CreateDirectory(const std::string& path) override;
+  std::string ReadWholeFile(const std::string& path) override;
+  void WriteWholeFile(const std::string& path, const std::string& bytes) override;
+
+  // windows_file_streams.cpp
+  std::unique_ptr<InputFile> OpenForRead(const std::string& path) override;
+  std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override;
+
+  // windows_process.cpp
+  StartResult StartChild(const std::string& command_line, std::uint16_t show_mode,
+                         const std::string& work_dir,
+                         std::unique_ptr<ChildProcess>* child) override;
+  std::string DecodeChildOutput(char* chunk) override;
+
+ private:
+  std::string date_separator_ = "/";  // read once at start (windows_system.cpp)
+  std::string time_separator_ = ":";
+};
+
+}  // namespace updater

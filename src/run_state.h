@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "firebird/text_lines.h"
+
+namespace updater {
+
+/// The run log: time-stamped entries (AddList) and raw entries (child output, framing).
+using LogList = std::vector<std::string>;
+
+/// The one process-wide record of the run. Paths use backslashes; texts are UTF-8.
+struct RunState {
+  std::string AppDir;        // folder of the program file, no trailing backslash (a drive root keeps it)
+  std::string DatabaseDir;   // folder of the database
+  std::string DatabaseName;  // path of the database; wrapped in double quotes once the inputs are checked
+  std::string BackupFile;    // path of the intermediate backup, always wrapped in double quotes
+  std::string PackageFile;   // path of the Firebird 3 zip package, never quoted
+  std::string InstallRoot;   // folder that holds Firebird_1_5, Firebird_2_1, Firebird_3_0; may be empty
+  std::string OptionText;    // the option as typed, or "1" in the "FIREBIRD" start
+  std::int32_t Option = 0;   // 1 to 4
+  std::unique_ptr<TextLines> ScriptLines;  // scratch list of the security procedures; released by BuildPrivileges
+  std::unique_ptr<LogList> LogLines;     // released right after the run log file is written
+  std::string FoundFile;     // first entry of the last wildcard search, without folder
+};
+
+}  // namespace updater

@@ -1,0 +1,15 @@
+// Placeholder: this part is not built yet; every call fails clearly.
+
+#include "funcoes.h"
+#include "failure.h"
+
+namespace updater {
+namespace {
+[[noreturn]] void NotBuilt() {
+  throw Failure::Base("Função ainda não disponível nesta versão.");
+}
+}  // namespace
+
+int RunWizard(Host&) { NotBuilt(); }
+
+}  // namespace updater

@@ -1,0 +1,16 @@
+// Placeholder: this part is not built yet; every call fails clearly.
+
+#include "funcoes.h"
+#include "failure.h"
+
+namespace updater {
+namespace {
+[[noreturn]] void NotBuilt() {
+  throw Failure::Base("Função ainda não disponível nesta versão.");
+}
+}  // namespace
+
+void TFuncoes::AddList(Context&, LogList&, const std::string&) { NotBuilt(); }
+void WriteRunLog(Context&) { NotBuilt(); }
+
+}  // namespace updater

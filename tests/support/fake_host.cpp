@@ -1,0 +1,385 @@
+#include "fake_host.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "failure.h"
+#include "host/file_errors.h"
+#include "host/text_codec.h"
+
+namespace updater::testing {
+namespace {
+
+constexpr std::uint32_t kBrokenPipe = 109;
+constexpr std::uint32_t kFileNotFound = 2;
+constexpr std::uint32_t kAccessDenied = 5;
+constexpr std::uint32_t kAlreadyExists = 183;
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+bool IsAbsolute(const std::string& p) {
+  return (p.size() >= 2 && p[1] == ':') || (!p.empty() && p[0] == '\\');
+}
+
+// Wildcard match of a file name, letter case ignored; "*.zip" also matches "e.zipx" as the
+// system's search does through short names, which tests do not rely on.
+bool Matches(const std::string& pattern, const std::string& name) {
+  std::string p = Upper(pattern), n = Upper(name);
+  size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
+      ++pi;
+      ++ni;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      mark = ni;
+    } else if (star != std::string::npos) {
+      pi = star + 1;
+      ni = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+class FakeChildProcess : public ChildProcess {
+ public:
+  FakeChildProcess(FakeHost& host, std::vector<std::string> chunks, bool started)
+      : host_(host), chunks_(std::move(chunks)), process_open_(started) {
+    host_.open_handles += started ? 2 : 1;
+  }
+  ~FakeChildProcess() override {
+    CloseProcess();
+    CloseReadEnd();
+  }
+  std::size_t Read(char* buffer, std::size_t size, bool* ok) override {
+    if (next_ < chunks_.size()) {
+      std::string& chunk = chunks_[next_];
+      std::size_t n = std::min(size, chunk.size() - offset_);
+      std::memcpy(buffer, chunk.data() + offset_, n);
+      offset_ += n;
+      if (offset_ == chunk.size()) {
+        ++next_;
+        offset_ = 0;
+      }
+      *ok = true;
+      return n;
+    }
+    host_.set_last_error(kBrokenPipe);
+    *ok = false;
+    return 0;
+  }
+  void Wait() override { host_.journal.push_back("wait"); }
+  void CloseProcess() override {
+    if (process_open_) host_.open_handles -= 2;
+    process_open_ = false;
+  }
+  void CloseReadEnd() override {
+    if (read_open_) host_.open_handles -= 1;
+    read_open_ = false;
+  }
+
+ private:
+  FakeHost& host_;
+  std::vector<std::string> chunks_;
+  std::size_t next_ = 0, offset_ = 0;
+  bool process_open_;
+  bool read_open_ = true;
+};
+
+class FakeInputFile : public InputFile {
+ public:
+  explicit FakeInputFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::uint64_t Size() override { return bytes_.size(); }
+  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+    if (offset >= bytes_.size()) return 0;
+    std::size_t n = std::min<std::uint64_t>(size, bytes_.size() - offset);
+    std::memcpy(buffer, bytes_.data() + offset, n);
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+};
+
+}  // namespace
+
+class FakeOutputFile : public OutputFile {
+ public:
+  FakeOutputFile(FakeHost& host, std::string path) : host_(host), path_(std::move(path)) {}
+  void Write(const void* data, std::size_t size) override {
+    bytes_.append(static_cast<const char*>(data), size);
+    host_.StoreFile(path_, bytes_);
+  }
+  void Close() override { host_.StoreFile(path_, bytes_); }
+
+ private:
+  FakeHost& host_;
+  std::string path_;
+  std::string bytes_;
+};
+
+FakeHost::FakeHost() {
+  system_messages[kFileNotFound] = "O sistema não pode encontrar o arquivo especificado.\r\n";
+  system_messages[kAccessDenied] = "Acesso negado.\r\n";
+  system_messages[kBrokenPipe] = "O pipe foi finalizado.\r\n";
+  system_messages[kAlreadyExists] = "Não é possível criar um arquivo já existente.\r\n";
+  AddDir(cwd);
+}
+
+std::string FakeHost::Resolve(const std::string& path) const {
+  std::string p = IsAbsolute(path) ? path : cwd + "\\" + path;
+  if (p.size() >= 1 && p[0] == '\\' && !(p.size() >= 2 && p[1] == '\\')) {
+    p = cwd.substr(0, 2) + p;  // root of the current drive
+  }
+  std::string out;
+  for (char c : p) {
+    if (c == '\\' && !out.empty() && out.back() == '\\') continue;
+    out.push_back(c);
+  }
+  if (out.size() > 3 && out.back() == '\\') out.pop_back();
+  return out;
+}
+
+std::string FakeHost::Key(const std::string& path) const { return Upper(Resolve(path)); }
+
+std::string FakeHost::Parent(const std::string& key) const {
+  size_t pos = key.find_last_of('\\');
+  if (pos == std::string::npos) return "";
+  if (pos == 2 && key[1] == ':') return key.substr(0, 3);
+  return key.substr(0, pos);
+}
+
+FakeHost::Entry* FakeHost::Find(const std::string& path) {
+  auto it = entries_.find(Key(path));
+  return it == entries_.end() ? nullptr : &it->second;
+}
+const FakeHost::Entry* FakeHost::Find(const std::string& path) const {
+  auto it = entries_.find(Key(path));
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+void FakeHost::AddDir(const std::string& path, bool hidden, bool system) {
+  std::string key = Key(path);
+  for (std::string p = Parent(key); !p.empty() && !entries_.count(p); p = Parent(p)) {
+    entries_[p] = Entry{p, true, false, false, {}};
+    if (p.size() <= 3) break;
+  }
+  entries_[key] = Entry{Resolve(path), true, hidden, system, {}};
+}
+
+void FakeHost::AddFile(const std::string& path, const std::string& bytes, bool hidden,
+                       bool system) {
+  std::string key = Key(path);
+  std::string parent = Parent(key);
+  if (!parent.empty() && !entries_.count(parent)) AddDir(parent);
+  entries_[key] = Entry{Resolve(path), false, hidden, system, bytes};
+}
+
+void FakeHost::DenyWrite(const std::string& path) { denied_[Key(path)] = true; }
+
+void FakeHost::StoreFile(const std::string& path, const std::string& bytes) {
+  std::string key = Key(path);
+  auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    it->second.bytes = bytes;
+  } else {
+    entries_[key] = Entry{Resolve(path), false, false, false, bytes};
+  }
+}
+
+bool FakeHost::Exists(const std::string& path) const { return Find(path) != nullptr; }
+bool FakeHost::IsDir(const std::string& path) const {
+  const Entry* e = Find(path);
+  return e && e->dir;
+}
+const std::string& FakeHost::Content(const std::string& path) const {
+  const Entry* e = Find(path);
+  if (!e || e->dir) throw std::out_of_range("no file " + path);
+  return e->bytes;
+}
+std::vector<std::string> FakeHost::Entries() const {
+  std::vector<std::string> out;
+  for (const auto& [key, e] : entries_) out.push_back(e.display);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+std::vector<std::string> FakeHost::Actions() const {
+  std::vector<std::string> out;
+  for (const auto& line : journal)
+    if (line.rfind("console: ", 0) != 0) out.push_back(line);
+  return out;
+}
+
+void FakeHost::WriteLine(const std::string& text) {
+  if (fail_console_write_at && console_writes_ >= *fail_console_write_at) {
+    throw Failure(kConsoleErrorKind, "I/O error 105");
+  }
+  ++console_writes_;
+  console.push_back(text);
+  journal.push_back("console: " + text);
+}
+
+std::string FakeHost::ReadLine() {
+  journal.push_back("read line");
+  return input_pos_ < input.size() ? input[input_pos_++] : std::string();
+}
+
+void FakeHost::Sleep(unsigned milliseconds) {
+  journal.push_back("sleep: " + std::to_string(milliseconds));
+}
+
+std::optional<std::string> FakeHost::EnvironmentVariable(const std::string& name) {
+  for (const auto& [k, v] : env)
+    if (Upper(k) == Upper(name)) return v;
+  return std::nullopt;
+}
+
+bool FakeHost::ReadFileVersion(const std::string&, FileVersion* version) {
+  if (!file_version) {
+    last_error_ = version_error;
+    return false;
+  }
+  *version = *file_version;
+  return true;
+}
+
+std::string FakeHost::SystemMessage(std::uint32_t code) {
+  auto it = system_messages.find(code);
+  return it == system_messages.end() ? std::string() : it->second;
+}
+
+RegistryValue FakeHost::ReadRegistryText(const std::string& key, const std::string& value) {
+  for (const auto& [k, values] : registry) {
+    if (Upper(k) != Upper(key)) continue;
+    for (const auto& [name, v] : values)
+      if (Upper(name) == Upper(value)) return v;
+    return RegistryValue{RegistryValue::Kind::Text, ""};
+  }
+  return RegistryValue{RegistryValue::Kind::KeyAbsent, ""};
+}
+
+bool FakeHost::FileExists(const std::string& path) {
+  const Entry* e = Find(path);
+  return e && !e->dir;
+}
+
+bool FakeHost::DirectoryExists(const std::string& path) {
+  const Entry* e = Find(path);
+  return e && e->dir;
+}
+
+std::string FakeHost::FindFirstFile(const std::string& pattern) {
+  std::string folder = Key(cwd);
+  for (const auto& [key, e] : entries_) {  // sorted by name, as the search returns them here
+    if (Parent(key) != folder || key == folder) continue;
+    std::string name = e.display.substr(e.display.find_last_of('\\') + 1);
+    if (!Matches(pattern, name) || e.hidden || e.system) continue;
+    return name;
+  }
+  return "";
+}
+
+bool FakeHost::MoveFile(const std::string& from, const std::string& to) {
+  journal.push_back("move: " + from + " -> " + to);
+  Entry* e = Find(from);
+  if (!e) return last_error_ = kFileNotFound, false;
+  if (Find(to)) return last_error_ = kAlreadyExists, false;
+  Entry moved = *e;
+  moved.display = Resolve(to);
+  entries_.erase(Key(from));
+  entries_[Key(to)] = moved;
+  return true;
+}
+
+bool FakeHost::CopyFile(const std::string& from, const std::string& to) {
+  journal.push_back("copy: " + from + " -> " + to);
+  const Entry* e = Find(from);
+  if (!e || e->dir) return last_error_ = kFileNotFound, false;
+  if (!entries_.count(Parent(Key(to))) || denied_.count(Key(to)))
+    return last_error_ = kAccessDenied, false;
+  std::string bytes = e->bytes;
+  StoreFile(to, bytes);
+  return true;
+}
+
+bool FakeHost::DeleteFile(const std::string& path) {
+  journal.push_back("delete: " + path);
+  Entry* e = Find(path);
+  if (!e || e->dir) return last_error_ = kFileNotFound, false;
+  entries_.erase(Key(path));
+  return true;
+}
+
+bool FakeHost::CreateDirectory(const std::string& path) {
+  journal.push_back("mkdir: " + path);
+  std::string key = Key(path);
+  if (entries_.count(key)) return last_error_ = kAlreadyExists, false;
+  if (!entries_.count(Parent(key))) return last_error_ = 3, false;
+  entries_[key] = Entry{Resolve(path), true, false, false, {}};
+  return true;
+}
+
+std::string FakeHost::ReadWholeFile(const std::string& path) {
+  journal.push_back("read: " + path);
+  const Entry* e = Find(path);
+  if (!e || e->dir) throw FileOpenFailure(path, SystemMessage(kFileNotFound));
+  return e->bytes;
+}
+
+void FakeHost::WriteWholeFile(const std::string& path, const std::string& bytes) {
+  journal.push_back("write: " + path);
+  std::string key = Key(path);
+  const Entry* e = Find(path);
+  if (denied_.count(key) || !entries_.count(Parent(key)) || (e && e->dir)) {
+    throw FileCreateFailure(path, SystemMessage(kAccessDenied));
+  }
+  StoreFile(path, bytes);
+}
+
+std::unique_ptr<InputFile> FakeHost::OpenForRead(const std::string& path) {
+  journal.push_back("open: " + path);
+  const Entry* e = Find(path);
+  if (!e || e->dir) throw FileOpenFailure(path, SystemMessage(kFileNotFound));
+  return std::make_unique<FakeInputFile>(e->bytes);
+}
+
+std::unique_ptr<OutputFile> FakeHost::CreateForWrite(const std::string& path) {
+  journal.push_back("write: " + path);
+  std::string key = Key(path);
+  const Entry* e = Find(path);
+  if (denied_.count(key) || !entries_.count(Parent(key)) || (e && e->dir)) {
+    throw FileCreateFailure(path, SystemMessage(kAccessDenied));
+  }
+  StoreFile(path, "");
+  return std::make_unique<FakeOutputFile>(*this, path);
+}
+
+Host::StartResult FakeHost::StartChild(const std::string& command_line, std::uint16_t show_mode,
+                                       const std::string& work_dir,
+                                       std::unique_ptr<ChildProcess>* child) {
+  journal.push_back("run(" + std::to_string(show_mode) + "): " + command_line + " @ " + work_dir);
+  if (pipe_fails) return StartResult::PipeFailed;
+  FakeChild script = on_run ? on_run(command_line) : FakeChild{};
+  if (script.start_fails) {
+    last_error_ = script.start_error;
+    *child = std::make_unique<FakeChildProcess>(*this, std::vector<std::string>{}, false);
+    return StartResult::StartFailed;
+  }
+  if (script.effect) script.effect();
+  *child = std::make_unique<FakeChildProcess>(*this, script.chunks, true);
+  return StartResult::Started;
+}
+
+std::string FakeHost::DecodeChildOutput(char* chunk) {
+  return codec::Cp850ToUtf8(std::string(chunk));
+}
+
+}  // namespace updater::testing

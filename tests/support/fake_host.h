@@ -1,0 +1,128 @@
+#pragma once
+
+// An in-memory host for unit tests: a site laid out in memory, a console fed from a list of
+// typed lines, scripted child processes, and a journal of everything the system asked for.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace updater::testing {
+
+/// What a scripted child process does.
+struct FakeChild {
+  bool start_fails = false;
+  std::uint32_t start_error = 2;        // last-error code of a failed start
+  std::vector<std::string> chunks;      // each delivered by one read (bytes as the child wrote them)
+  std::function<void()> effect;         // runs when the child starts (creates files, etc.)
+};
+
+class FakeHost : public Host {
+ public:
+  FakeHost();
+
+  // --- Arrange ---------------------------------------------------------------------------
+  std::vector<std::string> input;                 // lines the technician types, in order
+  std::vector<std::string> args;                  // command-line arguments
+  std::string program_path = "C:\\Kit\\Updater.exe";
+  std::string cwd = "C:\\Kit";                    // current folder
+  LocalTime now{2021, 3, 9, 14, 5, 7};
+  std::string date_separator = "/";
+  std::string time_separator = ":";
+  std::map<std::string, std::string> env;
+  std::optional<FileVersion> file_version = FileVersion{{1, 2, 3, 4}};
+  std::uint32_t version_error = 1813;             // last error when the version cannot be read
+  std::map<std::uint32_t, std::string> system_messages;
+  /// Registry keys (matched without regard to case) and their values.
+  std::map<std::string, std::map<std::string, RegistryValue>> registry;
+  /// Decides what the child started by a command line does; by default it writes nothing.
+  std::function<FakeChild(const std::string& command_line)> on_run;
+  /// When set, the console write with this index (0-based) and all after it fail.
+  std::optional<int> fail_console_write_at;
+
+  void AddFile(const std::string& path, const std::string& bytes = "", bool hidden = false,
+               bool system = false);
+  void AddDir(const std::string& path, bool hidden = false, bool system = false);
+  /// Marks a path so that creating or writing it fails (the file layer's failure).
+  void DenyWrite(const std::string& path);
+
+  // --- Assert ----------------------------------------------------------------------------
+  std::vector<std::string> console;   // every line written, in order
+  /// Everything asked of the host in order: "console: ...", "sleep: 1000",
+  /// "run(0): {cmd} @ {work dir}", "move: a -> b", "copy: a -> b", "delete: p", "mkdir: p",
+  /// "write: p", "read: p".
+  std::vector<std::string> journal;
+  int open_handles = 0;               // child handles not closed yet
+
+  bool Exists(const std::string& path) const;
+  bool IsDir(const std::string& path) const;
+  /// Content of a file; throws std::out_of_range when it does not exist.
+  const std::string& Content(const std::string& path) const;
+  /// Display paths of every file and folder, sorted.
+  std::vector<std::string> Entries() const;
+  /// The journal without the console lines.
+  std::vector<std::string> Actions() const;
+
+  // --- Host ------------------------------------------------------------------------------
+  void WriteLine(const std::string& text) override;
+  std::string ReadLine() override;
+  LocalTime Now() override { return now; }
+  std::string DateSeparator() override { return date_separator; }
+  std::string TimeSeparator() override { return time_separator; }
+  void Sleep(unsigned milliseconds) override;
+  std::vector<std::string> Arguments() override { return args; }
+  std::string ProgramPath() override { return program_path; }
+  std::optional<std::string> EnvironmentVariable(const std::string& name) override;
+  bool ReadFileVersion(const std::string& path, FileVersion* version) override;
+  std::uint32_t LastErrorCode() override { return last_error_; }
+  std::string SystemMessage(std::uint32_t code) override;
+  RegistryValue ReadRegistryText(const std::string& key, const std::string& value) override;
+  bool FileExists(const std::string& path) override;
+  bool DirectoryExists(const std::string& path) override;
+  std::string FindFirstFile(const std::string& pattern) override;
+  bool MoveFile(const std::string& from, const std::string& to) override;
+  bool CopyFile(const std::string& from, const std::string& to) override;
+  bool DeleteFile(const std::string& path) override;
+  bool CreateDirectory(const std::string& path) override;
+  std::string ReadWholeFile(const std::string& path) override;
+  void WriteWholeFile(const std::string& path, const std::string& bytes) override;
+  std::unique_ptr<InputFile> OpenForRead(const std::string& path) override;
+  std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override;
+  StartResult StartChild(const std::string& command_line, std::uint16_t show_mode,
+                         const std::string& work_dir,
+                         std::unique_ptr<ChildProcess>* child) override;
+  std::string DecodeChildOutput(char* chunk) override;
+
+  /// The key under which a path is stored: resolved against cwd, upper-cased, separators single.
+  std::string Key(const std::string& path) const;
+  void set_last_error(std::uint32_t code) { last_error_ = code; }
+  bool pipe_fails = false;            // StartChild reports PipeFailed
+
+ private:
+  struct Entry {
+    std::string display;  // the path as first created
+    bool dir = false;
+    bool hidden = false;
+    bool system = false;
+    std::string bytes;
+  };
+  std::string Resolve(const std::string& path) const;
+  std::string Parent(const std::string& key) const;
+  Entry* Find(const std::string& path);
+  const Entry* Find(const std::string& path) const;
+  void StoreFile(const std::string& path, const std::string& bytes);
+
+  std::map<std::string, Entry> entries_;
+  std::map<std::string, bool> denied_;
+  size_t input_pos_ = 0;
+  int console_writes_ = 0;
+  std::uint32_t last_error_ = 0;
+  friend class FakeOutputFile;
+};
+
+}  // namespace updater::testing

@@ -1,0 +1,49 @@
+# Shared helpers of the Wine integration tests: sourced by tests/wine/*_test.sh.
+set -euo pipefail
+: "${UPDATER_BUILD_DIR:?}" "${UPDATER_SOURCE_DIR:?}" "${WINEPREFIX:?}"
+
+UPDATER_EXE=$UPDATER_BUILD_DIR/Updater.exe
+TEST_PROGRAMS=$UPDATER_BUILD_DIR/test-programs
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The Windows path of a Linux path (Wine maps / to Z:).
+winpath() { local p=${1//\//\\}; echo "Z:$p"; }
+
+# A new empty folder for one test: prints its path.
+new_sandbox() {
+  mkdir -p "$UPDATER_BUILD_DIR/sandboxes"
+  mktemp -d "$UPDATER_BUILD_DIR/sandboxes/${1:-site}.XXXXXX"
+}
+
+# run_in DIR INPUT_FILE PROGRAM [ARGS...]: runs PROGRAM under Wine from the current folder DIR
+# with standard input from INPUT_FILE. Console output, decoded from code page 1252, goes to
+# DIR/console.txt; the exit status (low byte, as the shell sees it) to $RUN_STATUS.
+run_in() {
+  local dir=$1 input=$2; shift 2
+  set +e
+  (cd "$dir" && wine "$@" <"$input" >"$dir/console.raw" 2>"$dir/stderr.txt")
+  RUN_STATUS=$?
+  set -e
+  iconv -f CP1252 -t UTF-8 <"$dir/console.raw" | sed 's/\r$//' >"$dir/console.txt"
+}
+
+# The one run log in DIR, decoded to UTF-8 with CR LF turned into LF (fails when not exactly one).
+run_log_text() {
+  local logs=("$1"/Updater-*.log)
+  [ ${#logs[@]} -eq 1 ] && [ -f "${logs[0]}" ] || fail "expected one run log in $1, found: ${logs[*]}"
+  iconv -f CP1252 -t UTF-8 <"${logs[0]}" | sed 's/\r$//'
+}
+
+# assert_same EXPECTED_FILE ACTUAL_FILE: the two texts are equal (shows a diff otherwise).
+assert_same() {
+  diff -u "$1" "$2" >&2 || fail "$2 differs from $1"
+}
+
+assert_contains() {  # FILE TEXT
+  grep -qF -- "$2" "$1" || fail "$1 lacks: $2"
+}
+
+assert_not_contains() {  # FILE TEXT
+  if grep -qF -- "$2" "$1"; then fail "$1 holds: $2"; fi
+}
