@@ -1,6 +1,8 @@
 # Integration tests of the Windows program under Wine.
 #  - tests/wine/programs/NAME.cpp: a small mingw-built program (test child, stand-in tool),
 #    built as build/windows/test-programs/NAME.exe.
+#  - tests/wine/harness/NAME.cpp: a test program that links the product's code (core and Windows
+#    host), built as build/windows/test-programs/NAME.exe.
 #  - tests/wine/NAME_test.sh: a test script, run by bash with the environment below.
 # All of them share one Wine prefix, started by the fixture with its stdio detached.
 
@@ -23,6 +25,16 @@ foreach(program_source ${WINE_TEST_PROGRAMS})
   target_compile_definitions(${program} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
   target_link_options(${program} PRIVATE -static)
   list(APPEND WINE_TEST_PROGRAM_TARGETS ${program})
+endforeach()
+
+file(GLOB WINE_TEST_HARNESSES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/harness/*.cpp)
+foreach(harness_source ${WINE_TEST_HARNESSES})
+  get_filename_component(harness ${harness_source} NAME_WE)
+  add_executable(${harness} ${harness_source})
+  set_target_properties(${harness} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-programs)
+  target_link_libraries(${harness} PRIVATE windows_host)
+  target_link_options(${harness} PRIVATE -static)
 endforeach()
 
 add_test(NAME wine.prefix.setup COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wine/prefix.sh start)
