@@ -18,7 +18,11 @@ const char* KitFolderName(Kit kit) {
 
 /// "\"{tool folder}{tool}\"": the tool's full path between double quotes.
 std::string QuotedTool(const std::string& install_root, Kit kit, const char* tool) {
-  return "\"" + ToolFolder(install_root, kit) + tool + "\"";
+  std::string quoted = "\"";
+  quoted += ToolFolder(install_root, kit);
+  quoted += tool;
+  quoted += '"';
+  return quoted;
 }
 
 const char* ServerEndpoint(Kit kit) {
