@@ -72,7 +72,12 @@ std::string TFuncoes::BuildScriptExtractMetadata(Context& ctx, const std::string
   const std::string name = kCommandFilePrefix + AOutputName;
   TextLines command_file;  // a list of its own; the shared ScriptLines keeps its save encoding
   command_file.Add(CommandLineText(ctx.state, ctx.credentials, AOutputName));
-  command_file.SaveToFile(ctx.host, name);
+  try {
+    command_file.SaveToFile(ctx.host, name);
+  } catch (...) {
+    ctx.host.DeleteFile(name);  // a file written half way still holds the password
+    throw;
+  }
   return name;
 }
 

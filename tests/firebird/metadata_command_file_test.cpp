@@ -172,6 +172,9 @@ TEST(MetadataCommandFileTest, AFileThatCannotBeCreatedRaisesTheFileLayersFailure
     EXPECT_EQ(f.kind(), kFileCreateErrorKind);
     EXPECT_NE(f.message().find("Comando_metadata_original.sql"), std::string::npos);
   }
+  // A file written half way would hold the password: it is removed before the failure leaves.
+  EXPECT_EQ(host.Actions(), (std::vector<std::string>{"write: Comando_metadata_original.sql",
+                                                       "delete: Comando_metadata_original.sql"}));
 }
 
 }  // namespace
