@@ -9,6 +9,8 @@
 //   sysdba            CriaSYSDBA(DatabaseName, SysdbaPassword)
 //   conf              ChangeDatabaseConf
 //   privileges        BuildPrivileges
+//   metadata:NAME     BuildScriptExtractMetadata(NAME), then "IBEScript.exe Comando_NAME" through
+//                     the runner and the deletion of the command file, as the run sequence does
 // The run state and the credentials come from the environment: PROC_APPDIR, PROC_INSTALLROOT,
 // PROC_DATABASENAME, PROC_OPTION, PROC_LEGACY_PASSWORD, PROC_SYSDBA_PASSWORD,
 // PROC_ADMIN_PASSWORD, PROC_SUBADMIN_PASSWORD, PROC_USER_PASSWORD (UTF-8).
@@ -59,6 +61,13 @@ std::string Setting(updater::Host& host, const char* name) {
   return host.EnvironmentVariable(name).value_or("");
 }
 
+void ExtractMetadata(updater::Context& ctx, const std::string& output_name) {
+  const std::string command_file = updater::TFuncoes::BuildScriptExtractMetadata(ctx, output_name);
+  updater::TFuncoes::CaptureConsoleOutput(ctx, "IBEScript.exe " + command_file, 0,
+                                          *ctx.state.LogLines, false);
+  ctx.host.DeleteFile(command_file);
+}
+
 }  // namespace
 
 int main() {
@@ -101,6 +110,8 @@ int main() {
         updater::TFuncoes::ChangeDatabaseConf(ctx);
       else if (step == "privileges")
         updater::TFuncoes::BuildPrivileges(ctx);
+      else if (step.rfind("metadata:", 0) == 0)
+        ExtractMetadata(ctx, step.substr(9));
       else
         throw updater::Failure::Base("unknown step " + step);
     }
