@@ -14,6 +14,8 @@ struct Statement {
   std::string text;
   /// The terminator in force when the statement was read (";" unless a SET TERM changed it).
   std::string terminator;
+
+  bool operator==(const Statement&) const = default;
 };
 
 /// What reading a script gives: its statements in order, or a message about why it could not
