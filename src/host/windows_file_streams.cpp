@@ -1,20 +1,27 @@
 // Files read at any offset and files written in sequence through a buffer (CreateFileW).
 
+#include <windows.h>
+
+#include "host/windows_host.h"  // before any other header that includes host/host.h
+
 #include <algorithm>
 #include <vector>
 
 #include "host/file_errors.h"
-#include "host/windows_host.h"
 #include "host/windows_text.h"
-
-// After the host's declarations, so that the API's A/W macros do not rename its members.
-#include <windows.h>
 
 namespace updater {
 namespace {
 
 constexpr std::size_t kWriteBufferSize = 256 * 1024;
 constexpr DWORD kLargestTransfer = 1 << 30;
+
+// The system's text for an error code without its line end, as the file layer shows it.
+std::string SystemText(WindowsHost& host, DWORD code) {
+  std::string text = host.SystemMessage(code);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
+  return text;
+}
 
 class WindowsInputFile : public InputFile {
  public:
@@ -49,7 +56,7 @@ class WindowsInputFile : public InputFile {
  private:
   [[noreturn]] void Fail() {
     const DWORD code = GetLastError();
-    throw FileOpenFailure(path_, host_.SystemMessage(code));
+    throw FileOpenFailure(path_, SystemText(host_, code));
   }
 
   WindowsHost& host_;
@@ -112,7 +119,7 @@ class WindowsOutputFile : public OutputFile {
 
   [[noreturn]] void Fail() {
     const DWORD code = GetLastError();
-    throw FileWriteFailure(path_, host_.SystemMessage(code));
+    throw FileWriteFailure(path_, SystemText(host_, code));
   }
 
   WindowsHost& host_;
@@ -129,7 +136,7 @@ std::unique_ptr<InputFile> WindowsHost::OpenForRead(const std::string& path) {
                               nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
-    throw FileOpenFailure(path, SystemMessage(code));
+    throw FileOpenFailure(path, SystemText(*this, code));
   }
   return std::make_unique<WindowsInputFile>(*this, path, handle);
 }
@@ -139,7 +146,7 @@ std::unique_ptr<OutputFile> WindowsHost::CreateForWrite(const std::string& path)
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
-    throw FileCreateFailure(path, SystemMessage(code));
+    throw FileCreateFailure(path, SystemText(*this, code));
   }
   return std::make_unique<WindowsOutputFile>(*this, path, handle);
 }

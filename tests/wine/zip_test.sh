@@ -57,6 +57,16 @@ assert_contains "$box/damaged.out" "EZipException: Pacote zip"
 assert_contains "$box/damaged.out" "inválido ou danificado"
 [ -z "$(ls -A "$box/damaged")" ] || fail "the damaged archive wrote: $(ls -A "$box/damaged")"
 
+# A file that cannot be created (a folder holds its name): the file layer's failure.
+mkdir -p "$box/blocked/bin/fbclient.dll"
+set +e
+extract "$(winpath "$box/deflated.zip")" "$(winpath "$box/blocked")\\" >"$box/blocked.out" 2>&1
+status=$?
+set -e
+[ $status -eq 1 ] || fail "blocked file: exit status $status"
+assert_contains "$box/blocked.out" "EFCreateError: Cannot create file \"$(winpath "$box/blocked/bin/fbclient.dll")\". "
+if grep -q $'\r' "$box/blocked.out"; then fail "the system text keeps its line end"; fi
+
 # An entry that climbs out of the target: refused before anything is written.
 python3 - "$box/unsafe.zip" <<'EOF'
 import sys, zipfile
