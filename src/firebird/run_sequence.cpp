@@ -1,15 +1,283 @@
-// Placeholder: this part is not built yet; every call fails clearly.
+// The run sequence: the ordered steps of each option, as a table. Each step may write a console
+// line, append a log entry, and carry out one action (a child process, a file operation, a call
+// of a procedure, a check), followed by a fixed pause.
 
-#include "funcoes.h"
+#include <string>
+
 #include "failure.h"
+#include "funcoes.h"
+#include "host/firebird_kits.h"
+#include "host/path_parts.h"
 
 namespace updater {
 namespace {
-[[noreturn]] void NotBuilt() {
-  throw Failure::Base("Função ainda não disponível nesta versão.");
+
+using kits::Kit;
+using kits::ServiceAction;
+
+// Which options run a step.
+constexpr unsigned kOpt1 = 1u << 1;
+constexpr unsigned kOpt2 = 1u << 2;
+constexpr unsigned kOpt3 = 1u << 3;
+constexpr unsigned kOpt4 = 1u << 4;
+constexpr unsigned kOpts124 = kOpt1 | kOpt2 | kOpt4;
+constexpr unsigned kOpts24 = kOpt2 | kOpt4;
+constexpr unsigned kOpts14 = kOpt1 | kOpt4;
+constexpr unsigned kAllOpts = kOpt1 | kOpt2 | kOpt3 | kOpt4;
+
+// Fixed names of the migration.
+constexpr const char kMetadataOriginal[] = "metadata_original.sql";
+constexpr const char kMetadataModified[] = "metadata_modificado.sql";
+constexpr const char kIndexScript[] = "ScriptRecriarIndices.sql";
+constexpr const char kRemoveIndicesScript[] = "ScriptRemovendoIndices.sql";
+constexpr const char kCreateDomainsScript[] = "ScriptCriacaoDomains.sql";
+constexpr const char kAlterDomainsScript[] = "ScriptAlterandoTodosDominios.sql";
+constexpr const char kSavedPrefix[] = "BKP_ORIGINAL_";
+constexpr const char kBackupFileName[] = "VG_BACKUP_FILE.FBK";
+constexpr const char kFirebird3Prefix[] = "V3_";
+constexpr const char kFirstSysdbaAlias[] = "employee";
+
+// Messages of the sequence's own checks.
+constexpr const char kNoOriginalMetadata[] = "Não foi possível extrair o metadata original!";
+constexpr const char kNoModifiedMetadata[] = "Não foi possível extrair o metadata modificado!";
+constexpr const char kNoIndexScript[] = "O script recriar indices não foi gerado corretamente!";
+
+/// The state of one pass through the table.
+struct Sequence {
+  Context& ctx;
+  bool firebird15 = false;            // {InstallRoot}\Firebird_1_5 exists (tested at steps 3 and 57)
+  std::string pending_command_file;   // command file written and not deleted yet (it holds a password)
+
+  RunState& state() { return ctx.state; }
+  const std::string& root() { return ctx.state.InstallRoot; }
+  const std::string& legacy_password() { return ctx.credentials.LegacySysdbaPassword; }
+
+  void Run(std::uint16_t show_mode, const std::string& command) {
+    TFuncoes::CaptureConsoleOutput(ctx, command, show_mode, *ctx.state.LogLines, false);
+  }
+  void Service(ServiceAction action, const char* service) {
+    Run(0, kits::ServiceCommand(action, service));
+  }
+  void Isql21(const char* script) {
+    Run(0, kits::IsqlServerCommand(root(), Kit::Firebird21, state().DatabaseName,
+                                   legacy_password(), script));
+  }
+  void ExtractMetadata(const char* output_name) {
+    pending_command_file = TFuncoes::BuildScriptExtractMetadata(ctx, output_name);
+  }
+  // Runs IBEScript on the command file and deletes it as soon as the tool has returned.
+  void RunIbeScript() {
+    Run(0, "IBEScript.exe " + pending_command_file);
+    ctx.host.DeleteFile(pending_command_file);
+    pending_command_file.clear();
+  }
+  void Require(const char* file, const char* message) {
+    if (!ctx.host.FileExists(file)) throw Failure::Base(message);
+  }
+};
+
+enum class When { Always, Firebird15 };
+constexpr const char kSameText[] = "(same text)";
+
+struct Step {
+  int number;
+  unsigned options;
+  When when;
+  const char* console;  // console line, "" for an empty one; nullptr for none
+  const char* log;      // log entry; kSameText for the console text; nullptr for none
+  void (*action)(Sequence&);
+  unsigned pause_ms;
+};
+
+// Steps without an action of their own.
+void Nothing(Sequence&) {}
+
+const Step kSteps[] = {
+    {1, kAllOpts, When::Always, "", nullptr, Nothing, 0},
+    {2, kAllOpts, When::Always, "****** PROCESSANDO ******", nullptr, Nothing, 0},
+    {3, kOpts124, When::Always, nullptr, nullptr,
+     [](Sequence& s) {
+       s.firebird15 = s.ctx.host.DirectoryExists(kits::KitRoot(s.root(), Kit::Firebird15));
+     }, 0},
+    {4, kOpts124, When::Firebird15, nullptr, nullptr,
+     [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianDefaultInstance); }, 1000},
+    {5, kOpts124, When::Firebird15, nullptr, nullptr,
+     [](Sequence& s) { s.Service(ServiceAction::Delete, kits::kGuardianDefaultInstance); }, 0},
+    {6, kOpts124, When::Firebird15, nullptr, nullptr,
+     [](Sequence& s) { s.Service(ServiceAction::Delete, kits::kServerDefaultInstance); }, 0},
+    {7, kOpt3, When::Always, nullptr, nullptr,
+     [](Sequence& s) {
+       TFuncoes::CriaSYSDBA(s.ctx, s.state().DatabaseName, s.ctx.credentials.SysdbaPassword);
+     }, 0},
+    {8, kOpt3, When::Always, nullptr, nullptr,
+     [](Sequence& s) { TFuncoes::BuildPrivileges(s.ctx); }, 0},
+    {9, kOpts124, When::Always, nullptr,
+     "Voltando configuração original caso já tenham rodado este aplicativo.", Nothing, 0},
+    {10, kOpts124, When::Always, nullptr, nullptr,
+     [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kServerFirebird3); }, 0},
+    {11, kOpts24, When::Always, nullptr, nullptr,
+     [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianFirebird21); }, 0},
+    {12, kOpts24, When::Always, nullptr, nullptr,
+     [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kServerFirebird21); }, 0},
+    {13, kOpts24, When::Always, nullptr, nullptr,
+     [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianDefaultInstance); }, 1500},
+    {14, kOpts24, When::Always, nullptr, nullptr,
+     [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianFirebird21); }, 0},
+    {15, kOpts24, When::Always, nullptr, nullptr,
+     [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianDefaultInstance); }, 1000},
+    {16, kOpts24, When::Always, "", nullptr, Nothing, 0},
+    {17, kOpts24, When::Always, "Efetuando Backup", kSameText,
+     [](Sequence& s) {
+       s.Run(1, kits::BackupCommand(s.root(), s.legacy_password(), s.state().DatabaseName,
+                                    s.state().BackupFile));
+     }, 1000},
+    {18, kOpts24, When::Always, "Guardando banco de dados original", kSameText,
+     [](Sequence& s) {
+       std::string database = paths::Unquoted(s.state().DatabaseName);
+       s.ctx.host.MoveFile(database, s.state().DatabaseDir + "\\" + kSavedPrefix +
+                                         paths::FileNamePart(database));
+     }, 0},
+    {19, kOpts24, When::Always, "Efetuando restore", kSameText,
+     [](Sequence& s) {
+       s.Run(1, kits::RestoreCommand(s.root(), Kit::Firebird21, s.legacy_password(),
+                                     s.state().BackupFile, s.state().DatabaseName));
+     }, 0},
+    {20, kOpts24, When::Always, "Guardando o backup original", kSameText,
+     [](Sequence& s) {
+       s.ctx.host.MoveFile(paths::Unquoted(s.state().BackupFile),
+                           s.state().DatabaseDir + "\\" + kSavedPrefix + kBackupFileName);
+     }, 0},
+    {21, kOpts24, When::Always, "Criando IBEBlock e extraindo metadata original", kSameText,
+     [](Sequence& s) { s.ExtractMetadata(kMetadataOriginal); }, 0},
+    {22, kOpts24, When::Always, nullptr, nullptr, [](Sequence& s) { s.RunIbeScript(); }, 0},
+    {23, kOpts24, When::Always, nullptr, nullptr,
+     [](Sequence& s) { s.Require(kMetadataOriginal, kNoOriginalMetadata); }, 0},
+    {24, kOpts24, When::Always, "Removendo todos os indices", kSameText,
+     [](Sequence& s) { s.Isql21(kRemoveIndicesScript); }, 1000},
+    {25, kOpts24, When::Always, "Criando IBEBlock e extraindo metadata modificado", kSameText,
+     [](Sequence& s) { s.ExtractMetadata(kMetadataModified); }, 0},
+    {26, kOpts24, When::Always, nullptr, nullptr, [](Sequence& s) { s.RunIbeScript(); }, 0},
+    {27, kOpts24, When::Always, nullptr, nullptr,
+     [](Sequence& s) { s.Require(kMetadataModified, kNoModifiedMetadata); }, 0},
+    {28, kOpts24, When::Always,
+     "Executando ZuZudu para extrair as diferenças entre os 2 metadatas", kSameText,
+     [](Sequence& s) {
+       s.Run(0, std::string("ZuZudu.exe ") + kMetadataOriginal + " " + kMetadataModified + " " +
+                    kIndexScript);
+     }, 0},
+    {29, kOpts24, When::Always, nullptr, nullptr,
+     [](Sequence& s) { s.Require(kIndexScript, kNoIndexScript); }, 0},
+    {30, kOpts24, When::Always, "Criando os novos Domains", kSameText,
+     [](Sequence& s) { s.Isql21(kCreateDomainsScript); }, 1000},
+    {31, kOpts24, When::Always,
+     "Alterando e atribuindo todos os novo domínios no banco de dados", kSameText,
+     [](Sequence& s) { s.Isql21(kAlterDomainsScript); }, 1000},
+    {32, kOpts24, When::Always, "Recriando os índices", kSameText,
+     [](Sequence& s) { s.Isql21(kIndexScript); }, 1000},
+    {33, kOpts24, When::Always, "Parando serviço do firebird 2.1", kSameText,
+     [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianDefaultInstance); }, 0},
+    {34, kOpts24, When::Always, nullptr, nullptr,
+     [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianFirebird21); }, 1000},
+    {35, kOpts24, When::Always, "Deletando serviço do firebird 2.1", kSameText,
+     [](Sequence& s) { s.Service(ServiceAction::Delete, kits::kGuardianDefaultInstance); }, 0},
+    {36, kOpts24, When::Always, nullptr, nullptr,
+     [](Sequence& s) { s.Service(ServiceAction::Delete, kits::kServerDefaultInstance); }, 0},
+    {37, kOpts124, When::Always, nullptr, nullptr, Nothing, 1000},
+    {38, kOpts24, When::Always, "Instalando serviço do Firebird 2.1 com o novo nome", kSameText,
+     [](Sequence& s) { s.Run(0, kits::InstallServiceCommand(s.root(), Kit::Firebird21)); }, 1000},
+    {39, kOpts24, When::Always, "Iniciando o serviço do Firebird 2.1", kSameText,
+     [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianFirebird21); }, 1000},
+    {40, kOpts24, When::Always, "Efetuando backup", kSameText,
+     [](Sequence& s) {
+       s.Run(1, kits::BackupCommand(s.root(), s.legacy_password(), s.state().DatabaseName,
+                                    s.state().BackupFile));
+     }, 0},
+    {41, kOpts14, When::Always, nullptr, nullptr,
+     [](Sequence& s) {
+       std::string folder = kits::KitRoot(s.root(), Kit::Firebird30);
+       if (!s.ctx.host.DirectoryExists(folder)) s.ctx.host.CreateDirectory(folder);
+     }, 0},
+    {42, kOpts14, When::Always, "Instalando o Firebird 3", kSameText,
+     [](Sequence& s) {
+       ExtractZip(s.ctx.host, s.state().PackageFile, kits::ToolFolder(s.root(), Kit::Firebird30));
+     }, 0},
+    {43, kOpts14, When::Always, "Alterando firebird.conf", kSameText,
+     [](Sequence& s) {
+       std::string installed = kits::ToolFolder(s.root(), Kit::Firebird30) + "firebird.conf";
+       s.ctx.host.DeleteFile(installed);
+       s.ctx.host.CopyFile(s.state().AppDir + "\\firebird.conf", installed);
+     }, 0},
+    {44, kOpts14, When::Always, "Instalando o serviço do Firebird 3", kSameText,
+     [](Sequence& s) { s.Run(0, kits::InstallServiceCommand(s.root(), Kit::Firebird30)); }, 0},
+    {45, kOpts124, When::Always, nullptr, nullptr, Nothing, 1000},
+    {46, kOpts124, When::Always, "Iniciando o serviço do Firebird 3", kSameText,
+     [](Sequence& s) { s.Service(ServiceAction::Start, kits::kServerFirebird3); }, 0},
+    {47, kOpts124, When::Always, nullptr, nullptr,
+     [](Sequence& s) {
+       std::string database = paths::Unquoted(s.state().DatabaseName);
+       s.state().DatabaseName = "\"" + paths::FolderPart(database) + "\\" + kFirebird3Prefix +
+                                paths::FileNamePart(database) + "\"";
+     }, 0},
+    {48, kOpts124, When::Always, nullptr, nullptr,
+     [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianFirebird21); }, 0},
+    {49, kOpts124, When::Always, nullptr, nullptr,
+     [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianDefaultInstance); }, 0},
+    {50, kOpts124, When::Always, nullptr, nullptr,
+     [](Sequence& s) {
+       TFuncoes::CriaSYSDBA(s.ctx, kFirstSysdbaAlias, s.legacy_password());
+     }, 0},
+    {51, kOpts24, When::Always, "Efetuando restore na versão 3", kSameText,
+     [](Sequence& s) {
+       s.Run(1, kits::RestoreCommand(s.root(), Kit::Firebird30, s.legacy_password(),
+                                     s.state().BackupFile, s.state().DatabaseName));
+     }, 0},
+    {52, kOpts124, When::Always, nullptr, nullptr, Nothing, 1000},
+    {53, kOpts24, When::Always, nullptr, nullptr,
+     [](Sequence& s) { TFuncoes::ChangeDatabaseConf(s.ctx); }, 0},
+    {54, kOpts24, When::Always, nullptr, nullptr,
+     [](Sequence& s) {
+       TFuncoes::CriaSYSDBA(s.ctx, s.state().DatabaseName, s.ctx.credentials.SysdbaPassword);
+     }, 0},
+    {55, kOpts24, When::Always, nullptr, nullptr,
+     [](Sequence& s) { TFuncoes::BuildPrivileges(s.ctx); }, 0},
+    {56, kOpts124, When::Always, nullptr, nullptr,
+     [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianFirebird21); }, 0},
+    {57, kOpts124, When::Always, nullptr, nullptr,
+     [](Sequence& s) {
+       s.firebird15 = s.ctx.host.DirectoryExists(kits::KitRoot(s.root(), Kit::Firebird15));
+     }, 0},
+    {58, kOpts124, When::Firebird15, nullptr, "Reinstalando Firebird 1.5", Nothing, 0},
+    {59, kOpts124, When::Firebird15, nullptr, nullptr,
+     [](Sequence& s) { s.Run(0, kits::InstallServiceCommand(s.root(), Kit::Firebird15)); }, 0},
+    {60, kOpts124, When::Firebird15, nullptr, nullptr,
+     [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianDefaultInstance); }, 0},
+};
+
+void RunStep(Sequence& s, const Step& step) {
+  if (step.console) s.ctx.host.WriteLine(step.console);
+  if (step.log) {
+    TFuncoes::AddList(s.ctx, *s.state().LogLines, step.log == kSameText ? step.console : step.log);
+  }
+  step.action(s);
+  if (step.pause_ms) s.ctx.host.Sleep(step.pause_ms);
 }
+
 }  // namespace
 
-void RunSequence(Context&) { NotBuilt(); }
+void RunSequence(Context& ctx) {
+  Sequence s{ctx, false, {}};
+  const unsigned option = ctx.state.Option >= 1 && ctx.state.Option <= 4 ? 1u << ctx.state.Option : 0;
+  try {
+    for (const Step& step : kSteps) {
+      if (!(step.options & option)) continue;
+      if (step.when == When::Firebird15 && !s.firebird15) continue;
+      RunStep(s, step);
+    }
+  } catch (...) {
+    // A command file holds the legacy SYSDBA password: it never outlives a stopped run.
+    if (!s.pending_command_file.empty()) ctx.host.DeleteFile(s.pending_command_file);
+    throw;
+  }
+}
 
 }  // namespace updater

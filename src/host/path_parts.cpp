@@ -1,0 +1,25 @@
+#include "host/path_parts.h"
+
+namespace updater::paths {
+
+std::string Unquoted(const std::string& path) {
+  std::string out;
+  for (char c : path)
+    if (c != '"') out.push_back(c);
+  return out;
+}
+
+std::string FolderPart(const std::string& path) {
+  size_t last = path.find_last_of("\\:");
+  if (last == std::string::npos) return "";
+  size_t end = last + 1;
+  if (last > 0 && path[last] == '\\' && path[last - 1] != ':' && path[last - 1] != '\\') --end;
+  return path.substr(0, end);
+}
+
+std::string FileNamePart(const std::string& path) {
+  size_t last = path.find_last_of("\\:");
+  return last == std::string::npos ? path : path.substr(last + 1);
+}
+
+}  // namespace updater::paths

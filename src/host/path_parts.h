@@ -1,0 +1,18 @@
+#pragma once
+
+// Text rules for Windows paths, as the run uses them.
+
+#include <string>
+
+namespace updater::paths {
+
+/// The text with every double-quote character removed.
+std::string Unquoted(const std::string& path);
+/// The folder of a path: the text up to its last backslash or colon; that last backslash is
+/// dropped unless it is the first character or follows a colon or another backslash
+/// (C:\Dados\BANCO.FDB gives C:\Dados, C:\BANCO.FDB gives C:\, BANCO.FDB gives "").
+std::string FolderPart(const std::string& path);
+/// The text after the last backslash or colon.
+std::string FileNamePart(const std::string& path);
+
+}  // namespace updater::paths

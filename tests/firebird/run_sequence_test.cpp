@@ -1,0 +1,411 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "failure.h"
+#include "fake_host.h"
+#include "funcoes.h"
+
+namespace updater {
+namespace {
+
+using testing::FakeChild;
+using testing::FakeHost;
+
+const std::string kRoot = "C:\\Program Files (x86)\\Firebird";
+const std::string kStamp = "09/03/2021 14:05:07 ";
+// An empty zip archive: the end-of-central-directory record alone.
+const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+
+// One expected line of the journal ("console: ...", "run(0): ...", "sleep: ...", file
+// operations) or of the run log ("log: ..."), under the number of the step that produces it.
+struct Row {
+  int step;
+  std::string line;
+};
+
+std::string Run(int show, const std::string& command) {
+  return "run(" + std::to_string(show) + "): " + command + " @ C:\\Migracao";
+}
+
+// Option 4 on a site with Firebird 1.5, database C:\Dados\BANCO.FDB, program in C:\Migracao.
+const std::vector<Row> kOption4 = {
+    {1, "console: "},
+    {2, "console: ****** PROCESSANDO ******"},
+    {4, Run(0, "sc.exe stop FirebirdGuardianDefaultInstance")}, {4, "console: "}, {4, "sleep: 1000"},
+    {5, Run(0, "sc.exe delete FirebirdGuardianDefaultInstance")}, {5, "console: "},
+    {6, Run(0, "sc.exe delete FirebirdServerDefaultInstance")}, {6, "console: "},
+    {9, "log: Voltando configuração original caso já tenham rodado este aplicativo."},
+    {10, Run(0, "sc.exe stop FirebirdServerFirebird_3")}, {10, "console: "},
+    {11, Run(0, "sc.exe stop FirebirdGuardianFirebird_2_1")}, {11, "console: "},
+    {12, Run(0, "sc.exe stop FirebirdServerFirebird_2_1")}, {12, "console: "},
+    {13, Run(0, "sc.exe stop FirebirdGuardianDefaultInstance")}, {13, "console: "}, {13, "sleep: 1500"},
+    {14, Run(0, "sc.exe start FirebirdGuardianFirebird_2_1")}, {14, "console: "},
+    {15, Run(0, "sc.exe start FirebirdGuardianDefaultInstance")}, {15, "console: "}, {15, "sleep: 1000"},
+    {16, "console: "},
+    {17, "console: Efetuando Backup"}, {17, "log: Efetuando Backup"},
+    {17, Run(1, "\"" + kRoot + "\\Firebird_2_1\\bin\\gbak.exe\" -b -g -v -user SYSDBA -pas legacypw \"C:\\Dados\\BANCO.FDB\" \"C:\\Dados\\VG_BACKUP_FILE.FBK\"")},
+    {17, "console: "}, {17, "sleep: 1000"},
+    {18, "console: Guardando banco de dados original"}, {18, "log: Guardando banco de dados original"},
+    {18, "move: C:\\Dados\\BANCO.FDB -> C:\\Dados\\BKP_ORIGINAL_BANCO.FDB"},
+    {19, "console: Efetuando restore"}, {19, "log: Efetuando restore"},
+    {19, Run(1, "\"" + kRoot + "\\Firebird_2_1\\bin\\gbak.exe\" -c -v -user SYSDBA -pas legacypw \"C:\\Dados\\VG_BACKUP_FILE.FBK\" \"C:\\Dados\\BANCO.FDB\"")},
+    {19, "console: "},
+    {20, "console: Guardando o backup original"}, {20, "log: Guardando o backup original"},
+    {20, "move: C:\\Dados\\VG_BACKUP_FILE.FBK -> C:\\Dados\\BKP_ORIGINAL_VG_BACKUP_FILE.FBK"},
+    {21, "console: Criando IBEBlock e extraindo metadata original"},
+    {21, "log: Criando IBEBlock e extraindo metadata original"},
+    {21, "write: Comando_metadata_original.sql"},
+    {22, Run(0, "IBEScript.exe Comando_metadata_original.sql")}, {22, "console: "},
+    {22, "delete: Comando_metadata_original.sql"},
+    {24, "console: Removendo todos os indices"}, {24, "log: Removendo todos os indices"},
+    {24, Run(0, "\"" + kRoot + "\\Firebird_2_1\\bin\\isql.exe\" 127.0.0.1/3052:\"C:\\Dados\\BANCO.FDB\" -u SYSDBA -p legacypw -i ScriptRemovendoIndices.sql")},
+    {24, "console: "}, {24, "sleep: 1000"},
+    {25, "console: Criando IBEBlock e extraindo metadata modificado"},
+    {25, "log: Criando IBEBlock e extraindo metadata modificado"},
+    {25, "write: Comando_metadata_modificado.sql"},
+    {26, Run(0, "IBEScript.exe Comando_metadata_modificado.sql")}, {26, "console: "},
+    {26, "delete: Comando_metadata_modificado.sql"},
+    {28, "console: Executando ZuZudu para extrair as diferenças entre os 2 metadatas"},
+    {28, "log: Executando ZuZudu para extrair as diferenças entre os 2 metadatas"},
+    {28, Run(0, "ZuZudu.exe metadata_original.sql metadata_modificado.sql ScriptRecriarIndices.sql")},
+    {28, "console: "},
+    {30, "console: Criando os novos Domains"}, {30, "log: Criando os novos Domains"},
+    {30, Run(0, "\"" + kRoot + "\\Firebird_2_1\\bin\\isql.exe\" 127.0.0.1/3052:\"C:\\Dados\\BANCO.FDB\" -u SYSDBA -p legacypw -i ScriptCriacaoDomains.sql")},
+    {30, "console: "}, {30, "sleep: 1000"},
+    {31, "console: Alterando e atribuindo todos os novo domínios no banco de dados"},
+    {31, "log: Alterando e atribuindo todos os novo domínios no banco de dados"},
+    {31, Run(0, "\"" + kRoot + "\\Firebird_2_1\\bin\\isql.exe\" 127.0.0.1/3052:\"C:\\Dados\\BANCO.FDB\" -u SYSDBA -p legacypw -i ScriptAlterandoTodosDominios.sql")},
+    {31, "console: "}, {31, "sleep: 1000"},
+    {32, "console: Recriando os índices"}, {32, "log: Recriando os índices"},
+    {32, Run(0, "\"" + kRoot + "\\Firebird_2_1\\bin\\isql.exe\" 127.0.0.1/3052:\"C:\\Dados\\BANCO.FDB\" -u SYSDBA -p legacypw -i ScriptRecriarIndices.sql")},
+    {32, "console: "}, {32, "sleep: 1000"},
+    {33, "console: Parando serviço do firebird 2.1"}, {33, "log: Parando serviço do firebird 2.1"},
+    {33, Run(0, "sc.exe stop FirebirdGuardianDefaultInstance")}, {33, "console: "},
+    {34, Run(0, "sc.exe stop FirebirdGuardianFirebird_2_1")}, {34, "console: "}, {34, "sleep: 1000"},
+    {35, "console: Deletando serviço do firebird 2.1"}, {35, "log: Deletando serviço do firebird 2.1"},
+    {35, Run(0, "sc.exe delete FirebirdGuardianDefaultInstance")}, {35, "console: "},
+    {36, Run(0, "sc.exe delete FirebirdServerDefaultInstance")}, {36, "console: "},
+    {37, "sleep: 1000"},
+    {38, "console: Instalando serviço do Firebird 2.1 com o novo nome"},
+    {38, "log: Instalando serviço do Firebird 2.1 com o novo nome"},
+    {38, Run(0, "\"" + kRoot + "\\Firebird_2_1\\bin\\instsvc.exe\" i -s -a -g -n Firebird_2_1")},
+    {38, "console: "}, {38, "sleep: 1000"},
+    {39, "console: Iniciando o serviço do Firebird 2.1"}, {39, "log: Iniciando o serviço do Firebird 2.1"},
+    {39, Run(0, "sc.exe start FirebirdGuardianFirebird_2_1")}, {39, "console: "}, {39, "sleep: 1000"},
+    {40, "console: Efetuando backup"}, {40, "log: Efetuando backup"},
+    {40, Run(1, "\"" + kRoot + "\\Firebird_2_1\\bin\\gbak.exe\" -b -g -v -user SYSDBA -pas legacypw \"C:\\Dados\\BANCO.FDB\" \"C:\\Dados\\VG_BACKUP_FILE.FBK\"")},
+    {40, "console: "},
+    {41, "mkdir: " + kRoot + "\\Firebird_3_0"},
+    {42, "console: Instalando o Firebird 3"}, {42, "log: Instalando o Firebird 3"},
+    {43, "console: Alterando firebird.conf"}, {43, "log: Alterando firebird.conf"},
+    {43, "delete: " + kRoot + "\\Firebird_3_0\\firebird.conf"},
+    {43, "copy: C:\\Migracao\\firebird.conf -> " + kRoot + "\\Firebird_3_0\\firebird.conf"},
+    {44, "console: Instalando o serviço do Firebird 3"}, {44, "log: Instalando o serviço do Firebird 3"},
+    {44, Run(0, "\"" + kRoot + "\\Firebird_3_0\\instsvc.exe\" i -a -n Firebird_3")}, {44, "console: "},
+    {45, "sleep: 1000"},
+    {46, "console: Iniciando o serviço do Firebird 3"}, {46, "log: Iniciando o serviço do Firebird 3"},
+    {46, Run(0, "sc.exe start FirebirdServerFirebird_3")}, {46, "console: "},
+    {48, Run(0, "sc.exe stop FirebirdGuardianFirebird_2_1")}, {48, "console: "},
+    {49, Run(0, "sc.exe stop FirebirdGuardianDefaultInstance")}, {49, "console: "},
+    {50, "console: Criando usuário SuperAdmin"}, {50, "log: Criando usuário SuperAdmin"},
+    {50, "write: C:\\Migracao\\__temp1.dat"},
+    {50, Run(0, "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" -user SYSDBA employee -i C:\\Migracao\\__temp1.dat")},
+    {50, "console: "}, {50, "delete: C:\\Migracao\\__temp1.dat"},
+    {51, "console: Efetuando restore na versão 3"}, {51, "log: Efetuando restore na versão 3"},
+    {51, Run(1, "\"" + kRoot + "\\Firebird_3_0\\gbak.exe\" -c -v -fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1 -user SYSDBA -pas legacypw \"C:\\Dados\\VG_BACKUP_FILE.FBK\" \"C:\\Dados\\V3_BANCO.FDB\"")},
+    {51, "console: "},
+    {52, "sleep: 1000"},
+    {53, Run(0, "sc.exe stop FirebirdServerFirebird_3")}, {53, "console: "},
+    {53, "delete: " + kRoot + "\\Firebird_3_0\\databases.conf"},
+    {53, "write: " + kRoot + "\\Firebird_3_0\\databases.conf"}, {53, "sleep: 1000"},
+    {53, Run(0, "sc.exe start FirebirdServerFirebird_3")}, {53, "console: "}, {53, "sleep: 500"},
+    {54, "console: Criando usuário SuperAdmin"}, {54, "log: Criando usuário SuperAdmin"},
+    {54, "write: C:\\Migracao\\__temp1.dat"},
+    {54, Run(0, "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" -user SYSDBA \"C:\\Dados\\V3_BANCO.FDB\" -i C:\\Migracao\\__temp1.dat")},
+    {54, "console: "}, {54, "delete: C:\\Migracao\\__temp1.dat"},
+    {55, "console: Criando a procedure responsável por setar os privilegios"},
+    {55, "log: Criando a procedure responsável por setar os privilegios"},
+    {55, Run(0, "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" 127.0.0.1/3053:\"C:\\Dados\\V3_BANCO.FDB\" -u SYSDBA -p sysdbapw -i ScriptCriaProcedurePrivileges.sql")},
+    {55, "console: "},
+    {55, "console: Criando regras, usuários, atribuindo permissões"},
+    {55, "log: Criando regras, usuários, atribuindo permissões"},
+    {55, "write: C:\\Migracao\\__temp.dat"},
+    {55, Run(0, "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" 127.0.0.1/3053:\"C:\\Dados\\V3_BANCO.FDB\" -u SYSDBA -p sysdbapw -i C:\\Migracao\\__temp.dat")},
+    {55, "console: "}, {55, "delete: C:\\Migracao\\__temp.dat"}, {55, "console: "},
+    {55, "console: Um arquivo de banco de dados atualizado para versão 3 do firebird foi gerado nesta mesma pasta com o nome \"C:\\Dados\\V3_BANCO.FDB\". Este será o banco de dados oficial deste cliente e o mesmo deve ser colocado no local padrão de acesso do sistema."},
+    {56, Run(0, "sc.exe start FirebirdGuardianFirebird_2_1")}, {56, "console: "},
+    {58, "log: Reinstalando Firebird 1.5"},
+    {59, Run(0, "\"" + kRoot + "\\Firebird_1_5\\bin\\instsvc.exe\" i -s -a -g")}, {59, "console: "},
+    {60, Run(0, "sc.exe start FirebirdGuardianDefaultInstance")}, {60, "console: "},
+};
+
+// Option 3 configures the named database only.
+const std::vector<Row> kOption3 = {
+    {1, "console: "},
+    {2, "console: ****** PROCESSANDO ******"},
+    {7, "console: Criando usuário SuperAdmin"}, {7, "log: Criando usuário SuperAdmin"},
+    {7, "write: C:\\Migracao\\__temp1.dat"},
+    {7, Run(0, "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" -user SYSDBA \"C:\\Dados\\BANCO.FDB\" -i C:\\Migracao\\__temp1.dat")},
+    {7, "console: "}, {7, "delete: C:\\Migracao\\__temp1.dat"},
+    {8, "console: Criando a procedure responsável por setar os privilegios"},
+    {8, "log: Criando a procedure responsável por setar os privilegios"},
+    {8, Run(0, "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" 127.0.0.1/3053:\"C:\\Dados\\BANCO.FDB\" -u SYSDBA -p sysdbapw -i ScriptCriaProcedurePrivileges.sql")},
+    {8, "console: "},
+    {8, "console: Criando regras, usuários, atribuindo permissões"},
+    {8, "log: Criando regras, usuários, atribuindo permissões"},
+    {8, "write: C:\\Migracao\\__temp.dat"},
+    {8, Run(0, "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" 127.0.0.1/3053:\"C:\\Dados\\BANCO.FDB\" -u SYSDBA -p sysdbapw -i C:\\Migracao\\__temp.dat")},
+    {8, "console: "}, {8, "delete: C:\\Migracao\\__temp.dat"}, {8, "console: "},
+    {8, "console: Um arquivo de banco de dados atualizado para versão 3 do firebird foi gerado nesta mesma pasta com o nome \"C:\\Dados\\BANCO.FDB\". Este será o banco de dados oficial deste cliente e o mesmo deve ser colocado no local padrão de acesso do sistema."},
+};
+
+std::set<int> StepRange(std::initializer_list<std::pair<int, int>> ranges) {
+  std::set<int> steps;
+  for (auto [first, last] : ranges)
+    for (int s = first; s <= last; ++s) steps.insert(s);
+  return steps;
+}
+
+// The steps each option runs.
+const std::set<int> kOption1Steps = StepRange({{1, 6}, {9, 10}, {37, 37}, {41, 50}, {52, 52}, {56, 60}});
+const std::set<int> kOption2Steps = StepRange({{1, 6}, {9, 40}, {45, 56}, {57, 60}});
+const std::set<int> kOption4Steps = StepRange({{1, 6}, {9, 60}});
+
+struct Expected {
+  std::vector<std::string> journal;
+  std::vector<std::string> log;
+};
+
+Expected Select(const std::vector<Row>& rows, const std::set<int>& steps, bool firebird15) {
+  Expected out;
+  for (const Row& row : rows) {
+    if (!steps.count(row.step)) continue;
+    bool fb15_step = (row.step >= 4 && row.step <= 6) || row.step >= 58;
+    if (fb15_step && !firebird15) continue;
+    if (row.line.rfind("log: ", 0) == 0) {
+      out.log.push_back(row.line.substr(5));
+    } else {
+      out.journal.push_back(row.line);
+    }
+  }
+  return out;
+}
+
+// A site laid out in memory: the program in C:\Migracao, the kits below kRoot.
+struct Site {
+  Site() : ctx(host) {
+    host.cwd = "C:\\Migracao";
+    host.program_path = "C:\\Migracao\\Updater.exe";
+    host.AddDir("C:\\Migracao");
+    host.AddDir(kRoot + "\\Firebird_2_1\\bin");
+    host.AddFile("C:\\Dados\\BANCO.FDB", "database");
+    host.AddFile("C:\\Migracao\\firebird.conf", "RemoteServicePort = 3053\r\n");
+    host.AddFile("C:\\Migracao\\databases.conf", "BANCO = ###DATABASENAME###\r\n");
+    host.AddFile("C:\\Migracao\\ScriptCriaProcedurePrivileges.sql", "-- procedures\r\n");
+    host.AddFile("C:\\Migracao\\fb3.zip", kEmptyZip);
+    // The tools leave the files that the checks test for.
+    host.on_run = [this](const std::string& command) {
+      FakeChild child;
+      auto produces = [&](const char* program, const char* file) {
+        if (command.rfind(program, 0) == 0) child.effect = [this, file] { host.AddFile(file); };
+      };
+      produces("IBEScript.exe Comando_metadata_original", "C:\\Migracao\\metadata_original.sql");
+      produces("IBEScript.exe Comando_metadata_modificado", "C:\\Migracao\\metadata_modificado.sql");
+      produces("ZuZudu.exe", "C:\\Migracao\\ScriptRecriarIndices.sql");
+      return child;
+    };
+
+    RunState& s = ctx.state;
+    s.AppDir = "C:\\Migracao";
+    s.InstallRoot = kRoot;
+    s.DatabaseDir = "C:\\Dados";
+    s.DatabaseName = "\"C:\\Dados\\BANCO.FDB\"";
+    s.BackupFile = "\"C:\\Dados\\VG_BACKUP_FILE.FBK\"";
+    s.PackageFile = "fb3.zip";
+    s.ScriptLines = std::make_unique<TextLines>();
+    s.LogLines = std::make_unique<LogList>();
+    ctx.credentials = {"legacypw", "sysdbapw", "adminpw", "subadminpw", "userpw"};
+  }
+
+  void RunOption(int option) {
+    ctx.state.Option = option;
+    ctx.state.OptionText = std::to_string(option);
+    RunSequence(ctx);
+  }
+
+  // The journal without the actions that only read.
+  std::vector<std::string> Journal() const {
+    std::vector<std::string> out;
+    for (const std::string& line : host.journal) {
+      if (line == "wait" || line == "read line" || line.rfind("read: ", 0) == 0 ||
+          line.rfind("open: ", 0) == 0)
+        continue;
+      out.push_back(line);
+    }
+    return out;
+  }
+
+  // The messages of the time-stamped log entries.
+  std::vector<std::string> LogMessages() const {
+    std::vector<std::string> out;
+    for (const std::string& entry : *ctx.state.LogLines)
+      if (entry.rfind(kStamp, 0) == 0) out.push_back(entry.substr(kStamp.size()));
+    return out;
+  }
+
+  FakeHost host;
+  Context ctx;
+};
+
+class RunSequenceTest : public ::testing::Test, public Site {};
+
+TEST_F(RunSequenceTest, EachOptionRunsItsStepsInTheOrderOfTheTable) {
+  struct Case {
+    int option;
+    bool firebird15;
+    const std::vector<Row>* rows;
+    const std::set<int>* steps;
+  };
+  const std::set<int> option3_steps = {1, 2, 7, 8};
+  const Case cases[] = {
+      {1, false, &kOption4, &kOption1Steps}, {1, true, &kOption4, &kOption1Steps},
+      {2, false, &kOption4, &kOption2Steps}, {2, true, &kOption4, &kOption2Steps},
+      {3, false, &kOption3, &option3_steps}, {3, true, &kOption3, &option3_steps},
+      {4, false, &kOption4, &kOption4Steps}, {4, true, &kOption4, &kOption4Steps},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("option " + std::to_string(c.option) + (c.firebird15 ? " with" : " without") +
+                 " Firebird_1_5");
+    Site fresh;
+    if (c.firebird15) fresh.host.AddDir(kRoot + "\\Firebird_1_5\\bin");
+    fresh.RunOption(c.option);
+    Expected expected = Select(*c.rows, *c.steps, c.firebird15);
+    EXPECT_EQ(fresh.Journal(), expected.journal);
+    EXPECT_EQ(fresh.LogMessages(), expected.log);
+  }
+}
+
+TEST_F(RunSequenceTest, Option4LeavesTheFilesOfTheMigration) {
+  RunOption(4);
+  for (const char* file : {"C:\\Dados\\BKP_ORIGINAL_BANCO.FDB",
+                           "C:\\Migracao\\metadata_original.sql",
+                           "C:\\Migracao\\metadata_modificado.sql",
+                           "C:\\Migracao\\ScriptRecriarIndices.sql"}) {
+    EXPECT_TRUE(host.Exists(file)) << file;
+  }
+  for (const char* file : {"C:\\Migracao\\Comando_metadata_original.sql",
+                           "C:\\Migracao\\Comando_metadata_modificado.sql",
+                           "C:\\Migracao\\__temp1.dat", "C:\\Migracao\\__temp.dat"}) {
+    EXPECT_FALSE(host.Exists(file)) << file;
+  }
+  EXPECT_EQ(host.Content(kRoot + "\\Firebird_3_0\\firebird.conf"), "RemoteServicePort = 3053\r\n");
+  EXPECT_EQ(host.Content(kRoot + "\\Firebird_3_0\\databases.conf"),
+            "BANCO = \"C:\\Dados\\V3_BANCO.FDB\"\r\n");
+  EXPECT_EQ(ctx.state.DatabaseName, "\"C:\\Dados\\V3_BANCO.FDB\"");
+}
+
+TEST_F(RunSequenceTest, EachCheckStopsTheRunAfterTheCommandFileIsGone) {
+  struct Case {
+    const char* missing_after;  // the tool that fails to produce its file
+    const char* message;
+  };
+  const Case cases[] = {
+      {"IBEScript.exe Comando_metadata_original", "Não foi possível extrair o metadata original!"},
+      {"IBEScript.exe Comando_metadata_modificado", "Não foi possível extrair o metadata modificado!"},
+      {"ZuZudu.exe", "O script recriar indices não foi gerado corretamente!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Site fresh;
+    auto produce = fresh.host.on_run;
+    fresh.host.on_run = [&](const std::string& command) {
+      return command.rfind(c.missing_after, 0) == 0 ? FakeChild{} : produce(command);
+    };
+    try {
+      fresh.RunOption(2);
+      FAIL() << "the run went on";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.report(), std::string("Exception: ") + c.message);
+    }
+    EXPECT_FALSE(fresh.host.Exists("C:\\Migracao\\Comando_metadata_original.sql"));
+    EXPECT_FALSE(fresh.host.Exists("C:\\Migracao\\Comando_metadata_modificado.sql"));
+    // The tool that failed to produce its file was the last child started.
+    std::string last_run;
+    for (const std::string& line : fresh.host.journal)
+      if (line.rfind("run(", 0) == 0) last_run = line;
+    EXPECT_NE(last_run.find(c.missing_after), std::string::npos) << last_run;
+  }
+}
+
+TEST_F(RunSequenceTest, CommandFileIsDeletedWhenTheRunStopsWhileIBEScriptRuns) {
+  // IBEScript writes a line, and echoing it on the console fails.
+  host.on_run = [this](const std::string& command) {
+    FakeChild child;
+    if (command.rfind("IBEScript.exe", 0) == 0) {
+      child.chunks = {"output"};
+      host.fail_console_write_at = static_cast<int>(host.console.size()) + 1;
+    }
+    return child;
+  };
+  ctx.state.Option = 2;
+  EXPECT_THROW(RunSequence(ctx), Failure);
+  EXPECT_FALSE(host.Exists("C:\\Migracao\\Comando_metadata_original.sql"));
+  EXPECT_EQ(host.journal.back(), "delete: Comando_metadata_original.sql");
+}
+
+TEST_F(RunSequenceTest, Firebird3NameKeepsTheFolderPart) {
+  struct Case {
+    const char* database_dir;
+    const char* database;
+    const char* v3_name;
+    const char* saved_original;
+  };
+  const Case cases[] = {
+      {"C:\\Dados", "\"C:\\Dados\\BANCO.FDB\"", "\"C:\\Dados\\V3_BANCO.FDB\"",
+       "C:\\Dados\\BKP_ORIGINAL_BANCO.FDB"},
+      {"C:\\", "\"C:\\BANCO.FDB\"", "\"C:\\\\V3_BANCO.FDB\"", "C:\\\\BKP_ORIGINAL_BANCO.FDB"},
+      {"C:\\Dados com espaço", "\"C:\\Dados com espaço\\banco.fdb\"",
+       "\"C:\\Dados com espaço\\V3_banco.fdb\"", "C:\\Dados com espaço\\BKP_ORIGINAL_banco.fdb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.database);
+    Site fresh;
+    fresh.ctx.state.DatabaseDir = c.database_dir;
+    fresh.ctx.state.DatabaseName = c.database;
+    fresh.ctx.state.BackupFile = std::string("\"") + c.database_dir + "\\VG_BACKUP_FILE.FBK\"";
+    fresh.host.AddFile(std::string(c.database).substr(1, std::string(c.database).size() - 2));
+    fresh.RunOption(2);
+    EXPECT_EQ(fresh.ctx.state.DatabaseName, c.v3_name);
+    const auto& journal = fresh.host.journal;
+    std::string move = std::string("move: ") +
+                       std::string(c.database).substr(1, std::string(c.database).size() - 2) +
+                       " -> " + c.saved_original;
+    EXPECT_NE(std::find(journal.begin(), journal.end(), move), journal.end()) << move;
+    std::string restore_target = std::string(" ") + c.v3_name + " @ ";
+    bool restored = false;
+    for (const std::string& line : journal)
+      if (line.find("Firebird_3_0\\gbak.exe") != std::string::npos &&
+          line.find(restore_target) != std::string::npos)
+        restored = true;
+    EXPECT_TRUE(restored);
+  }
+}
+
+TEST_F(RunSequenceTest, Option1StartedWithFirebirdRewritesTheWordAndReadsNoDatabase) {
+  ctx.state.DatabaseDir = "C:\\Migracao";
+  ctx.state.DatabaseName = "\"C:\\Migracao\\FIREBIRD\"";
+  ctx.state.BackupFile = "\"C:\\Migracao\\VG_BACKUP_FILE.FBK\"";
+  RunOption(1);
+  EXPECT_EQ(ctx.state.DatabaseName, "\"C:\\Migracao\\V3_FIREBIRD\"");
+  for (const std::string& line : host.journal) {
+    EXPECT_EQ(line.find("FIREBIRD\""), std::string::npos) << line;
+    EXPECT_EQ(line.find("gbak"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(host.Exists("C:\\Dados\\BANCO.FDB"));
+}
+
+}  // namespace
+}  // namespace updater

@@ -1,0 +1,38 @@
+#include "host/path_parts.h"
+
+#include <gtest/gtest.h>
+
+namespace updater::paths {
+namespace {
+
+TEST(PathParts, FolderAndFileNameParts) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"C:\\Dados\\BANCO.FDB", "C:\\Dados", "BANCO.FDB"},
+      {"C:\\BANCO.FDB", "C:\\", "BANCO.FDB"},
+      {"C:\\\\BANCO.FDB", "C:\\\\", "BANCO.FDB"},
+      {"Dados\\BANCO.FDB", "Dados", "BANCO.FDB"},
+      {"BANCO.FDB", "", "BANCO.FDB"},
+      {"C:BANCO.FDB", "C:", "BANCO.FDB"},
+      {"\\BANCO.FDB", "\\", "BANCO.FDB"},
+      {"C:\\Kit\\", "C:\\Kit", ""},
+      {"C:\\Program Files (x86)\\Firebird\\V3.FDB", "C:\\Program Files (x86)\\Firebird", "V3.FDB"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FolderPart(c.path), c.folder) << c.path;
+    EXPECT_EQ(FileNamePart(c.path), c.file) << c.path;
+  }
+}
+
+TEST(PathParts, UnquotedRemovesEveryDoubleQuote) {
+  EXPECT_EQ(Unquoted("\"C:\\Dados\\BANCO.FDB\""), "C:\\Dados\\BANCO.FDB");
+  EXPECT_EQ(Unquoted("a\"b\"\"c"), "abc");
+  EXPECT_EQ(Unquoted("plain"), "plain");
+}
+
+}  // namespace
+}  // namespace updater::paths
