@@ -79,11 +79,14 @@ relay_stop() {  # PIDFILE
 random_hex40() { od -An -N20 -tx1 /dev/urandom | tr -d ' \n'; }
 random_letters9() { tr -dc 'a-z' </dev/urandom | head -c 9; }
 
-# Runs a Wine program quietly prepared: the caller has set WINEPREFIX and friends.
+# Runs a Windows program under Wine with the code pages of a Brazilian Windows (ANSI 1252,
+# OEM 850). The caller has set WINEPREFIX and friends.
+wine_run() { env LC_ALL=pt_BR.UTF-8 wine "$@"; }
+
 wine_prefix_start() {
   mkdir -p "$WINEPREFIX"
   wineserver -p </dev/null >/dev/null 2>&1
-  wine wineboot -i </dev/null >/dev/null 2>&1
+  wine_run wineboot -i </dev/null >/dev/null 2>&1
 }
 
 wine_prefix_stop() {

@@ -149,24 +149,41 @@ def linux_path(text, wineprefix=""):
 def refresh_fb3_shadow(fb3_dir, shadow):
     """The root the Linux server runs from: the unpacked Firebird_3_0 folder seen through links,
     except databases.conf, whose Windows paths are translated, and intl, which is copied (the
-    server ignores a linked character-set module). The wizard's files stay as they are."""
+    server ignores a linked character-set module). The wizard's files stay as they are.
+    Files change only when their content does, and by replacement: a running server keeps the
+    ones it has open or mapped."""
     os.makedirs(shadow, exist_ok=True)
     for name in os.listdir(fb3_dir):
         source = os.path.join(fb3_dir, name)
         target = os.path.join(shadow, name)
-        if os.path.islink(target) or os.path.isfile(target):
-            os.unlink(target)
+        if name in ("lock", "tmp"):
+            continue
         if name == "databases.conf":
             with open(source, "rb") as f:
-                data = f.read()
-            text = data.decode("latin-1")
+                text = f.read().decode("latin-1")
             text = re.sub(r"[A-Za-z]:\\[^\"\r\n]*", lambda m: linux_path(m.group(0)), text)
-            with open(target, "wb") as f:
-                f.write(text.encode("latin-1"))
+            replace_file(target, text.encode("latin-1"))
         elif name == "intl" and os.path.isdir(source):
-            shutil.copytree(source, target, dirs_exist_ok=True)
-        elif name not in ("lock", "tmp"):
+            os.makedirs(target, exist_ok=True)
+            for module in os.listdir(source):
+                with open(os.path.join(source, module), "rb") as f:
+                    replace_file(os.path.join(target, module), f.read())
+        elif not (os.path.islink(target) and os.readlink(target) == source):
+            if os.path.lexists(target):
+                os.unlink(target)
             os.symlink(source, target)
+
+
+def replace_file(path, data):
+    try:
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return
+    except FileNotFoundError:
+        pass
+    with open(path + ".new", "wb") as f:
+        f.write(data)
+    os.replace(path + ".new", path)
 
 
 # ---------------------------------------------------------------------------------------------
