@@ -160,6 +160,10 @@ cat >"$RUN/relay.json" <<EOF
 EOF
 relay_start "$RUN/relay.json" "$RUN/relay.port" "$RUN/relay.out"
 wine_prefix_start
+# The wizard finds InstallRoot through the variable ProgramFiles(x86). Wine sets that variable
+# in every Windows process from the registry, whatever the Linux environment holds.
+wine_run reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion' /v 'ProgramFilesDir (x86)' \
+  /t REG_SZ /d "$(winpath "$PROGRAM_FILES")" /f </dev/null >/dev/null 2>&1
 say "setup done in $(( $(date +%s) - started )) s"
 
 # ---- The migration -----------------------------------------------------------------------------
@@ -171,8 +175,7 @@ else
   say "running Updater.exe, option 4"
   printf '4\r\n\r\n\r\n%s\r\n\r\n' "$DBDIR_W\\BANCO.FDB" >"$SANDBOX/answers.txt"
   status=0
-  (cd "$APP" && env "ProgramFiles(x86)=$(winpath "$PROGRAM_FILES")" \
-    LC_ALL=pt_BR.UTF-8 wine "$APP/Updater.exe" <"$SANDBOX/answers.txt" >"$SANDBOX/console.raw" 2>"$SANDBOX/stderr.txt") ||
+  (cd "$APP" && wine_run "$APP/Updater.exe" <"$SANDBOX/answers.txt" >"$SANDBOX/console.raw" 2>"$SANDBOX/stderr.txt") ||
     status=$?
   say "Updater.exe ended with status $status after $(( $(date +%s) - started )) s"
 fi
