@@ -1,15 +1,84 @@
-// Placeholder: this part is not built yet; every call fails clearly.
+// The IBEScript command file that extracts the metadata of the Firebird 2.1 database: one line
+// of IBEBlock text, written in the ANSI code page without a mark.
 
+#include <string>
+
+#include "firebird/text_lines.h"
 #include "funcoes.h"
-#include "failure.h"
 
 namespace updater {
 namespace {
-[[noreturn]] void NotBuilt() {
-  throw Failure::Base("Função ainda não disponível nesta versão.");
+
+constexpr const char kCommandFilePrefix[] = "Comando_";
+
+// What follows every fragment of the line. Inside the script's quoted strings the blanks become
+// part of those strings, which IBEScript accepts.
+constexpr const char kBlankRun[] = "    ";
+
+// Every value goes into a single-quoted string of the script; a quote inside it is doubled so
+// that the string, and the script around it, stay as written (a folder such as C:\D'Avila).
+std::string InsideScriptString(const std::string& value) {
+  std::string out;
+  for (char c : value) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
 }
+
+std::string CommandLineText(const RunState& state, const Credentials& credentials,
+                            const std::string& output_name) {
+  const std::string database = InsideScriptString(state.DatabaseName);
+  const std::string install_root = InsideScriptString(state.InstallRoot);
+  const std::string app_dir = InsideScriptString(state.AppDir);
+  const std::string password = InsideScriptString(credentials.LegacySysdbaPassword);
+  const std::string output = InsideScriptString(output_name);
+
+  const std::string fragments[] = {
+      "execute ibeblock",
+      "as",
+      "begin",
+      "cbb = 'execute ibeblock (",
+      "LogLine variant) as",
+      "begin",
+      "ibec_progress(LogLine);",
+      "end';",
+      "DB = ibec_CreateConnection(__ctInterBase,",
+      "'DBName=\"127.0.0.1/3052:" + database + "\";",
+      "ClientLib=\"" + install_root + "\\Firebird_2_1\\bin\\fbclient.dll\";",
+      "User=SYSDBA; Password=" + password + "; Names=NONE; SqlDialect=3');",
+      "try",
+      "ibec_ExtractMetadata(DB, '" + app_dir + "\\" + output + "',",
+      "'SeparateComputedBy;",
+      "ExcludeIBE;",
+      "ExcludeTMP;",
+      "DateFormat=YYYY-MM-DD;",
+      "DateTimeFormat=YYYY-MM-DD HH:NN:SS;",
+      "DataTables=NONE',",
+      "cbb);",
+      "finally",
+      "ibec_CloseConnection(DB);",
+      "end;",
+      "end;",
+  };
+  std::string line;
+  for (const std::string& fragment : fragments) line += fragment + kBlankRun;
+  return line;
+}
+
 }  // namespace
 
-std::string TFuncoes::BuildScriptExtractMetadata(Context&, const std::string&) { NotBuilt(); }
+std::string TFuncoes::BuildScriptExtractMetadata(Context& ctx, const std::string& AOutputName) {
+  const std::string name = kCommandFilePrefix + AOutputName;
+  TextLines command_file;  // a list of its own; the shared ScriptLines keeps its save encoding
+  command_file.Add(CommandLineText(ctx.state, ctx.credentials, AOutputName));
+  try {
+    command_file.SaveToFile(ctx.host, name);
+  } catch (...) {
+    ctx.host.DeleteFile(name);  // a file written half way still holds the password
+    throw;
+  }
+  return name;
+}
 
 }  // namespace updater

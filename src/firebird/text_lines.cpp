@@ -1,22 +1,104 @@
-// Placeholder: this part is not built yet; every call fails clearly.
-
 #include "firebird/text_lines.h"
-#include "failure.h"
+
+#include <string_view>
+
+#include "host/host.h"
+#include "host/text_codec.h"
 
 namespace updater {
 namespace {
-[[noreturn]] void NotBuilt() {
-  throw Failure::Base("Função ainda não disponível nesta versão.");
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+// The byte-order marks, as they stand at the start of a file.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LEMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
+
+std::string_view MarkOf(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8: return kUtf8Mark;
+    case TextEncoding::Utf16LE: return kUtf16LEMark;
+    case TextEncoding::Utf16BE: return kUtf16BEMark;
+    case TextEncoding::Ansi: break;
+  }
+  return {};
 }
+
+// The encoding the bytes' mark names; ANSI when they begin with none.
+TextEncoding EncodingNamedBy(std::string_view bytes) {
+  // The UTF-8 mark is tested first; no UTF-16 mark is a prefix of it.
+  for (TextEncoding e : {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+    if (bytes.substr(0, MarkOf(e).size()) == MarkOf(e)) return e;
+  }
+  return TextEncoding::Ansi;
+}
+
+std::string Decode(const std::string& bytes, TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8: return bytes;
+    case TextEncoding::Utf16LE: return codec::Utf16BytesToUtf8(bytes, /*big_endian=*/false);
+    case TextEncoding::Utf16BE: return codec::Utf16BytesToUtf8(bytes, /*big_endian=*/true);
+    case TextEncoding::Ansi: break;
+  }
+  return codec::Cp1252ToUtf8(bytes);
+}
+
+std::string Encode(const std::string& text, TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8: return text;
+    case TextEncoding::Utf16LE: return codec::Utf8ToUtf16Bytes(text, /*big_endian=*/false);
+    case TextEncoding::Utf16BE: return codec::Utf8ToUtf16Bytes(text, /*big_endian=*/true);
+    case TextEncoding::Ansi: break;
+  }
+  return codec::Utf8ToCp1252(text);
+}
+
 }  // namespace
 
-void TextLines::Clear() { NotBuilt(); }
-void TextLines::Add(std::string) { NotBuilt(); }
-void TextLines::SetText(const std::string&) { NotBuilt(); }
-std::string TextLines::Text() const { NotBuilt(); }
-void TextLines::LoadFromBytes(const std::string&) { NotBuilt(); }
-std::string TextLines::SaveToBytes() const { NotBuilt(); }
-void TextLines::LoadFromFile(Host&, const std::string&) { NotBuilt(); }
-void TextLines::SaveToFile(Host&, const std::string&) const { NotBuilt(); }
+void TextLines::Clear() { lines_.clear(); }
+
+void TextLines::Add(std::string line) { lines_.push_back(std::move(line)); }
+
+void TextLines::SetText(const std::string& text) {
+  lines_.clear();
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
+      lines_.push_back(text.substr(start));
+      break;
+    }
+    lines_.push_back(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+}
+
+std::string TextLines::Text() const {
+  std::string text;
+  for (const std::string& line : lines_) {
+    text += line;
+    text += kLineEnd;
+  }
+  return text;
+}
+
+void TextLines::LoadFromBytes(const std::string& bytes) {
+  encoding_ = EncodingNamedBy(bytes);
+  SetText(Decode(bytes.substr(MarkOf(encoding_).size()), encoding_));
+}
+
+std::string TextLines::SaveToBytes() const {
+  return std::string(MarkOf(encoding_)) + Encode(Text(), encoding_);
+}
+
+void TextLines::LoadFromFile(Host& host, const std::string& path) {
+  LoadFromBytes(host.ReadWholeFile(path));
+}
+
+void TextLines::SaveToFile(Host& host, const std::string& path) const {
+  host.WriteWholeFile(path, SaveToBytes());
+}
 
 }  // namespace updater

@@ -1,15 +1,160 @@
-// Placeholder: this part is not built yet; every call fails clearly.
+// Unpacks a zip package below a folder: every entry in the archive's order, "/" turned into "\",
+// folders created one level at a time, existing files replaced. Every name is checked before
+// anything is written: a name that could reach outside the folder, or that Windows would take
+// for something other than a plain file or folder below it, stops the extraction.
 
-#include "funcoes.h"
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
 #include "failure.h"
+#include "firebird/zip_reader.h"
+#include "funcoes.h"
 
 namespace updater {
 namespace {
-[[noreturn]] void NotBuilt() {
-  throw Failure::Base("Função ainda não disponível nesta versão.");
+
+constexpr const char* kUnsafeNameMessage = "O pacote contém uma entrada com nome inseguro: ";
+constexpr const char* kOpenPackageMessage = "Não foi possível abrir o pacote zip: ";
+
+// Characters that no Windows file name may hold (":" also names a drive or a data stream).
+constexpr std::string_view kForbiddenCharacters = ":*?\"<>|";
+
+// Names Windows gives to devices; COM and LPT also take a digit or a superscript 1, 2 or 3.
+constexpr std::string_view kDeviceNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+constexpr std::string_view kNumberedDevices[] = {"COM", "LPT"};
+constexpr std::string_view kSuperscriptDigits[] = {"\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
+
+std::string AsciiUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
 }
+
+// A device name stands for the device whatever its extension and trailing blanks.
+bool IsDeviceName(std::string_view component) {
+  std::string_view stem = component.substr(0, component.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  const std::string upper = AsciiUpper(stem);
+  for (std::string_view device : kDeviceNames)
+    if (upper == device) return true;
+  for (std::string_view prefix : kNumberedDevices) {
+    if (upper.size() <= prefix.size() || upper.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string_view number = std::string_view(upper).substr(prefix.size());
+    if (number.size() == 1 && number[0] >= '0' && number[0] <= '9') return true;
+    for (std::string_view digit : kSuperscriptDigits)
+      if (number == digit) return true;
+  }
+  return false;
+}
+
+// Well-formed UTF-8 only: no overlong forms (an overlong "." or "/" would hide from the checks
+// below), no surrogates, nothing beyond U+10FFFF.
+bool IsWellFormedUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    std::size_t length;
+    char32_t code;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, code = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+        (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// A folder or file name between separators. Windows drops trailing dots and blanks, so "..",
+// ".. " and "..." would all climb out; a name ending so is refused whatever it holds.
+bool IsSafeComponent(std::string_view component) {
+  if (component.empty()) return false;
+  if (component.back() == '.' || component.back() == ' ') return false;
+  return !IsDeviceName(component);
+}
+
+// `path` is the entry's name with backslashes; a folder entry ends with one.
+bool IsSafePath(const std::string& path) {
+  if (path.empty() || path[0] == '\\' || !IsWellFormedUtf8(path)) return false;
+  for (unsigned char c : path)
+    if (c < 0x20 || c == 0x7F || kForbiddenCharacters.find(static_cast<char>(c)) != std::string_view::npos)
+      return false;
+  std::string_view rest(path);
+  if (rest.back() == '\\') rest.remove_suffix(1);
+  for (std::size_t start = 0;;) {
+    const std::size_t end = rest.find('\\', start);
+    if (!IsSafeComponent(rest.substr(start, end - start))) return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
+
+std::string WithBackslashes(std::string name) {
+  for (char& c : name)
+    if (c == '/') c = '\\';
+  return name;
+}
+
 }  // namespace
 
-void ExtractZip(Host&, const std::string&, const std::string&) { NotBuilt(); }
+void ExtractZip(Host& host, const std::string& package, const std::string& target_dir) {
+  std::unique_ptr<InputFile> file;
+  try {
+    file = host.OpenForRead(package);
+  } catch (const Failure& failure) {
+    throw Failure(kZipErrorKind, kOpenPackageMessage + failure.message());
+  }
+  zip::Archive archive(*file, package);
+
+  for (const zip::Entry& entry : archive.entries()) {
+    if (!IsSafePath(WithBackslashes(entry.name))) {
+      throw Failure::Base(kUnsafeNameMessage + zip::PrintableName(entry.name));
+    }
+  }
+
+  std::string root = target_dir;
+  if (!root.empty() && root.back() != '\\') root += '\\';
+  std::set<std::string> folders_made;
+  for (const zip::Entry& entry : archive.entries()) {
+    const std::string relative = WithBackslashes(entry.name);
+    for (std::size_t end = relative.find('\\'); end != std::string::npos;
+         end = relative.find('\\', end + 1)) {
+      const std::string folder = root + relative.substr(0, end);
+      if (folders_made.insert(folder).second) host.CreateDirectory(folder);  // may exist
+    }
+    if (relative.back() == '\\') continue;  // a folder entry writes no file
+
+    const std::string path = root + relative;
+    std::unique_ptr<OutputFile> out = host.CreateForWrite(path);
+    try {
+      archive.CopyContent(entry, *out);
+    } catch (const Failure&) {
+      // The package is damaged: no half-written file is left looking like the real one.
+      out.reset();
+      host.DeleteFile(path);
+      throw;
+    }
+    out->Close();
+  }
+}
 
 }  // namespace updater

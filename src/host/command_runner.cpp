@@ -1,15 +1,86 @@
-// Placeholder: this part is not built yet; every call fails clearly.
+// The external command runner: starts one child process in AppDir, shows and records what it
+// writes to its standard output and standard error while it runs, waits for it, and closes the
+// record with a trailer that holds the system's text for the last error. The pipe, the process,
+// the reads and the code-page conversion come from the host; the loop and the framing are here.
+
+#include <cstddef>
+#include <memory>
+#include <string>
 
 #include "funcoes.h"
-#include "failure.h"
 
 namespace updater {
 namespace {
-[[noreturn]] void NotBuilt() {
-  throw Failure::Base("Função ainda não disponível nesta versão.");
+
+constexpr const char kCommandInterpreter[] = "cmd /c ";
+constexpr const char kTrailerStart[] = "--";
+constexpr const char kSystemMessagePrefix[] = "SystemMessage: ";
+constexpr const char kTrailerEnd[] = "-------------------------------------------------";  // 49
+
+// One read asks for one byte less than the buffer holds, so that a zero byte fits behind it.
+constexpr std::size_t kReadBufferSize = 256;
+constexpr std::size_t kMostBytesPerRead = kReadBufferSize - 1;
+
+/// The system text without its trailing blanks, control characters and full stops.
+std::string TrimmedSystemText(std::string text) {
+  while (!text.empty() &&
+         (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.')) {
+    text.pop_back();
+  }
+  return text;
 }
+
+/// Reads the child's output until the pipe ends: each read that delivers bytes becomes one raw
+/// entry of `out` and one console line.
+void DrainChildOutput(Host& host, ChildProcess& child, LogList& out) {
+  char buffer[kReadBufferSize];
+  for (;;) {
+    bool ok = false;
+    std::size_t got = child.Read(buffer, kMostBytesPerRead, &ok);
+    if (got > kMostBytesPerRead) got = kMostBytesPerRead;
+    if (got > 0) {
+      buffer[got] = '\0';
+      std::string text = host.DecodeChildOutput(buffer);
+      out.push_back(text);
+      host.WriteLine(text);
+    }
+    if (!ok || got == 0) return;
+  }
+}
+
 }  // namespace
 
-void TFuncoes::CaptureConsoleOutput(Context&, const std::string&, std::uint16_t, LogList&, bool) { NotBuilt(); }
+void TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
+                                    std::uint16_t AShowMode, LogList& OutPut, bool AWithCmd) {
+  Host& host = ctx.host;
+  OutPut.push_back("");
+
+  const std::string command_line = AWithCmd ? kCommandInterpreter + ACommand : ACommand;
+  std::unique_ptr<ChildProcess> child;
+  const Host::StartResult start =
+      host.StartChild(command_line, AShowMode, ctx.state.AppDir, &child);
+  if (start == Host::StartResult::PipeFailed) return;
+
+  if (start == Host::StartResult::Started) {
+    try {
+      host.WriteLine("");
+      DrainChildOutput(host, *child, OutPut);
+    } catch (...) {
+      // The list or the console failed: release everything, leave the child running.
+      child->CloseProcess();
+      child->CloseReadEnd();
+      throw;
+    }
+    child->Wait();
+    child->CloseProcess();
+  }
+  if (child) child->CloseReadEnd();
+
+  // The last error is the read's that ended the loop, or the reason the start failed.
+  const std::uint32_t last_error = host.LastErrorCode();
+  OutPut.push_back(kTrailerStart);
+  OutPut.push_back(kSystemMessagePrefix + TrimmedSystemText(host.SystemMessage(last_error)));
+  OutPut.push_back(kTrailerEnd);
+}
 
 }  // namespace updater

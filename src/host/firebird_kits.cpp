@@ -1,24 +1,83 @@
-// Placeholder: this part is not built yet; every call fails clearly.
+// Command lines of the Firebird kit tools and of the Windows service controller, built from the
+// kit folders, service names and endpoints declared in firebird_kits.h. Every part is inserted as
+// it is: a tool path is wrapped in double quotes, the database and backup paths bring their own.
 
 #include "host/firebird_kits.h"
-#include "failure.h"
 
-namespace updater {
+namespace updater::kits {
 namespace {
-[[noreturn]] void NotBuilt() {
-  throw Failure::Base("Função ainda não disponível nesta versão.");
+
+const char* KitFolderName(Kit kit) {
+  switch (kit) {
+    case Kit::Firebird15: return "Firebird_1_5";
+    case Kit::Firebird21: return "Firebird_2_1";
+    case Kit::Firebird30: return "Firebird_3_0";
+  }
+  return "";
 }
+
+/// "\"{tool folder}{tool}\"": the tool's full path between double quotes.
+std::string QuotedTool(const std::string& install_root, Kit kit, const char* tool) {
+  std::string quoted = "\"";
+  quoted += ToolFolder(install_root, kit);
+  quoted += tool;
+  quoted += '"';
+  return quoted;
+}
+
+const char* ServerEndpoint(Kit kit) {
+  return kit == Kit::Firebird30 ? kFirebird3Endpoint : kFirebird21Endpoint;
+}
+
 }  // namespace
 
-namespace kits {
-std::string KitRoot(const std::string&, Kit) { NotBuilt(); }
-std::string ToolFolder(const std::string&, Kit) { NotBuilt(); }
-std::string ServiceCommand(ServiceAction, const std::string&) { NotBuilt(); }
-std::string InstallServiceCommand(const std::string&, Kit) { NotBuilt(); }
-std::string BackupCommand(const std::string&, const std::string&, const std::string&, const std::string&) { NotBuilt(); }
-std::string RestoreCommand(const std::string&, Kit, const std::string&, const std::string&, const std::string&) { NotBuilt(); }
-std::string IsqlServerCommand(const std::string&, Kit, const std::string&, const std::string&, const std::string&) { NotBuilt(); }
-std::string IsqlLocalCommand(const std::string&, const std::string&, const std::string&) { NotBuilt(); }
-}  // namespace kits
+std::string KitRoot(const std::string& install_root, Kit kit) {
+  return install_root + "\\" + KitFolderName(kit);
+}
 
-}  // namespace updater
+std::string ToolFolder(const std::string& install_root, Kit kit) {
+  // Firebird 3.0 keeps its tools at the top of its folder; the older kits in "bin".
+  return KitRoot(install_root, kit) + (kit == Kit::Firebird30 ? "\\" : "\\bin\\");
+}
+
+std::string ServiceCommand(ServiceAction action, const std::string& service) {
+  const char* verb = action == ServiceAction::Stop    ? "stop"
+                     : action == ServiceAction::Start ? "start"
+                                                      : "delete";
+  return std::string("sc.exe ") + verb + " " + service;
+}
+
+std::string InstallServiceCommand(const std::string& install_root, Kit kit) {
+  const char* arguments = kit == Kit::Firebird15   ? " i -s -a -g"
+                          : kit == Kit::Firebird21 ? " i -s -a -g -n Firebird_2_1"
+                                                   : " i -a -n Firebird_3";
+  return QuotedTool(install_root, kit, "instsvc.exe") + arguments;
+}
+
+std::string BackupCommand(const std::string& install_root, const std::string& password,
+                          const std::string& database, const std::string& backup_file) {
+  return QuotedTool(install_root, Kit::Firebird21, "gbak.exe") + " -b -g -v -user SYSDBA -pas " +
+         password + " " + database + " " + backup_file;
+}
+
+std::string RestoreCommand(const std::string& install_root, Kit kit, const std::string& password,
+                           const std::string& backup_file, const std::string& database) {
+  const char* options =
+      kit == Kit::Firebird30 ? " -c -v -fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1" : " -c -v";
+  return QuotedTool(install_root, kit, "gbak.exe") + options + " -user SYSDBA -pas " + password +
+         " " + backup_file + " " + database;
+}
+
+std::string IsqlServerCommand(const std::string& install_root, Kit kit, const std::string& database,
+                              const std::string& password, const std::string& script) {
+  return QuotedTool(install_root, kit, "isql.exe") + " " + ServerEndpoint(kit) + database +
+         " -u SYSDBA -p " + password + " -i " + script;
+}
+
+std::string IsqlLocalCommand(const std::string& install_root, const std::string& database,
+                             const std::string& script) {
+  return QuotedTool(install_root, Kit::Firebird30, "isql.exe") + " -user SYSDBA " + database +
+         " -i " + script;
+}
+
+}  // namespace updater::kits

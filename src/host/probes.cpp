@@ -1,16 +1,36 @@
-// Placeholder: this part is not built yet; every call fails clearly.
+// Environment and version probes: one environment variable of the process, and the file version
+// of the program file.
 
-#include "funcoes.h"
+#include <string>
+
 #include "failure.h"
+#include "funcoes.h"
 
 namespace updater {
 namespace {
-[[noreturn]] void NotBuilt() {
-  throw Failure::Base("Função ainda não disponível nesta versão.");
+
+/// The failure that reports an operating-system error by its last-error code.
+Failure OsFailure(Host& host, std::uint32_t code) {
+  if (code == 0) return Failure(kOsErrorKind, "A call to an OS function failed");
+  std::string text = host.SystemMessage(code);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.pop_back();
+  return Failure(kOsErrorKind,
+                 "System Error.  Code: " + std::to_string(code) + ".\r\n" + text);
 }
+
 }  // namespace
 
-std::string TFuncoes::GetEnvVarValue(Host&, const std::string&) { NotBuilt(); }
-std::string TFuncoes::GetAppVersionStr(Host&) { NotBuilt(); }
+std::string TFuncoes::GetEnvVarValue(Host& host, const std::string& VarName) {
+  return host.EnvironmentVariable(VarName).value_or(std::string());
+}
+
+std::string TFuncoes::GetAppVersionStr(Host& host) {
+  FileVersion version;
+  if (!host.ReadFileVersion(host.ProgramPath(), &version)) {
+    throw OsFailure(host, host.LastErrorCode());
+  }
+  return std::to_string(version.parts[0]) + "." + std::to_string(version.parts[1]) + "." +
+         std::to_string(version.parts[2]) + "." + std::to_string(version.parts[3]);
+}
 
 }  // namespace updater

@@ -1,16 +1,117 @@
-// Placeholder: this part is not built yet; every call fails clearly.
+// Console lines. On a console: UTF-16 through WriteConsoleW / ReadConsoleW. Redirected: the ANSI
+// code page through WriteFile / ReadFile. Input is read one byte at a time so that nothing past
+// the line end is taken: child processes inherit standard input and read what follows.
 
-#include "host/windows_host.h"
+#include <string>
+
 #include "failure.h"
+// windows_host.h comes before windows.h: its macros (FindFirstFile -> FindFirstFileW) must not
+// rename the host's methods in the class declaration that this file's vtable is built from.
+#include "host/windows_host.h"
+
+#include <windows.h>
+
+#include "host/windows_text.h"
 
 namespace updater {
 namespace {
-[[noreturn]] void NotBuilt() {
-  throw Failure::Base("Função ainda não disponível nesta versão.");
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
+
+[[noreturn]] void ThrowConsoleFailure() {
+  throw Failure(kConsoleErrorKind, "I/O error " + std::to_string(GetLastError()));
+}
+
+std::string ToAnsi(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string out(n, '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+                      nullptr, nullptr);
+  return out;
+}
+
+std::wstring FromAnsi(const std::string& bytes) {
+  if (bytes.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring out(n, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+  return out;
+}
+
+void WriteToConsole(HANDLE out, const std::wstring& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    DWORD written = 0;
+    DWORD size = static_cast<DWORD>(text.size() - done);
+    if (!WriteConsoleW(out, text.data() + done, size, &written, nullptr) || written == 0) {
+      ThrowConsoleFailure();
+    }
+    done += written;
+  }
+}
+
+void WriteToFile(HANDLE out, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD written = 0;
+    DWORD size = static_cast<DWORD>(bytes.size() - done);
+    if (!WriteFile(out, bytes.data() + done, size, &written, nullptr) || written == 0) {
+      ThrowConsoleFailure();
+    }
+    done += written;
+  }
+}
+
+/// One line typed at the console, its line end removed.
+std::wstring ReadConsoleLine(HANDLE in) {
+  std::wstring line;
+  wchar_t buffer[512];
+  for (;;) {
+    DWORD read = 0;
+    if (!ReadConsoleW(in, buffer, 512, &read, nullptr) || read == 0) break;
+    line.append(buffer, read);
+    if (!line.empty() && line.back() == L'\n') break;
+  }
+  while (!line.empty() && (line.back() == L'\n' || line.back() == L'\r')) line.pop_back();
+  return line;
+}
+
+/// One line from a file or pipe, read up to and including its LF and no further.
+std::string ReadRedirectedLine(HANDLE in) {
+  std::string bytes;
+  for (;;) {
+    char c = 0;
+    DWORD read = 0;
+    if (!ReadFile(in, &c, 1, &read, nullptr) || read == 0) break;  // end of input
+    if (c == '\n') break;
+    bytes.push_back(c);
+  }
+  if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+  return bytes;
+}
+
 }  // namespace
 
-void WindowsHost::WriteLine(const std::string&) { NotBuilt(); }
-std::string WindowsHost::ReadLine() { NotBuilt(); }
+void WindowsHost::WriteLine(const std::string& text) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (IsConsole(out)) {
+    WriteToConsole(out, Widen(text) + L"\r\n");
+  } else {
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) ThrowConsoleFailure();
+    WriteToFile(out, ToAnsi(Widen(text)) + "\r\n");
+  }
+}
+
+std::string WindowsHost::ReadLine() {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (in == nullptr || in == INVALID_HANDLE_VALUE) return std::string();
+  if (IsConsole(in)) return Narrow(ReadConsoleLine(in));
+  return Narrow(FromAnsi(ReadRedirectedLine(in)));
+}
 
 }  // namespace updater

@@ -1,23 +1,128 @@
-// Placeholder: this part is not built yet; every call fails clearly.
+// Files and folders of the Windows host: existence tests, the directory search, moves, copies,
+// deletions, folder creation and whole-file reads and writes.
 
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "host/file_errors.h"
 #include "host/windows_host.h"
-#include "failure.h"
+#include "host/windows_text.h"
 
 namespace updater {
 namespace {
-[[noreturn]] void NotBuilt() {
-  throw Failure::Base("Função ainda não disponível nesta versão.");
+
+constexpr DWORD kSkippedByTheSearch = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+/// The system's message text for the calling thread's last error, without its line end.
+std::string LastErrorText(DWORD code) {
+  wchar_t* buffer = nullptr;
+  DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
+  if (buffer) ::LocalFree(buffer);
+  while (!text.empty() && text.back() <= L' ') text.pop_back();
+  return Narrow(text);
 }
+
+/// Closes a file handle when it goes out of scope.
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  ~FileHandle() {
+    if (valid()) ::CloseHandle(handle_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+bool IsDotEntry(const wchar_t* name) {
+  return (name[0] == L'.' && name[1] == L'\0') ||
+         (name[0] == L'.' && name[1] == L'.' && name[2] == L'\0');
+}
+
 }  // namespace
 
-bool WindowsHost::FileExists(const std::string&) { NotBuilt(); }
-bool WindowsHost::DirectoryExists(const std::string&) { NotBuilt(); }
-std::string WindowsHost::FindFirstFile(const std::string&) { NotBuilt(); }
-bool WindowsHost::MoveFile(const std::string&, const std::string&) { NotBuilt(); }
-bool WindowsHost::CopyFile(const std::string&, const std::string&) { NotBuilt(); }
-bool WindowsHost::DeleteFile(const std::string&) { NotBuilt(); }
-bool WindowsHost::CreateDirectory(const std::string&) { NotBuilt(); }
-std::string WindowsHost::ReadWholeFile(const std::string&) { NotBuilt(); }
-void WindowsHost::WriteWholeFile(const std::string&, const std::string&) { NotBuilt(); }
+bool WindowsHost::FileExists(const std::string& path) {
+  DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool WindowsHost::DirectoryExists(const std::string& path) {
+  DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string WindowsHost::FindFirstFile(const std::string& pattern) {
+  WIN32_FIND_DATAW entry;
+  HANDLE search = ::FindFirstFileW(Widen(pattern).c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return std::string();
+  std::string found;
+  do {
+    // "." and ".." name the folders themselves, never an entry that the pattern was meant for.
+    if (IsDotEntry(entry.cFileName)) continue;
+    if (entry.dwFileAttributes & kSkippedByTheSearch) continue;
+    found = Narrow(entry.cFileName);
+    break;
+  } while (::FindNextFileW(search, &entry));
+  ::FindClose(search);
+  return found;
+}
+
+bool WindowsHost::MoveFile(const std::string& from, const std::string& to) {
+  return ::MoveFileW(Widen(from).c_str(), Widen(to).c_str()) != FALSE;
+}
+
+bool WindowsHost::CopyFile(const std::string& from, const std::string& to) {
+  return ::CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE) != FALSE;
+}
+
+bool WindowsHost::DeleteFile(const std::string& path) {
+  return ::DeleteFileW(Widen(path).c_str()) != FALSE;
+}
+
+bool WindowsHost::CreateDirectory(const std::string& path) {
+  return ::CreateDirectoryW(Widen(path).c_str(), nullptr) != FALSE;
+}
+
+std::string WindowsHost::ReadWholeFile(const std::string& path) {
+  FileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) throw FileOpenFailure(path, LastErrorText(::GetLastError()));
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    DWORD read = 0;
+    if (!::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) {
+      throw FileOpenFailure(path, LastErrorText(::GetLastError()));
+    }
+    if (read == 0) break;
+    bytes.append(buffer, read);
+  }
+  return bytes;
+}
+
+void WindowsHost::WriteWholeFile(const std::string& path, const std::string& bytes) {
+  FileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) throw FileCreateFailure(path, LastErrorText(::GetLastError()));
+  std::size_t written_so_far = 0;
+  while (written_so_far < bytes.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written_so_far, 1 << 20));
+    DWORD written = 0;
+    if (!::WriteFile(file.get(), bytes.data() + written_so_far, chunk, &written, nullptr) ||
+        written == 0) {
+      throw FileWriteFailure(path, LastErrorText(::GetLastError()));
+    }
+    written_so_far += written;
+  }
+}
 
 }  // namespace updater

@@ -1,23 +1,111 @@
-// Placeholder: this part is not built yet; every call fails clearly.
+// Clock, regional separators, command line, program file, environment, version resource and
+// the system's error texts.
 
+#include <string>
+#include <vector>
+
+// windows_host.h comes before windows.h: its macros (FindFirstFile -> FindFirstFileW) must not
+// rename the host's methods in the class declaration that this file's vtable is built from.
 #include "host/windows_host.h"
-#include "failure.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "host/windows_text.h"
 
 namespace updater {
 namespace {
-[[noreturn]] void NotBuilt() {
-  throw Failure::Base("Função ainda não disponível nesta versão.");
+
+/// A locale text of the user's settings, or `fallback` when it cannot be read.
+std::string UserLocaleText(LCTYPE type, const char* fallback) {
+  wchar_t buffer[16];
+  int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buffer, 16);
+  if (n <= 1) return fallback;
+  return Narrow(std::wstring(buffer, n - 1));
 }
+
 }  // namespace
 
-WindowsHost::WindowsHost() {}
-LocalTime WindowsHost::Now() { NotBuilt(); }
-void WindowsHost::Sleep(unsigned) { NotBuilt(); }
-std::vector<std::string> WindowsHost::Arguments() { NotBuilt(); }
-std::string WindowsHost::ProgramPath() { NotBuilt(); }
-std::optional<std::string> WindowsHost::EnvironmentVariable(const std::string&) { NotBuilt(); }
-bool WindowsHost::ReadFileVersion(const std::string&, FileVersion*) { NotBuilt(); }
-std::uint32_t WindowsHost::LastErrorCode() { NotBuilt(); }
-std::string WindowsHost::SystemMessage(std::uint32_t) { NotBuilt(); }
+WindowsHost::WindowsHost()
+    : date_separator_(UserLocaleText(LOCALE_SDATE, "/")),
+      time_separator_(UserLocaleText(LOCALE_STIME, ":")) {}
+
+LocalTime WindowsHost::Now() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  return LocalTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+void WindowsHost::Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
+
+std::vector<std::string> WindowsHost::Arguments() {
+  std::vector<std::string> args;
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (argv == nullptr) return args;
+  for (int i = 1; i < count; ++i) args.push_back(Narrow(argv[i]));
+  LocalFree(argv);
+  return args;
+}
+
+std::string WindowsHost::ProgramPath() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return std::string();
+    if (n < buffer.size()) return Narrow(buffer.substr(0, n));
+    if (buffer.size() >= 65536) return Narrow(buffer.substr(0, n));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::optional<std::string> WindowsHost::EnvironmentVariable(const std::string& name) {
+  std::wstring wide_name = Widen(name);
+  SetLastError(0);
+  DWORD size = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+  if (size == 0) {
+    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::string();
+  }
+  std::wstring value(size, L'\0');
+  GetEnvironmentVariableW(wide_name.c_str(), value.data(), size);
+  value.resize(size - 1);
+  std::size_t nul = value.find(L'\0');
+  if (nul != std::wstring::npos) value.resize(nul);
+  return Narrow(value);
+}
+
+bool WindowsHost::ReadFileVersion(const std::string& path, FileVersion* version) {
+  std::wstring wide_path = Widen(path);
+  DWORD handle = 0;
+  DWORD size = GetFileVersionInfoSizeW(wide_path.c_str(), &handle);
+  if (size == 0) return false;
+  std::vector<BYTE> block(size);
+  if (!GetFileVersionInfoW(wide_path.c_str(), 0, size, block.data())) return false;
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&info), &length) ||
+      info == nullptr) {
+    return false;
+  }
+  version->parts[0] = HIWORD(info->dwFileVersionMS);
+  version->parts[1] = LOWORD(info->dwFileVersionMS);
+  version->parts[2] = HIWORD(info->dwFileVersionLS);
+  version->parts[3] = LOWORD(info->dwFileVersionLS);
+  return true;
+}
+
+std::uint32_t WindowsHost::LastErrorCode() { return GetLastError(); }
+
+std::string WindowsHost::SystemMessage(std::uint32_t code) {
+  LPWSTR text = nullptr;
+  DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  if (n == 0 || text == nullptr) return std::string();
+  std::string message = Narrow(std::wstring(text, n));
+  LocalFree(text);
+  return message;
+}
 
 }  // namespace updater

@@ -1,15 +1,122 @@
-// Placeholder: this part is not built yet; every call fails clearly.
+// The passwords of the run, read from the [credentials] section of Updater.ini beside the
+// program. Each value goes unquoted into the tools' command lines and into quoted strings of the
+// files written for them, so only ASCII letters and digits are accepted. Values are never shown
+// nor logged; the messages name the setting and the file only.
 
-#include "funcoes.h"
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "failure.h"
+#include "funcoes.h"
+#include "wizard/program_folder.h"
+#include "wizard/text_trim.h"
 
 namespace updater {
 namespace {
-[[noreturn]] void NotBuilt() {
-  throw Failure::Base("Função ainda não disponível nesta versão.");
+
+constexpr const char* kIniName = "Updater.ini";
+constexpr const char* kSection = "credentials";
+
+struct Setting {
+  const char* key;
+  std::string Credentials::*field;
+  bool needed_by[5];  // index: option 1 to 4 (0 unused)
+};
+
+// Option 1 installs Firebird 3 (its first SYSDBA is set with the legacy password); option 3
+// configures a database already on Firebird 3; options 2 and 4 do both sides.
+constexpr Setting kSettings[] = {
+    {"LegacySysdbaPassword", &Credentials::LegacySysdbaPassword, {false, true, true, false, true}},
+    {"SysdbaPassword", &Credentials::SysdbaPassword, {false, false, true, true, true}},
+    {"AppAdminPassword", &Credentials::AppAdminPassword, {false, false, true, true, true}},
+    {"AppSubAdminPassword", &Credentials::AppSubAdminPassword, {false, false, true, true, true}},
+    {"AppUserPassword", &Credentials::AppUserPassword, {false, false, true, true, true}},
+};
+
+bool IsAcceptedValue(const std::string& value) {
+  if (value.empty()) return false;
+  for (char c : value) {
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    bool digit = c >= '0' && c <= '9';
+    if (!letter && !digit) return false;
+  }
+  return true;
 }
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));  // a CR before the LF goes with Trim
+    start = end + 1;
+  }
+  return lines;
+}
+
+/// The `Key=Value` pairs of the [credentials] section, blanks around keys and values removed.
+/// The first line of a key counts, as in Windows' own reading of such files.
+std::vector<std::pair<std::string, std::string>> ReadCredentialsSection(std::string bytes) {
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  bool inside = false;
+  for (const std::string& raw : SplitLines(bytes)) {
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line.front() == '[' && line.back() == ']') {
+      inside = Trim(line.substr(1, line.size() - 2)) == kSection;
+      continue;
+    }
+    std::size_t equals = line.find('=');
+    if (!inside || equals == std::string::npos) continue;
+    pairs.emplace_back(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+  }
+  return pairs;
+}
+
+std::string NeededList(int option) {
+  std::string list;
+  for (const Setting& s : kSettings) {
+    if (!s.needed_by[option]) continue;
+    list += (list.empty() ? "" : ", ") + std::string(s.key);
+  }
+  return list;
+}
+
 }  // namespace
 
-void LoadCredentials(Context&) { NotBuilt(); }
+void LoadCredentials(Context& ctx) {
+  const int option = ctx.state.Option;
+  if (option < 1 || option > 4) return;  // the option check has already ended such a run
+  const std::string path = PathInFolder(ctx.state.AppDir, kIniName);
+
+  std::string bytes;
+  try {
+    bytes = ctx.host.ReadWholeFile(path);
+  } catch (const Failure&) {
+    throw Failure::Base("Não foi possível ler o arquivo de configuração " + path +
+                        ". Ele deve conter, na seção [credentials], as configurações: " +
+                        NeededList(option) + ".");
+  }
+
+  const auto pairs = ReadCredentialsSection(bytes);
+  for (const Setting& s : kSettings) {
+    const std::string* value = nullptr;
+    for (const auto& [key, v] : pairs) {
+      if (key == s.key) {
+        value = &v;
+        break;
+      }
+    }
+    if (value && IsAcceptedValue(*value)) {
+      ctx.credentials.*s.field = *value;
+    } else if (s.needed_by[option]) {
+      throw Failure::Base("Configuração " + std::string(s.key) + " ausente ou inválida em " +
+                          path + " (seção [credentials]): use somente letras e dígitos.");
+    }
+  }
+}
 
 }  // namespace updater

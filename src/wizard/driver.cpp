@@ -1,15 +1,172 @@
-// Placeholder: this part is not built yet; every call fails clearly.
+// The wizard driver: start-up, the "FIREBIRD" start or the menu, the option and its notices,
+// the hand-over to the inputs and the run, and both ends of a run with the run log file.
+//
+// Everything from the creation of the lists to the writing of the run log on success runs inside
+// one failure handler. The failure path itself never lets anything escape: when the run log
+// cannot be written there either, both reports go to the console, and the program still waits
+// for ENTER and ends with exit status 1.
 
-#include "funcoes.h"
+#include "wizard/driver.h"
+
+#include <memory>
+#include <new>
+#include <string_view>
+#include <vector>
+
 #include "failure.h"
+#include "wizard/dialogue.h"
+#include "wizard/program_folder.h"
+#include "wizard/text_trim.h"
 
 namespace updater {
 namespace {
-[[noreturn]] void NotBuilt() {
-  throw Failure::Base("Função ainda não disponível nesta versão.");
+
+constexpr const char* kFirebirdStartWord = "FIREBIRD";
+// The SYSDBA and privileges scripts hold passwords: a failed run must not leave them behind.
+constexpr const char* kScriptFiles[] = {"__temp1.dat", "__temp.dat"};
+constexpr const char* kOutOfMemoryKind = "EOutOfMemory";
+
+void ShowLines(Host& host, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) host.WriteLine(line);
 }
+
+void WaitForEnter(Host& host) { host.ReadLine(); }
+
+void StartUp(Context& ctx, const WizardStages& stages) {
+  RunState& state = ctx.state;
+  state.ScriptLines = std::make_unique<TextLines>();
+  state.LogLines = std::make_unique<LogList>();
+  state.AppDir = ProgramFolder(ctx.host.ProgramPath());
+  const std::vector<std::string> args = ctx.host.Arguments();
+  state.DatabaseName = args.size() > 0 ? Trim(args[0]) : "";
+  state.PackageFile = args.size() > 1 ? Trim(args[1]) : "";
+  state.InstallRoot = stages.find_install_root(ctx.host);
+}
+
+void FirebirdStart(Context& ctx) {
+  ctx.host.WriteLine(dialogue::kFirebirdStartPrompt);
+  ctx.state.OptionText = "1";
+  ctx.host.WriteLine("");
+  WaitForEnter(ctx.host);
+}
+
+void MenuStart(Context& ctx, const WizardStages& stages) {
+  TFuncoes::AddList(ctx, *ctx.state.LogLines, dialogue::kRunStarted);
+  TFuncoes::AddList(ctx, *ctx.state.LogLines, "");
+  ShowLines(ctx.host, dialogue::BannerTop());
+  ctx.host.WriteLine(dialogue::VersionLine(stages.app_version(ctx.host)));
+  ShowLines(ctx.host, dialogue::MenuLines());
+  ctx.state.OptionText = ctx.host.ReadLine();
+}
+
+void ReadOption(Context& ctx) {
+  ctx.state.Option = ReadOptionNumber(ctx.state.OptionText);
+  if (ctx.state.Option < 1 || ctx.state.Option > 4) {
+    throw Failure::Base(dialogue::kNoOptionSelected);
+  }
+}
+
+void ShowNotices(Context& ctx) {
+  ShowLines(ctx.host, dialogue::NoticeLines(ctx.state.Option));
+  if (dialogue::AsksToContinue(ctx.state.Option)) WaitForEnter(ctx.host);
+}
+
+/// Closing line, its log entry and the run log file: the part of the success path that a
+/// failure can still divert.
+void FinishRun(Context& ctx) {
+  ctx.host.WriteLine("");
+  ctx.host.WriteLine(dialogue::kRunFinished);
+  TFuncoes::AddList(ctx, *ctx.state.LogLines, dialogue::kRunFinished);
+  WriteRunLog(ctx);
+}
+
+// --- The failure path: nothing in it may escape ------------------------------------------
+
+void ShowLineIgnoringFailure(Host& host, const std::string& line) noexcept {
+  try {
+    host.WriteLine(line);
+  } catch (...) {
+    // The console is gone; the run log holds the report.
+  }
+}
+
+void WaitForEnterIgnoringFailure(Host& host) noexcept {
+  try {
+    WaitForEnter(host);
+  } catch (...) {
+  }
+}
+
+void DeleteScriptFiles(Context& ctx) noexcept {
+  for (const char* name : kScriptFiles) {
+    try {
+      ctx.host.DeleteFile(PathInFolder(ctx.state.AppDir, name));
+    } catch (...) {
+    }
+  }
+}
+
+/// Appends the report to the run log and writes the file; gives "" when that worked, otherwise
+/// the report of what went wrong.
+std::string WriteFailureLog(Context& ctx, const std::string& report) {
+  try {
+    if (!ctx.state.LogLines) ctx.state.LogLines = std::make_unique<LogList>();
+    TFuncoes::AddList(ctx, *ctx.state.LogLines, report);
+    WriteRunLog(ctx);
+    return "";
+  } catch (const Failure& failure) {
+    return failure.report();
+  } catch (const std::bad_alloc&) {
+    return std::string(kOutOfMemoryKind) + ": Out of memory";
+  } catch (const std::exception& e) {
+    return std::string("Exception: ") + e.what();
+  }
+}
+
+int EndWithFailure(Context& ctx, std::string_view kind, std::string_view message) noexcept {
+  try {
+    DeleteScriptFiles(ctx);
+    const std::string report = std::string(kind) + ": " + std::string(message);
+    const std::string log_failure = WriteFailureLog(ctx, report);
+    ShowLineIgnoringFailure(ctx.host, report);
+    if (!log_failure.empty()) ShowLineIgnoringFailure(ctx.host, log_failure);
+    ShowLineIgnoringFailure(ctx.host, "");
+    ShowLineIgnoringFailure(ctx.host, dialogue::kPressEnterToClose);
+  } catch (...) {
+    // Out of memory while reporting: nothing more can be done but wait and end.
+  }
+  WaitForEnterIgnoringFailure(ctx.host);
+  return 1;
+}
+
 }  // namespace
 
-int RunWizard(Host&) { NotBuilt(); }
+int RunWizard(Host& host, const WizardStages& stages) {
+  Context ctx(host);
+  try {
+    StartUp(ctx, stages);
+    if (ctx.state.DatabaseName == kFirebirdStartWord) {
+      FirebirdStart(ctx);
+    } else {
+      MenuStart(ctx, stages);
+    }
+    ReadOption(ctx);
+    ShowNotices(ctx);
+    stages.gather_inputs(ctx);
+    stages.load_credentials(ctx);  // before anything on the machine changes
+    stages.run_sequence(ctx);
+    FinishRun(ctx);
+  } catch (const Failure& failure) {
+    return EndWithFailure(ctx, failure.kind(), failure.message());
+  } catch (const std::bad_alloc&) {
+    return EndWithFailure(ctx, kOutOfMemoryKind, "Out of memory");
+  } catch (const std::exception& e) {
+    return EndWithFailure(ctx, "Exception", e.what());
+  }
+  WaitForEnterIgnoringFailure(host);
+  return 0;
+}
+
+int RunWizard(Host& host) { return RunWizard(host, WizardStages{}); }
 
 }  // namespace updater

@@ -1,15 +1,185 @@
-// Placeholder: this part is not built yet; every call fails clearly.
+// The inputs stage: between the notices and the run. It tests the companion files, asks for the
+// Firebird 3 package and the database when the command line did not name them, and derives the
+// database folder, the backup file and the quoted database path. It changes nothing on the
+// machine and writes nothing to the run log: everything it shows goes to the console.
+//
+// Steps, in order, and the options that run them:
+//   A  tools and migration scripts      options 2, 4
+//   B  privileges procedures script     options 2, 4 (required), 3 (a warning only)
+//   C  firebird.conf and the package    options 1, 4
+//   D  the database                     options 2, 3, 4
+//   E  the installation folder          options 2, 4
+//   F  derived paths                    every option
+//
+// File names without a folder, and both wildcard searches, refer to the current folder.
 
-#include "funcoes.h"
+#include <string>
+
 #include "failure.h"
+#include "funcoes.h"
+#include "trim.h"
+#include "wizard/path_parts.h"
 
 namespace updater {
 namespace {
-[[noreturn]] void NotBuilt() {
-  throw Failure::Base("Função ainda não disponível nesta versão.");
+
+struct CompanionFile {
+  const char* name;
+  const char* missing_message;
+};
+
+// Step A, tested in this order.
+constexpr CompanionFile kMigrationFiles[] = {
+    {"ScriptAlterandoTodosDominios.sql", "Arquivo ScriptAlterandoTodosDominios.sql inexistente!"},
+    {"ScriptCriacaoDomains.sql", "Arquivo ScriptCriacaoDomains.sql inexistente!"},
+    {"ScriptRemovendoIndices.sql", "Arquivo ScriptRemovendoIndices.sql inexistente!"},
+    {"ZuZudu.exe", "Arquivo ZuZudu.exe inexistente!"},
+    {"IBEScript.exe", "Arquivo IBEScript.exe inexistente!"},
+};
+
+// Step B.
+constexpr CompanionFile kPrivilegesScript = {
+    "ScriptCriaProcedurePrivileges.sql", "Arquivo ScriptCriaProcedurePrivileges.sql inexistente!"};
+constexpr const char kPrivilegesWarningTitle[] = "*** ATENÇÃO ***";
+constexpr const char kPrivilegesWarning[] =
+    "O arquivo ScriptCriaProcedurePrivileges.sql não foi encontrado. Caso este script já sido "
+    "executado neste banco pressione <ENTER> para continuar.";
+
+// Step C.
+constexpr CompanionFile kFirebirdConf = {"firebird.conf", "Arquivo firebird.conf inexistente!"};
+constexpr const char kPackagePattern[] = "*.zip";
+constexpr const char kPackageOfferBefore[] = "O pacote ";
+constexpr const char kPackageOfferAfter[] =
+    " foi encontrado, caso este não seja o pacote Zip do Firebird 3 favor informar o nome "
+    "correto abaixo, caso contrário pressione <ENTER>.";
+constexpr const char kPackagePrompt[] = "Informe o Nome do pacote de instalação zip do Firebird 3!";
+constexpr const char kPackageBlank[] = "Arquivo inválido!";
+constexpr const char kPackageMissing[] = "Pacote do Firebird 3 não existe.";
+constexpr const char kPackageNotZip[] =
+    "O pacote instalador do Firebird 3 deve ser o Zipado! Arquivo informado: ";
+
+// Step D.
+constexpr const char kDatabasePattern[] = "*.fdb";
+constexpr const char kDatabaseOfferBefore[] = "O banco de dados ";
+constexpr const char kDatabaseOfferAfter[] =
+    " foi encontrado, caso este não seja o arquivo favor informar o nome correto abaixo, caso "
+    "contrário pressione <ENTER>.";
+constexpr const char kDatabasePrompt[] = "Informe o Nome do banco de dados destinado a atualização!";
+constexpr const char kDatabaseMissing[] = "Arquivo do banco de dados inexistente!";
+
+// Step E.
+constexpr const char kInstallRootMissing[] =
+    "A instalação do Firebird 2.1 não foi encontrada no registro do windows e nos locais padrão!";
+
+// Step F.
+constexpr const char kBackupFileName[] = "VG_BACKUP_FILE.FBK";
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
 }
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+void RequireFile(Host& host, const CompanionFile& file) {
+  if (!host.FileExists(file.name)) throw Failure::Base(file.missing_message);
+}
+
+/// Looks for the first entry of the current folder that matches `pattern` and, when it is a
+/// file, offers it; then asks for a name and returns the line as typed.
+std::string AskWithOffer(Context& ctx, const char* pattern, const char* offer_before,
+                         const char* offer_after, const char* prompt) {
+  Host& host = ctx.host;
+  RunState& state = ctx.state;
+  host.WriteLine("");
+  state.FoundFile = host.FindFirstFile(pattern);
+  if (!state.FoundFile.empty() && host.FileExists(state.FoundFile)) {
+    host.WriteLine(offer_before + state.FoundFile + offer_after);
+    host.WriteLine("");
+  }
+  host.WriteLine(prompt);
+  return host.ReadLine();
+}
+
+void CheckMigrationFiles(Context& ctx) {
+  for (const CompanionFile& file : kMigrationFiles) RequireFile(ctx.host, file);
+}
+
+void CheckPrivilegesScript(Context& ctx) {
+  Host& host = ctx.host;
+  if (host.FileExists(kPrivilegesScript.name)) return;
+  if (ctx.state.Option != 3) throw Failure::Base(kPrivilegesScript.missing_message);
+  host.WriteLine("");
+  host.WriteLine(kPrivilegesWarningTitle);
+  host.WriteLine(kPrivilegesWarning);
+  host.WriteLine("");
+  host.ReadLine();
+}
+
+void CheckPackage(Context& ctx) {
+  Host& host = ctx.host;
+  RunState& state = ctx.state;
+  RequireFile(host, kFirebirdConf);
+  if (IsBlank(state.PackageFile)) {
+    state.PackageFile = AskWithOffer(ctx, kPackagePattern, kPackageOfferBefore,
+                                     kPackageOfferAfter, kPackagePrompt);
+    if (IsBlank(state.PackageFile)) state.PackageFile = state.FoundFile;
+    if (IsBlank(state.PackageFile)) throw Failure::Base(kPackageBlank);
+    if (!Contains(UpperAscii(state.PackageFile), ".ZIP")) state.PackageFile += ".zip";
+  }
+  if (!host.FileExists(state.PackageFile)) throw Failure::Base(kPackageMissing);
+  if (UpperAscii(FileExtension(state.PackageFile)) != ".ZIP") {
+    throw Failure::Base(kPackageNotZip + state.PackageFile);
+  }
+}
+
+void CheckDatabase(Context& ctx) {
+  RunState& state = ctx.state;
+  if (IsBlank(state.DatabaseName)) {
+    state.FoundFile.clear();
+    state.DatabaseName = AskWithOffer(ctx, kDatabasePattern, kDatabaseOfferBefore,
+                                      kDatabaseOfferAfter, kDatabasePrompt);
+    if (IsBlank(state.DatabaseName)) {
+      state.DatabaseName = state.FoundFile;
+    } else if (!Contains(UpperAscii(state.DatabaseName), ".FDB")) {
+      state.DatabaseName += ".FDB";
+    }
+  }
+  if (IsBlank(state.DatabaseName) || !ctx.host.FileExists(state.DatabaseName)) {
+    throw Failure::Base(kDatabaseMissing);
+  }
+}
+
+void CheckInstallRoot(Context& ctx) {
+  if (IsBlank(ctx.state.InstallRoot)) throw Failure::Base(kInstallRootMissing);
+}
+
+/// The database folder, the backup file beside the database and the quoted database path. A
+/// database named without a folder is taken from AppDir.
+void DerivePaths(Context& ctx) {
+  RunState& state = ctx.state;
+  state.DatabaseDir = FolderPart(state.DatabaseName);
+  if (IsBlank(state.DatabaseDir)) {
+    state.DatabaseDir = state.AppDir;
+    state.DatabaseName = state.AppDir + "\\" + state.DatabaseName;
+  }
+  state.BackupFile = Quoted(state.DatabaseDir + "\\" + kBackupFileName);
+  state.DatabaseName = Quoted(state.DatabaseName);
+}
+
 }  // namespace
 
-void GatherInputs(Context&) { NotBuilt(); }
+void GatherInputs(Context& ctx) {
+  const int option = ctx.state.Option;
+  const bool migrates = option == 2 || option == 4;
+  const bool installs = option == 1 || option == 4;
+  const bool configures_database = option >= 2 && option <= 4;
+
+  if (migrates) CheckMigrationFiles(ctx);
+  if (configures_database) CheckPrivilegesScript(ctx);
+  if (installs) CheckPackage(ctx);
+  if (configures_database) CheckDatabase(ctx);
+  if (migrates) CheckInstallRoot(ctx);
+  DerivePaths(ctx);
+}
 
 }  // namespace updater

@@ -1,16 +1,54 @@
-// Placeholder: this part is not built yet; every call fails clearly.
+// The run log: time-stamped entries in memory, written once to a file at the end of the run.
+
+#include <cstdio>
 
 #include "funcoes.h"
-#include "failure.h"
+#include "host/text_codec.h"
 
 namespace updater {
 namespace {
-[[noreturn]] void NotBuilt() {
-  throw Failure::Base("Função ainda não disponível nesta versão.");
+
+std::string TwoDigits(int n) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d", n);
+  return buffer;
 }
+
+std::string FourDigits(int n) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%04d", n);
+  return buffer;
+}
+
+/// "dd/mm/yyyy hh:nn:ss " with the regional separators in place of "/" and ":".
+std::string Stamp(Host& host) {
+  LocalTime t = host.Now();
+  std::string date = host.DateSeparator(), time = host.TimeSeparator();
+  return TwoDigits(t.day) + date + TwoDigits(t.month) + date + FourDigits(t.year) + " " +
+         TwoDigits(t.hour) + time + TwoDigits(t.minute) + time + TwoDigits(t.second) + " ";
+}
+
+/// "Updater-ddmmyyyy-hhnnss.log", a bare name: the file goes to the current folder.
+std::string RunLogFileName(Host& host) {
+  LocalTime t = host.Now();
+  return "Updater-" + TwoDigits(t.day) + TwoDigits(t.month) + FourDigits(t.year) + "-" +
+         TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second) + ".log";
+}
+
 }  // namespace
 
-void TFuncoes::AddList(Context&, LogList&, const std::string&) { NotBuilt(); }
-void WriteRunLog(Context&) { NotBuilt(); }
+void TFuncoes::AddList(Context& ctx, LogList& AList, const std::string& AMsg) {
+  AList.push_back(Stamp(ctx.host) + AMsg);
+}
+
+void WriteRunLog(Context& ctx) {
+  std::string text;
+  if (ctx.state.LogLines) {
+    for (const std::string& entry : *ctx.state.LogLines) text += entry + "\r\n";
+  }
+  // The list stays when the file cannot be written: the failure report still goes into it.
+  ctx.host.WriteWholeFile(RunLogFileName(ctx.host), codec::Utf8ToCp1252(text));
+  ctx.state.LogLines.reset();
+}
 
 }  // namespace updater

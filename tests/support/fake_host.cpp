@@ -53,7 +53,7 @@ class FakeChildProcess : public ChildProcess {
  public:
   FakeChildProcess(FakeHost& host, std::vector<std::string> chunks, bool started)
       : host_(host), chunks_(std::move(chunks)), process_open_(started) {
-    host_.open_handles += started ? 2 : 1;
+    host_.open_handles += started ? 3 : 1;  // process, thread and read end; or the read end
   }
   ~FakeChildProcess() override {
     CloseProcess();

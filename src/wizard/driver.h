@@ -1,0 +1,26 @@
+#pragma once
+
+// The wizard driver with its stages named, so that each stage can be replaced when the driver's
+// own order is tested. RunWizard(Host&) runs it with the real stages.
+
+#include <functional>
+#include <string>
+
+#include "funcoes.h"
+
+namespace updater {
+
+/// The operations the driver hands over to, in the order it calls them.
+struct WizardStages {
+  std::function<std::string(Host&)> find_install_root = TFuncoes::GetDirInstall;
+  std::function<std::string(Host&)> app_version = TFuncoes::GetAppVersionStr;
+  std::function<void(Context&)> gather_inputs = GatherInputs;
+  std::function<void(Context&)> load_credentials = LoadCredentials;
+  std::function<void(Context&)> run_sequence = RunSequence;
+};
+
+/// The whole run from start-up to the last wait for ENTER; 0 after the success path, 1 after
+/// the failure report.
+int RunWizard(Host& host, const WizardStages& stages);
+
+}  // namespace updater

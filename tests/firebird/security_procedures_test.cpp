@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "failure.h"
+#include "fake_host.h"
+#include "funcoes.h"
+
+namespace updater {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+constexpr char kLegacyPassword[] = "abcdefghi";
+constexpr char kSysdbaPassword[] = "5f4dcc3b5aa765d61d8327deb882cf99aaaa0001";
+constexpr char kAdminPassword[] = "0123456789abcdef0123456789abcdef0000aaaa";
+constexpr char kSubAdminPassword[] = "0123456789abcdef0123456789abcdef0000bbbb";
+constexpr char kUserPassword[] = "0123456789abcdef0123456789abcdef0000cccc";
+
+// The site: a registry-style installation folder (trailing backslash) and a database path with
+// blanks, quoted as the inputs leave it.
+constexpr char kAppDir[] = "C:\\Kit";
+constexpr char kInstallRoot[] = "C:\\Program Files\\Firebird\\";
+constexpr char kDatabaseName[] = "\"C:\\Meus Dados\\V3_BANCO.FDB\"";
+constexpr char kIsql[] = "\"C:\\Program Files\\Firebird\\\\Firebird_3_0\\isql.exe\"";
+constexpr char kInstalledConf[] = "C:\\Program Files\\Firebird\\Firebird_3_0\\databases.conf";
+constexpr char kSysdbaScript[] = "C:\\Kit\\__temp1.dat";
+constexpr char kPrivilegesScript[] = "C:\\Kit\\__temp.dat";
+
+const std::string kStamp = "09/03/2021 14:05:07 ";  // the fake host's clock
+
+const std::string kPrivilegesLine =
+    "CREATE ROLE SUBADMIN; CREATE ROLE USERS; "
+    "CREATE USER VIRORODIRIVO    PASSWORD '0123456789abcdef0123456789abcdef0000aaaa' ACTIVE GRANT "
+    "ADMIN ROLE; "
+    "CREATE USER VGSUBADMINSAUDE PASSWORD '0123456789abcdef0123456789abcdef0000bbbb'; "
+    "CREATE USER VGUSERSAUDE     PASSWORD '0123456789abcdef0123456789abcdef0000cccc'; "
+    "GRANT RDB$ADMIN TO VIRORODIRIVO; GRANT SUBADMIN TO VGSUBADMINSAUDE; GRANT USERS TO "
+    "VGUSERSAUDE; "
+    "EXECUTE PROCEDURE SP_ROLES_ALL_PRIVILEGES('REVOKE', 'SUBADMIN'); "
+    "EXECUTE PROCEDURE SP_ROLES_ALL_PRIVILEGES('REVOKE', 'USERS'); "
+    "EXECUTE PROCEDURE SP_ROLES_PRIVILEGES('GRANT', 'TABLES', 'SELECT', 'USERS', 'N'); "
+    "EXECUTE PROCEDURE SP_ROLES_PRIVILEGES('GRANT', 'VIEWS', 'SELECT', 'USERS', 'N'); "
+    "EXECUTE PROCEDURE SP_ROLES_ALL_PRIVILEGES('GRANT', 'SUBADMIN', 'N'); "
+    "ALTER CURRENT USER SET PASSWORD '5f4dcc3b5aa765d61d8327deb882cf99aaaa0001';";
+const std::string kInfoClienteLine =
+    " UPDATE INFO_CLIENTE SET SCRIPT = 31, VERSAO_BANCO_RELEASE = 999; ";
+const std::string kClosingNotice =
+    "Um arquivo de banco de dados atualizado para versão 3 do firebird foi gerado nesta mesma "
+    "pasta com o nome \"C:\\Meus Dados\\V3_BANCO.FDB\". Este será o banco de dados oficial deste "
+    "cliente e o mesmo deve ser colocado no local padrão de acesso do sistema.";
+
+std::string IsqlOnServer(const std::string& script) {
+  return std::string(kIsql) + " 127.0.0.1/3053:" + kDatabaseName + " -u SYSDBA -p " +
+         kSysdbaPassword + " -i " + script;
+}
+std::string RunAction(const std::string& command) { return "run(0): " + command + " @ C:\\Kit"; }
+
+class SecurityProcedures : public ::testing::Test {
+ protected:
+  SecurityProcedures() {
+    ctx.state.AppDir = kAppDir;
+    ctx.state.InstallRoot = kInstallRoot;
+    ctx.state.DatabaseName = kDatabaseName;
+    ctx.state.Option = 2;
+    ctx.state.ScriptLines = std::make_unique<TextLines>();
+    ctx.state.LogLines = std::make_unique<LogList>();
+    ctx.credentials = {kLegacyPassword, kSysdbaPassword, kAdminPassword, kSubAdminPassword,
+                       kUserPassword};
+    host.AddDir("C:\\Program Files\\Firebird\\Firebird_3_0");
+    // Every tool records the bytes of the script it was given (they are deleted afterwards).
+    host.on_run = [this](const std::string& command) {
+      std::size_t at = command.rfind(" -i ");
+      if (at != std::string::npos && host.Exists(command.substr(at + 4)))
+        given[command.substr(at + 4)] = host.Content(command.substr(at + 4));
+      return child;
+    };
+  }
+
+  const LogList& Log() const { return *ctx.state.LogLines; }
+  /// Console lines and log entries together, to look for what must never be shown.
+  std::string Shown() const {
+    std::string all;
+    for (const auto& line : host.console) all += line + "\n";
+    for (const auto& entry : Log()) all += entry + "\n";
+    return all;
+  }
+
+  testing::FakeHost host;
+  Context ctx{host};
+  testing::FakeChild child;                 // what each tool does
+  std::map<std::string, std::string> given;  // script path -> bytes when its tool started
+};
+
+// --- CriaSYSDBA ----------------------------------------------------------------------------
+
+struct SysdbaCase {
+  const char* name;
+  std::string database, password, statement;
+};
+void PrintTo(const SysdbaCase& c, std::ostream* os) { *os << c.name; }
+
+class CriaSysdba : public SecurityProcedures, public ::testing::WithParamInterface<SysdbaCase> {};
+
+TEST_P(CriaSysdba, RunsTheLocalSqlToolOnTheStatementAndDeletesIt) {
+  const SysdbaCase& c = GetParam();
+  TFuncoes::CriaSYSDBA(ctx, c.database, c.password);
+
+  const std::string command = std::string(kIsql) + " -user SYSDBA " + c.database + " -i " +
+                              kSysdbaScript;
+  EXPECT_EQ(host.Actions(), (Strings{"write: C:\\Kit\\__temp1.dat", RunAction(command), "wait",
+                                      "delete: C:\\Kit\\__temp1.dat"}));
+  EXPECT_EQ(given[kSysdbaScript], c.statement + "\r\n");
+  EXPECT_FALSE(host.Exists(kSysdbaScript));
+  EXPECT_EQ(host.console.front(), "Criando usuário SuperAdmin");
+  EXPECT_EQ(Log().front(), kStamp + "Criando usuário SuperAdmin");
+  EXPECT_EQ(Shown().find(c.password), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CriaSysdba,
+    ::testing::Values(
+        SysdbaCase{"FirstSysdbaThroughTheAlias", "employee", "abcdefghi",
+                   "create user SYSDBA password 'abcdefghi';"},
+        SysdbaCase{"QuotedDatabaseStaysOneArgument", kDatabaseName, kSysdbaPassword,
+                   "create user SYSDBA password '5f4dcc3b5aa765d61d8327deb882cf99aaaa0001';"},
+        SysdbaCase{"QuoteInThePasswordIsDoubled", "employee", "it's",
+                   "create user SYSDBA password 'it''s';"},
+        SysdbaCase{"QuotesOnlyPassword", "employee", "''",
+                   "create user SYSDBA password '''''';"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- ChangeDatabaseConf --------------------------------------------------------------------
+
+struct TemplateCase {
+  const char* name;
+  std::string template_bytes, installed_bytes;
+};
+void PrintTo(const TemplateCase& c, std::ostream* os) { *os << c.name; }
+
+class ChangeDatabaseConf : public SecurityProcedures,
+                           public ::testing::WithParamInterface<TemplateCase> {};
+
+TEST_P(ChangeDatabaseConf, InstallsTheTemplateWithTheDatabasePathBetweenServerStopAndStart) {
+  host.AddFile("C:\\Kit\\databases.conf", GetParam().template_bytes);
+  host.AddFile(kInstalledConf, "old = C:\\old.fdb\r\n");
+
+  TFuncoes::ChangeDatabaseConf(ctx);
+
+  EXPECT_EQ(host.Content(kInstalledConf), GetParam().installed_bytes);
+  EXPECT_EQ(host.Actions(),
+            (Strings{RunAction("sc.exe stop FirebirdServerFirebird_3"), "wait",
+                     "read: C:\\Kit\\databases.conf",
+                     "delete: C:\\Program Files\\Firebird\\\\Firebird_3_0\\databases.conf",
+                     "write: C:\\Program Files\\Firebird\\\\Firebird_3_0\\databases.conf",
+                     "sleep: 1000", RunAction("sc.exe start FirebirdServerFirebird_3"), "wait",
+                     "sleep: 500"}));
+  EXPECT_TRUE(host.Exists("C:\\Kit\\databases.conf"));
+}
+
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+std::string Utf16LE(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangeDatabaseConf,
+    ::testing::Values(
+        TemplateCase{"AnsiTemplateWithoutMark",
+                     "# Aliases\r\nBANCO = ###DATABASENAME###\r\n",
+                     "# Aliases\r\nBANCO = \"C:\\Meus Dados\\V3_BANCO.FDB\"\r\n"},
+        TemplateCase{"Utf8Mark", kUtf8Mark + "# Migração\nBANCO = ###DATABASENAME###",
+                     kUtf8Mark + "# Migração\r\nBANCO = \"C:\\Meus Dados\\V3_BANCO.FDB\"\r\n"},
+        TemplateCase{"Utf16LEMark", Utf16LE("BANCO = ###DATABASENAME###\r\n"),
+                     Utf16LE("BANCO = \"C:\\Meus Dados\\V3_BANCO.FDB\"\r\n")},
+        TemplateCase{"TwoPlaceholdersBothReplaced",
+                     "A = ###DATABASENAME###\r\nB = ###DATABASENAME###\r\n",
+                     "A = \"C:\\Meus Dados\\V3_BANCO.FDB\"\r\nB = \"C:\\Meus Dados\\V3_BANCO.FDB\"\r\n"},
+        TemplateCase{"OtherLetterCaseLeftAsItIs", "A = ###DatabaseName###\r\n",
+                     "A = ###DatabaseName###\r\n"},
+        TemplateCase{"NoPlaceholderLoneBreaksBecomeCrLf", "a\rb\nc",
+                     "a\r\nb\r\nc\r\n"},
+        TemplateCase{"AnsiAccentsKeptInCodePage1252", "# Configura\xE7\xE3o\r\n",
+                     "# Configura\xE7\xE3o\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SecurityProcedures, MissingTemplateRaisesTheFileLayersFailureAfterTheServerStop) {
+  try {
+    TFuncoes::ChangeDatabaseConf(ctx);
+    FAIL() << "no failure";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.kind(), kFileOpenErrorKind);
+    EXPECT_NE(f.message().find("C:\\Kit\\databases.conf"), std::string::npos);
+  }
+  // The server stays stopped: nothing was started, nothing installed.
+  EXPECT_EQ(host.Actions(), (Strings{RunAction("sc.exe stop FirebirdServerFirebird_3"), "wait",
+                                      "read: C:\\Kit\\databases.conf"}));
+}
+
+// --- BuildPrivileges -----------------------------------------------------------------------
+
+struct PrivilegesCase {
+  const char* name;
+  std::int32_t option;
+  bool procedure_script;
+  std::string script;
+  Strings runs;
+  Strings console;
+};
+void PrintTo(const PrivilegesCase& c, std::ostream* os) { *os << c.name; }
+
+class BuildPrivileges : public SecurityProcedures,
+                        public ::testing::WithParamInterface<PrivilegesCase> {};
+
+TEST_P(BuildPrivileges, RunsTheScriptsReleasesTheListAndNamesTheDatabase) {
+  const PrivilegesCase& c = GetParam();
+  ctx.state.Option = c.option;
+  if (c.procedure_script) host.AddFile("C:\\Kit\\ScriptCriaProcedurePrivileges.sql", "-- sp");
+
+  TFuncoes::BuildPrivileges(ctx);
+
+  Strings runs;
+  for (const auto& action : host.Actions())
+    if (action.rfind("run(", 0) == 0) runs.push_back(action);
+  EXPECT_EQ(runs, c.runs);
+  EXPECT_EQ(given[kPrivilegesScript], c.script);
+  EXPECT_FALSE(host.Exists(kPrivilegesScript));
+  EXPECT_EQ(host.Actions().back(), "delete: C:\\Kit\\__temp.dat");
+  EXPECT_EQ(ctx.state.ScriptLines, nullptr);
+  EXPECT_EQ(host.console, c.console);
+  Strings stamped;
+  for (const auto& line : c.console)
+    if (!line.empty() && line != kClosingNotice) stamped.push_back(kStamp + line);
+  Strings logged;
+  for (const auto& entry : Log())
+    if (entry.rfind(kStamp, 0) == 0) logged.push_back(entry);
+  EXPECT_EQ(logged, stamped);
+  for (const char* pw : {kSysdbaPassword, kAdminPassword, kSubAdminPassword, kUserPassword})
+    EXPECT_EQ(Shown().find(pw), std::string::npos) << pw;
+}
+
+const std::string kProcedureRun =
+    RunAction(IsqlOnServer("ScriptCriaProcedurePrivileges.sql"));
+const std::string kPrivilegesRun = RunAction(IsqlOnServer(kPrivilegesScript));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuildPrivileges,
+    ::testing::Values(
+        // Each tool run begins with the runner's own empty console line.
+        PrivilegesCase{"Option3OneLine", 3, true, kPrivilegesLine + "\r\n",
+                       {kProcedureRun, kPrivilegesRun},
+                       {"Criando a procedure responsável por setar os privilegios", "",
+                        "Criando regras, usuários, atribuindo permissões", "", "", kClosingNotice}},
+        PrivilegesCase{"Option2AddsTheInfoClienteLine", 2, true,
+                       kPrivilegesLine + "\r\n" + kInfoClienteLine + "\r\n",
+                       {kProcedureRun, kPrivilegesRun},
+                       {"Criando a procedure responsável por setar os privilegios", "",
+                        "Criando regras, usuários, atribuindo permissões", "", "", kClosingNotice}},
+        PrivilegesCase{"WithoutProcedureScriptNoRunAndNoMessage", 4, false,
+                       kPrivilegesLine + "\r\n" + kInfoClienteLine + "\r\n",
+                       {kPrivilegesRun},
+                       {"Criando regras, usuários, atribuindo permissões", "", "", kClosingNotice}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SecurityProcedures, QuotesInApplicationPasswordsAreDoubledInTheirLiterals) {
+  ctx.credentials.AppUserPassword = "o'k";
+  ctx.credentials.SysdbaPassword = "'";
+  ctx.state.Option = 3;
+  TFuncoes::BuildPrivileges(ctx);
+  const std::string& script = given[kPrivilegesScript];
+  EXPECT_NE(script.find("CREATE USER VGUSERSAUDE     PASSWORD 'o''k';"), std::string::npos);
+  EXPECT_NE(script.find("ALTER CURRENT USER SET PASSWORD '''';\r\n"), std::string::npos);
+}
+
+TEST_F(SecurityProcedures, CalledAgainAfterTheListWasReleasedItWorksOnANewAnsiList) {
+  ctx.state.ScriptLines->LoadFromBytes(kUtf8Mark + "x");
+  TFuncoes::BuildPrivileges(ctx);
+  ASSERT_EQ(ctx.state.ScriptLines, nullptr);
+  given.clear();
+
+  TFuncoes::BuildPrivileges(ctx);
+
+  EXPECT_EQ(given[kPrivilegesScript], kPrivilegesLine + "\r\n" + kInfoClienteLine + "\r\n");
+  EXPECT_FALSE(host.Exists(kPrivilegesScript));
+}
+
+// --- The procedures in a run ---------------------------------------------------------------
+
+TEST_F(SecurityProcedures, ScriptsWrittenAfterAUtf8TemplateCarryTheUtf8Mark) {
+  host.AddFile("C:\\Kit\\databases.conf", kUtf8Mark + "BANCO = ###DATABASENAME###\r\n");
+
+  TFuncoes::CriaSYSDBA(ctx, "employee", kLegacyPassword);
+  const std::string first_sysdba = given[kSysdbaScript];
+  TFuncoes::ChangeDatabaseConf(ctx);
+  TFuncoes::CriaSYSDBA(ctx, kDatabaseName, kSysdbaPassword);
+  TFuncoes::BuildPrivileges(ctx);
+
+  EXPECT_EQ(first_sysdba, "create user SYSDBA password 'abcdefghi';\r\n");
+  EXPECT_EQ(host.Content(kInstalledConf),
+            kUtf8Mark + "BANCO = \"C:\\Meus Dados\\V3_BANCO.FDB\"\r\n");
+  EXPECT_EQ(given[kSysdbaScript],
+            kUtf8Mark + "create user SYSDBA password '5f4dcc3b5aa765d61d8327deb882cf99aaaa0001';\r\n");
+  EXPECT_EQ(given[kPrivilegesScript],
+            kUtf8Mark + kPrivilegesLine + "\r\n" + kInfoClienteLine + "\r\n");
+  EXPECT_FALSE(host.Exists(kSysdbaScript));
+  EXPECT_FALSE(host.Exists(kPrivilegesScript));
+  for (const char* pw : {kLegacyPassword, kSysdbaPassword, kAdminPassword, kSubAdminPassword,
+                         kUserPassword})
+    EXPECT_EQ(Shown().find(pw), std::string::npos) << pw;
+}
+
+// --- Failures between writing and deleting a script ----------------------------------------
+
+struct LeakCase {
+  const char* name;
+  std::function<void(Context&)> procedure;
+  const char* script;
+};
+void PrintTo(const LeakCase& c, std::ostream* os) { *os << c.name; }
+
+class ScriptsDoNotOutliveAFailure : public SecurityProcedures,
+                                    public ::testing::WithParamInterface<LeakCase> {};
+
+TEST_P(ScriptsDoNotOutliveAFailure, WhenTheToolsOutputCannotBeEchoed) {
+  host.AddFile("C:\\Kit\\ScriptCriaProcedurePrivileges.sql", "-- sp");
+  child.chunks = {"Use CONNECT or CREATE DATABASE to specify a database\r\n"};
+  const std::string script = GetParam().script;
+  auto record = host.on_run;
+  host.on_run = [&](const std::string& command) {
+    // Only the run that reads the secret script fails: its first console write is refused.
+    if (command.find(script) != std::string::npos)
+      host.fail_console_write_at = static_cast<int>(host.console.size());
+    return record(command);
+  };
+
+  try {
+    GetParam().procedure(ctx);
+    FAIL() << "no failure";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.kind(), kConsoleErrorKind);
+  }
+  EXPECT_TRUE(given.count(script)) << "the tool never saw the script";
+  EXPECT_FALSE(host.Exists(script));
+  EXPECT_EQ(host.Actions().back(), "delete: " + script);
+}
+
+TEST_P(ScriptsDoNotOutliveAFailure, WhenTheScriptCannotBeWritten) {
+  host.DenyWrite(GetParam().script);
+  try {
+    GetParam().procedure(ctx);
+    FAIL() << "no failure";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.kind(), kFileCreateErrorKind);
+  }
+  EXPECT_FALSE(host.Exists(GetParam().script));
+  EXPECT_EQ(host.Actions().back(), "delete: " + std::string(GetParam().script));
+  for (const auto& action : host.Actions())
+    EXPECT_EQ(action.find(GetParam().script + std::string(" @")), std::string::npos) << action;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptsDoNotOutliveAFailure,
+    ::testing::Values(
+        LeakCase{"CriaSYSDBA",
+                 [](Context& c) { TFuncoes::CriaSYSDBA(c, "employee", kLegacyPassword); },
+                 kSysdbaScript},
+        LeakCase{"BuildPrivileges", [](Context& c) { TFuncoes::BuildPrivileges(c); },
+                 kPrivilegesScript}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace updater

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "failure.h"
+#include "fake_host.h"
+#include "funcoes.h"
+
+namespace updater {
+namespace {
+
+using testing::FakeChild;
+using testing::FakeHost;
+using Lines = std::vector<std::string>;
+
+const std::string kHyphens(49, '-');
+const std::string kBrokenPipeLine = "SystemMessage: O pipe foi finalizado";
+const std::string kFileNotFoundLine =
+    "SystemMessage: O sistema não pode encontrar o arquivo especificado";
+
+FakeChild Writes(Lines chunks) {
+  FakeChild child;
+  child.chunks = std::move(chunks);
+  return child;
+}
+
+FakeChild FailsToStart(std::uint32_t error) {
+  FakeChild child;
+  child.start_fails = true;
+  child.start_error = error;
+  return child;
+}
+
+/// Everything a test needs: the in-memory host, a context in C:\Migracao and a log.
+struct Runner {
+  FakeHost host;
+  Context ctx{host};
+  LogList log;
+
+  Runner() { ctx.state.AppDir = "C:\\Migracao"; }
+  /// Every child started writes `chunks`, one per write.
+  void ChildWrites(Lines chunks) {
+    host.on_run = [chunks](const std::string&) { return Writes(chunks); };
+  }
+  void Run(const std::string& command, std::uint16_t show = 0, bool with_cmd = false) {
+    TFuncoes::CaptureConsoleOutput(ctx, command, show, log, with_cmd);
+  }
+};
+
+Lines Framed(Lines entries, const std::string& message_line = kBrokenPipeLine) {
+  entries.insert(entries.begin(), "");
+  entries.insert(entries.end(), {"--", message_line, kHyphens});
+  return entries;
+}
+
+TEST(CommandRunner, ChildThatWritesNothingGivesTheFramingAndOneEmptyConsoleLine) {
+  Runner r;
+  r.Run("sc.exe stop FirebirdServerFirebird_3");
+  EXPECT_EQ(r.log, Framed({}));
+  EXPECT_EQ(r.host.console, Lines{""});
+  EXPECT_EQ(r.host.Actions(),
+            (Lines{"run(0): sc.exe stop FirebirdServerFirebird_3 @ C:\\Migracao", "wait"}));
+  EXPECT_EQ(r.host.open_handles, 0);
+}
+
+TEST(CommandRunner, EachReadBecomesOneEntryAndOneConsoleLineBeforeTheWait) {
+  Runner r;
+  r.ChildWrites({"linha 1\r\nlinha 2\r\n", "parte"});
+  r.Run("tool.exe", 1);
+  EXPECT_EQ(r.log, Framed({"linha 1\r\nlinha 2\r\n", "parte"}));
+  EXPECT_EQ(r.host.journal, (Lines{"run(1): tool.exe @ C:\\Migracao", "console: ",
+                                   "console: linha 1\r\nlinha 2\r\n", "console: parte", "wait"}));
+  EXPECT_EQ(r.host.open_handles, 0);
+}
+
+TEST(CommandRunner, ChunksAreCutAtMost255BytesAndAtTheFirstZeroByte) {
+  struct Case {
+    const char* what;
+    Lines written;
+    Lines entries;
+  };
+  const std::string k600(600, 'a');
+  const std::vector<Case> cases = {
+      {"600 bytes at once", {k600},
+       {std::string(255, 'a'), std::string(255, 'a'), std::string(90, 'a')}},
+      {"exactly 255 bytes", {std::string(255, 'b')}, {std::string(255, 'b')}},
+      {"zero byte inside", {std::string("ab\0cd", 5), "ef"}, {"ab", "ef"}},
+      {"zero byte first", {std::string("\0xyz", 4)}, {""}},
+      {"zero byte past 255", {std::string(255, 'c') + std::string("\0d", 2)},
+       {std::string(255, 'c'), ""}},
+      {"code page 850 to the ANSI code page", {"a\x87\xc6o\r\n"}, {"ação\r\n"}},
+  };
+  for (const Case& c : cases) {
+    Runner r;
+    r.ChildWrites(c.written);
+    r.Run("tool.exe");
+    EXPECT_EQ(r.log, Framed(c.entries)) << c.what;
+    Lines console = c.entries;
+    console.insert(console.begin(), "");
+    EXPECT_EQ(r.host.console, console) << c.what;
+  }
+}
+
+TEST(CommandRunner, FailedStartLeavesOnlyTheTrailerWithTheReason) {
+  Runner r;
+  r.host.on_run = [](const std::string&) { return FailsToStart(2); };
+  r.Run("Missing.exe a b");
+  EXPECT_EQ(r.log, Framed({}, kFileNotFoundLine));
+  EXPECT_TRUE(r.host.console.empty());
+  EXPECT_EQ(r.host.Actions(), Lines{"run(0): Missing.exe a b @ C:\\Migracao"});
+  EXPECT_EQ(r.host.open_handles, 0);
+}
+
+TEST(CommandRunner, UnknownErrorCodeGivesTheBarePrefix) {
+  Runner r;
+  r.host.on_run = [](const std::string&) { return FailsToStart(987654); };
+  r.Run("x.exe");
+  EXPECT_EQ(r.log, Framed({}, "SystemMessage: "));
+}
+
+TEST(CommandRunner, PipeFailureLeavesOnlyTheEmptyEntry) {
+  Runner r;
+  r.log.push_back("earlier");
+  r.host.pipe_fails = true;
+  r.Run("tool.exe");
+  EXPECT_EQ(r.log, (Lines{"earlier", ""}));
+  EXPECT_TRUE(r.host.console.empty());
+  EXPECT_EQ(r.host.open_handles, 0);
+}
+
+TEST(CommandRunner, ConsoleFailureClosesEverythingAndPropagatesWithoutTrailerOrWait) {
+  struct Case {
+    int failing_write;  // 0 is the empty line before the first read
+    Lines log;
+  };
+  for (const Case& c : std::vector<Case>{{0, {""}}, {1, {"", "um"}}, {2, {"", "um", "dois"}}}) {
+    Runner r;
+    r.ChildWrites({"um", "dois", "três"});
+    r.host.fail_console_write_at = c.failing_write;
+    try {
+      r.Run("tool.exe");
+      ADD_FAILURE() << "no failure at write " << c.failing_write;
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.kind(), kConsoleErrorKind);
+    }
+    EXPECT_EQ(r.log, c.log) << c.failing_write;
+    EXPECT_EQ(r.host.open_handles, 0) << c.failing_write;
+    EXPECT_EQ(r.host.Actions(), Lines{"run(0): tool.exe @ C:\\Migracao"}) << c.failing_write;
+  }
+}
+
+TEST(CommandRunner, CallsInARowAppendTheirOwnRecords) {
+  Runner r;
+  r.log.push_back("14/03/2021 10:00:00 Efetuando Backup");
+  r.host.on_run = [](const std::string& command) {
+    return command == "missing.exe" ? FailsToStart(2) : Writes({command + " ok"});
+  };
+  r.Run("first.exe");
+  r.Run("missing.exe");
+  r.Run("second.exe");
+  Lines expected{"14/03/2021 10:00:00 Efetuando Backup"};
+  for (const Lines& part :
+       {Framed({"first.exe ok"}), Framed({}, kFileNotFoundLine), Framed({"second.exe ok"})})
+    expected.insert(expected.end(), part.begin(), part.end());
+  EXPECT_EQ(r.log, expected);
+  EXPECT_EQ(r.host.console, (Lines{"", "first.exe ok", "", "second.exe ok"}));
+}
+
+TEST(CommandRunner, WithCmdRunsTheCommandThroughTheInterpreter) {
+  Runner r;
+  r.Run("echo oi", 0, true);
+  r.Run("echo oi", 1, false);
+  EXPECT_EQ(r.host.Actions(), (Lines{"run(0): cmd /c echo oi @ C:\\Migracao", "wait",
+                                     "run(1): echo oi @ C:\\Migracao", "wait"}));
+}
+
+TEST(CommandRunner, SystemTextLosesTrailingBlanksControlsAndFullStops) {
+  struct Case {
+    std::string system_text;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"O pipe foi finalizado.\r\n", "SystemMessage: O pipe foi finalizado"},
+      {"Sem ponto", "SystemMessage: Sem ponto"},
+      {"Reticências... . \t\r\n", "SystemMessage: Reticências"},
+      {"  v1.2 interno  ", "SystemMessage:   v1.2 interno"},
+      {".\r\n", "SystemMessage: "},
+      {"Não.é", "SystemMessage: Não.é"},
+  };
+  for (const Case& c : cases) {
+    Runner r;
+    r.host.system_messages[109] = c.system_text;
+    r.Run("tool.exe");
+    ASSERT_EQ(r.log.size(), 4u);
+    EXPECT_EQ(r.log[2], c.line) << c.system_text;
+  }
+}
+
+}  // namespace
+}  // namespace updater

@@ -1,0 +1,126 @@
+// Runs the security procedures with the Windows host, as the run sequence does, and writes the
+// run log list to a file, one entry a line, with CR, LF and backslash escaped as \r, \n, \\.
+// Console output goes to the harness's own standard output.
+//
+//   procedures_harness LOG_FILE [--fail-at-echo N] STEP...
+//
+// Steps, run in the order given:
+//   sysdba-employee   CriaSYSDBA("employee", LegacySysdbaPassword)
+//   sysdba            CriaSYSDBA(DatabaseName, SysdbaPassword)
+//   conf              ChangeDatabaseConf
+//   privileges        BuildPrivileges
+//   metadata:NAME     BuildScriptExtractMetadata(NAME), then "IBEScript.exe Comando_NAME" through
+//                     the runner and the deletion of the command file, as the run sequence does
+// The run state and the credentials come from the environment: PROC_APPDIR, PROC_INSTALLROOT,
+// PROC_DATABASENAME, PROC_OPTION, PROC_LEGACY_PASSWORD, PROC_SYSDBA_PASSWORD,
+// PROC_ADMIN_PASSWORD, PROC_SUBADMIN_PASSWORD, PROC_USER_PASSWORD (UTF-8).
+// --fail-at-echo N makes the console refuse the N-th line that echoes a stand-in tool's output
+// (the line holding ": stand-in tool"), as a console that went away would; the failure leaves
+// the procedure while its tool has already read its script. A failure that leaves a step is
+// recorded as "falha: " + kind + ": " + message, and the harness exits with 1.
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "failure.h"
+#include "funcoes.h"
+#include "host/windows_host.h"
+
+namespace {
+
+class EchoFailingHost : public updater::WindowsHost {
+ public:
+  explicit EchoFailingHost(int fail_at_echo) : fail_at_echo_(fail_at_echo) {}
+  void WriteLine(const std::string& text) override {
+    if (fail_at_echo_ > 0 && text.find(": stand-in tool") != std::string::npos &&
+        ++echoes_ == fail_at_echo_) {
+      throw updater::Failure(updater::kConsoleErrorKind, "console refused by the test");
+    }
+    WindowsHost::WriteLine(text);
+  }
+
+ private:
+  int fail_at_echo_;
+  int echoes_ = 0;
+};
+
+std::string Escaped(const std::string& entry) {
+  std::string out;
+  for (char c : entry) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\\') out += "\\\\";
+    else out += c;
+  }
+  return out;
+}
+
+std::string Setting(updater::Host& host, const char* name) {
+  return host.EnvironmentVariable(name).value_or("");
+}
+
+void ExtractMetadata(updater::Context& ctx, const std::string& output_name) {
+  const std::string command_file = updater::TFuncoes::BuildScriptExtractMetadata(ctx, output_name);
+  updater::TFuncoes::CaptureConsoleOutput(ctx, "IBEScript.exe " + command_file, 0,
+                                          *ctx.state.LogLines, false);
+  ctx.host.DeleteFile(command_file);
+}
+
+}  // namespace
+
+int main() {
+  int fail_at_echo = 0;
+  std::vector<std::string> args;
+  {
+    updater::WindowsHost probe;
+    args = probe.Arguments();
+  }
+  if (args.empty()) return 2;
+  const std::string log_file = args[0];
+  std::vector<std::string> steps;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--fail-at-echo" && i + 1 < args.size()) fail_at_echo = std::atoi(args[++i].c_str());
+    else steps.push_back(args[i]);
+  }
+
+  EchoFailingHost host(fail_at_echo);
+  updater::Context ctx(host);
+  ctx.state.ScriptLines = std::make_unique<updater::TextLines>();
+  ctx.state.LogLines = std::make_unique<updater::LogList>();
+  ctx.state.AppDir = Setting(host, "PROC_APPDIR");
+  ctx.state.InstallRoot = Setting(host, "PROC_INSTALLROOT");
+  ctx.state.DatabaseName = Setting(host, "PROC_DATABASENAME");
+  ctx.state.Option = std::atoi(Setting(host, "PROC_OPTION").c_str());
+  ctx.credentials.LegacySysdbaPassword = Setting(host, "PROC_LEGACY_PASSWORD");
+  ctx.credentials.SysdbaPassword = Setting(host, "PROC_SYSDBA_PASSWORD");
+  ctx.credentials.AppAdminPassword = Setting(host, "PROC_ADMIN_PASSWORD");
+  ctx.credentials.AppSubAdminPassword = Setting(host, "PROC_SUBADMIN_PASSWORD");
+  ctx.credentials.AppUserPassword = Setting(host, "PROC_USER_PASSWORD");
+
+  int status = 0;
+  try {
+    for (const std::string& step : steps) {
+      if (step == "sysdba-employee")
+        updater::TFuncoes::CriaSYSDBA(ctx, "employee", ctx.credentials.LegacySysdbaPassword);
+      else if (step == "sysdba")
+        updater::TFuncoes::CriaSYSDBA(ctx, ctx.state.DatabaseName, ctx.credentials.SysdbaPassword);
+      else if (step == "conf")
+        updater::TFuncoes::ChangeDatabaseConf(ctx);
+      else if (step == "privileges")
+        updater::TFuncoes::BuildPrivileges(ctx);
+      else if (step.rfind("metadata:", 0) == 0)
+        ExtractMetadata(ctx, step.substr(9));
+      else
+        throw updater::Failure::Base("unknown step " + step);
+    }
+  } catch (const updater::Failure& failure) {
+    ctx.state.LogLines->push_back("falha: " + failure.report());
+    status = 1;
+  }
+  std::string text;
+  for (const std::string& entry : *ctx.state.LogLines) text += Escaped(entry) + "\n";
+  host.WriteWholeFile(log_file, text);
+  return status;
+}

@@ -1,0 +1,187 @@
+// A stand-in for the outside tools the program starts (gbak.exe, isql.exe, instsvc.exe, sc.exe,
+// IBEScript.exe, ZuZudu.exe): a test copies it under those names into a site. Each run
+//
+//  - appends one record to the journal file named by the environment variable STANDIN_JOURNAL
+//    (UTF-8, one field a line):
+//        exe: {its own file name}
+//        cmd: {its whole command line, as GetCommandLineW gives it}
+//        cwd: {its working folder}
+//        file: {path}            for each "-i FILE" argument, and IBEScript's one argument
+//        hex: {the file's bytes in lowercase hexadecimal}   or "missing" when it cannot be read
+//        exit: {status}
+//    so that a test sees what a script held even after the program deleted it;
+//  - writes two lines to its standard output, so that the runner has output to capture;
+//  - produces what the real tool leaves behind, for the steps that test for it:
+//        IBEScript.exe  the file named in the command file's ibec_ExtractMetadata(DB, '{path}', ...)
+//        ZuZudu.exe     its third argument (the index re-creation script)
+//        gbak.exe -b    its last argument (the backup file)
+//        gbak.exe -c    its last argument (the restored database)
+//  - exits with 0; when the environment variable STANDIN_FAIL_{NAME} (NAME: the file name
+//    without ".exe", upper-cased, e.g. STANDIN_FAIL_ISQL) is set and not empty, it produces
+//    nothing and exits with 1 (it still records its run in the journal).
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cwctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return "";
+  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                 0, nullptr, nullptr);
+  std::string out(size, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                      nullptr, nullptr);
+  return out;
+}
+
+std::wstring Upper(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
+  return text;
+}
+
+std::wstring Environment(const wchar_t* name) {
+  wchar_t buffer[32768];
+  DWORD size = GetEnvironmentVariableW(name, buffer, 32768);
+  return size > 0 && size < 32768 ? std::wstring(buffer, size) : L"";
+}
+
+bool ReadFileBytes(const std::wstring& path, std::string* bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bytes->clear();
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes->append(buffer, got);
+  CloseHandle(file);
+  return true;
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes, bool append) {
+  HANDLE file = CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE,
+                            FILE_SHARE_READ, nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+void WriteStdout(const std::string& bytes) {
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
+            &written, nullptr);
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
+
+std::string FileRecord(const std::wstring& path) {
+  std::string bytes;
+  std::string record = "file: " + Utf8(path) + "\n";
+  record += ReadFileBytes(path, &bytes) ? "hex: " + Hex(bytes) + "\n" : "missing\n";
+  return record;
+}
+
+// The output file of an IBEScript command file: the first single-quoted string after
+// "ibec_ExtractMetadata(DB, ", with doubled quotes read as one.
+std::wstring ExtractMetadataTarget(const std::string& script) {
+  const std::string marker = "ibec_ExtractMetadata(DB, '";
+  std::size_t at = script.find(marker);
+  if (at == std::string::npos) return L"";
+  std::string path;
+  for (std::size_t i = at + marker.size(); i < script.size(); ++i) {
+    if (script[i] == '\'') {
+      if (i + 1 < script.size() && script[i + 1] == '\'') {
+        path += '\'';
+        ++i;
+        continue;
+      }
+      break;
+    }
+    path += script[i];
+  }
+  // The command file is written in code page 1252.
+  int size = MultiByteToWideChar(1252, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  std::wstring out(size, L'\0');
+  MultiByteToWideChar(1252, 0, path.data(), static_cast<int>(path.size()), out.data(), size);
+  return out;
+}
+
+bool HasArgument(const std::vector<std::wstring>& args, const wchar_t* flag) {
+  for (std::size_t i = 1; i < args.size(); ++i)
+    if (Upper(args[i]) == Upper(flag)) return true;
+  return false;
+}
+
+// Leaves behind what the real tool would.
+void Produce(const std::wstring& name, const std::vector<std::wstring>& args) {
+  const std::wstring tool = Upper(name);
+  if (tool == L"IBESCRIPT" && args.size() >= 2) {
+    std::string script;
+    if (!ReadFileBytes(args[1], &script)) return;
+    std::wstring target = ExtractMetadataTarget(script);
+    if (!target.empty())
+      WriteFileBytes(target, "/* metadata extracted by the stand-in IBEScript */\r\n"
+                             "CREATE TABLE T (ID INTEGER NOT NULL);\r\n", false);
+  } else if (tool == L"ZUZUDU" && args.size() >= 4) {
+    WriteFileBytes(args[3], "/* index script written by the stand-in ZuZudu */\r\n", false);
+  } else if (tool == L"GBAK" && args.size() >= 3) {
+    if (HasArgument(args, L"-b"))
+      WriteFileBytes(args.back(), "stand-in gbak backup\r\n", false);
+    else if (HasArgument(args, L"-c"))
+      WriteFileBytes(args.back(), "stand-in gbak database\r\n", false);
+  }
+}
+
+}  // namespace
+
+int main() {
+  wchar_t module[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH);
+  std::wstring exe(module, length);
+  exe = exe.substr(exe.find_last_of(L"\\/") + 1);
+  std::wstring name = exe;
+  if (name.size() > 4 && Upper(name.substr(name.size() - 4)) == L".EXE")
+    name.resize(name.size() - 4);
+
+  const wchar_t* command_line = GetCommandLineW();
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(command_line, &argc);
+  std::vector<std::wstring> args(argv, argv + argc);
+  LocalFree(argv);
+
+  wchar_t cwd[MAX_PATH];
+  DWORD cwd_length = GetCurrentDirectoryW(MAX_PATH, cwd);
+
+  const bool fail = !Environment((L"STANDIN_FAIL_" + Upper(name)).c_str()).empty();
+  const int status = fail ? 1 : 0;
+
+  std::string record = "exe: " + Utf8(exe) + "\n";
+  record += "cmd: " + Utf8(command_line) + "\n";
+  record += "cwd: " + Utf8(std::wstring(cwd, cwd_length)) + "\n";
+  for (std::size_t i = 1; i + 1 < args.size(); ++i)
+    if (Upper(args[i]) == L"-I") record += FileRecord(args[i + 1]);
+  if (Upper(name) == L"IBESCRIPT" && args.size() == 2) record += FileRecord(args[1]);
+  record += "exit: " + std::to_string(status) + "\n";
+
+  const std::wstring journal = Environment(L"STANDIN_JOURNAL");
+  if (!journal.empty()) WriteFileBytes(journal, record, true);
+
+  WriteStdout(Utf8(exe) + ": stand-in tool\r\n");
+  WriteStdout(std::to_string(args.size() - 1) + " argument(s)\r\n");
+  if (!fail) Produce(name, args);
+  return status;
+}
