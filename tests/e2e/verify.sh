@@ -28,6 +28,13 @@ v3_value() {  # SQL returning one value, as SYSDBA
   echo "set heading off; $1" | v3_sql SYSDBA "$SYSDBA_PW" | sed '/^\s*$/d; s/^\s*//; s/\s*$//'
 }
 
+logged_in_as() {  # USER PASSWORD: logs in to the migrated database and asks who it is
+  local out
+  out=$(echo "set heading off; select current_user from rdb\$database;" | v3_sql "$1" "$2" 2>&1) ||
+    { echo "$out"; return 1; }
+  [ "$(echo "$out" | sed '/^\s*$/d; s/\s//g')" = "$1" ]
+}
+
 index_lines() { grep -E '^CREATE (UNIQUE )?((ASC|ASCENDING|DESC|DESCENDING) )?INDEX ' "$1" | sort; }
 constraint_lines() { grep -E '^ALTER TABLE .* ADD (CONSTRAINT|PRIMARY|UNIQUE|FOREIGN)' "$1" | sort; }
 
@@ -69,10 +76,7 @@ check_users() {
     granted=$(v3_value "select count(*) from rdb\$user_privileges where rdb\$user = '$user'
       and rdb\$relation_name = '$role' and rdb\$privilege = 'M';")
     [ "$granted" = 1 ] || { echo "$user lacks the role $role"; status=1; }
-    if ! echo "select current_user from rdb\$database;" | v3_sql "$user" "$password" |
-        grep -q "$user"; then
-      echo "$user cannot log in with its password"; status=1
-    fi
+    logged_in_as "$user" "$password" || { echo "$user cannot log in with its password"; status=1; }
   done <<EOF
 VIRORODIRIVO RDB\$ADMIN $ADMIN_PW
 VGSUBADMINSAUDE SUBADMIN $SUBADMIN_PW
@@ -111,9 +115,7 @@ check_info_cliente() {
   [ "$row" = "31/999" ]
 }
 
-check_sysdba() {
-  echo "select current_user from rdb\$database;" | v3_sql SYSDBA "$SYSDBA_PW" | grep -q SYSDBA
-}
+check_sysdba() { logged_in_as SYSDBA "$SYSDBA_PW"; }
 
 check_databases_conf() {
   local conf="$INSTALL/Firebird_3_0/databases.conf" expected
