@@ -7,7 +7,7 @@ FB_SECURITY_SQL=/usr/share/firebird/3.0/security.sql
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 die() { echo "e2e: $*" >&2; exit 1; }
-say() { echo "e2e: $*"; }
+say() { echo "e2e [$(( SECONDS ))s]: $*"; }
 
 # The Windows path of a Linux path (Wine maps / to Z:).
 winpath() { local p=${1//\//\\}; echo "Z:$p"; }

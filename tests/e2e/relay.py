@@ -326,11 +326,17 @@ class Relay:
             return 1060
         self.log(f"  service {service}: {verb}: {message}")
         if status == 0:
-            state = {"start": "2  START_PENDING", "stop": "3  STOP_PENDING"}.get(verb, "")
-            send(f"\r\nSERVICE_NAME: {service}\r\n        STATE              : {state}\r\n"
-                 .encode() if state else f"[SC] {verb} {service} SUCCESS\r\n".encode())
+            state = {"start": "2  START_PENDING", "stop": "3  STOP_PENDING"}.get(verb)
+            if state:
+                send(f"\r\nSERVICE_NAME: {service}\r\n        TYPE               : 10  WIN32_OWN_PROCESS"
+                     f"\r\n        STATE              : {state}\r\n".encode())
+            else:
+                send(f"[SC] {verb} {service} SUCCESS (recorded by the end-to-end relay)\r\n".encode())
         else:
-            send(f"[SC] {verb} {service} FAILED {status}:\r\n\r\n{message}\r\n\r\n".encode())
+            call = {"stop": "ControlService", "start": "StartService"}.get(verb, "OpenService")
+            text = {1056: "An instance of the service is already running.",
+                    1062: "The service has not been started."}.get(status, message)
+            send(f"[SC] {call} FAILED {status}:\r\n\r\n{text}\r\n\r\n".encode())
         return status
 
     def ibescript(self, args, folder, send):
