@@ -33,12 +33,17 @@ make_kit_root() {  # ROOT
 }
 
 # A new security database in ROOT/security3.fdb (embedded access: no server may run on it),
-# with SYSDBA's password when one is given.
-make_security_db() {  # ROOT [SYSDBA_PASSWORD]
-  local root=$1 password=${2:-}
+# with SYSDBA's password when one is given. TEMPLATE, when given, is a security database
+# without users to copy instead of building one.
+make_security_db() {  # ROOT [SYSDBA_PASSWORD [TEMPLATE]]
+  local root=$1 password=${2:-} template=${3:-}
   rm -f "$root/security3.fdb"
-  echo "create database '$root/security3.fdb';" | with_root "$root" isql-fb -q
-  with_root "$root" isql-fb -q -user SYSDBA -i "$FB_SECURITY_SQL" "$root/security3.fdb"
+  if [ -n "$template" ]; then
+    cp "$template" "$root/security3.fdb"
+  else
+    echo "create database '$root/security3.fdb';" | with_root "$root" isql-fb -q
+    with_root "$root" isql-fb -q -user SYSDBA -i "$FB_SECURITY_SQL" "$root/security3.fdb"
+  fi
   if [ -n "$password" ]; then
     printf "create or alter user SYSDBA password '%s';\ncommit;\n" "$password" |
       with_root "$root" isql-fb -q -user SYSDBA "$root/security3.fdb"
@@ -83,10 +88,16 @@ random_letters9() { tr -dc 'a-z' </dev/urandom | head -c 9; }
 # OEM 850). The caller has set WINEPREFIX and friends.
 wine_run() { env LC_ALL=pt_BR.UTF-8 wine "$@"; }
 
+# wineserver and Wine's system processes keep the standard streams of the first Wine program:
+# start them with detached streams. A prefix made by an earlier run needs no wineboot.
 wine_prefix_start() {
   mkdir -p "$WINEPREFIX"
   wineserver -p </dev/null >/dev/null 2>&1
-  wine_run wineboot -i </dev/null >/dev/null 2>&1
+  if [ -f "$WINEPREFIX/system.reg" ]; then
+    wine_run cmd /c exit </dev/null >/dev/null 2>&1
+  else
+    wine_run wineboot -i </dev/null >/dev/null 2>&1
+  fi
 }
 
 wine_prefix_stop() {

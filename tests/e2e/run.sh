@@ -55,10 +55,12 @@ unset DISPLAY
 
 cleanup() {
   set +e
+  say "stopping the relay, the servers and Wine"
   relay_stop "$RUN/relay.pid"
-  server_stop "$RUN/fb3053.pid"
-  server_stop "$RUN/fb3052.pid"
+  server_stop "$RUN/fb3053.pid" &
+  server_stop "$RUN/fb3052.pid" &
   wine_prefix_stop
+  wait
 }
 
 # Leftovers of an earlier run: its servers and relay, then its files.
@@ -76,7 +78,17 @@ SUBADMIN_PW=$(random_hex40); USER_PW=$(random_hex40)
 SECRETS=("$LEGACY_PW" "$SYSDBA_PW" "$ADMIN_PW" "$SUBADMIN_PW" "$USER_PW")
 
 # ---- The site's "Firebird 2.1" server and its database -----------------------------------------
+# The Firebird 3 kit's root comes first: its security database, without users, is also the
+# start of the legacy server's.
 say "starting the legacy server on 127.0.0.1:3052 ($LEGACY_ROOT)"
+make_kit_root "$STAGE" <<'EOF'
+# The kit's own configuration (the wizard replaces it by the site's firebird.conf).
+RemoteServicePort = 3050
+RemoteBindAddress = 127.0.0.1
+ServerMode = SuperClassic
+SecurityDatabase = $(root)/security3.fdb
+EOF
+make_security_db "$STAGE" >/dev/null   # the package's: no user, the wizard creates SYSDBA
 make_kit_root "$LEGACY_ROOT" <<'EOF'
 RemoteServicePort = 3052
 RemoteBindAddress = 127.0.0.1
@@ -84,7 +96,7 @@ ServerMode = SuperClassic
 SecurityDatabase = $(root)/security3.fdb
 EOF
 printf 'security.db = $(root)/security3.fdb\n' >"$LEGACY_ROOT/databases.conf"
-make_security_db "$LEGACY_ROOT" "$LEGACY_PW" >/dev/null
+make_security_db "$LEGACY_ROOT" "$LEGACY_PW" "$STAGE/security3.fdb" >/dev/null
 server_start "$LEGACY_ROOT" 3052 "$RUN/fb3052.pid"
 
 legacy_isql() { isql-fb -q -user SYSDBA -password "$LEGACY_PW" "$@"; }
@@ -115,18 +127,10 @@ dump_rows "$EXPECT/rows.txt" -user SYSDBA -password "$LEGACY_PW" "127.0.0.1/3052
 
 # ---- The Firebird 3 package --------------------------------------------------------------------
 say "building the Firebird 3 package $PACKAGE_NAME"
-make_kit_root "$STAGE" <<'EOF'
-# The kit's own configuration (the wizard replaces it by the site's firebird.conf).
-RemoteServicePort = 3050
-RemoteBindAddress = 127.0.0.1
-ServerMode = SuperClassic
-SecurityDatabase = $(root)/security3.fdb
-EOF
 cat >"$STAGE/databases.conf" <<'EOF'
 employee = $(root)/examples/empbuild/employee.fdb
 security.db = $(root)/security3.fdb
 EOF
-make_security_db "$STAGE" >/dev/null   # no user yet: the wizard creates the first SYSDBA
 mkdir -p "$STAGE/examples/empbuild"
 echo "create database '$STAGE/examples/empbuild/employee.fdb' user 'SYSDBA'
   page_size 8192 default character set ISO8859_1;" | with_root "$STAGE" isql-fb -q

@@ -178,10 +178,15 @@ verify_migration() {
   fi
   check "no password in the relay's log" check_no_password_shown "$SANDBOX/relay.log"
   echo
-  echo "Platform notes: the Linux tools open a database given without a host embedded, as root"
-  echo "and without checking the password (Windows would go through the running server);"
-  echo "the 3053 server reads a copy of the wizard's databases.conf with Z:\\ paths translated"
-  echo "($FB3_SHADOW)."
+  echo "Where this differs from a Windows site:"
+  echo " - a database path without a host (gbak of steps 17, 19, 40, 51; the SYSDBA creations) is"
+  echo "   opened by the Linux tools embedded, as root, without checking the password; Windows"
+  echo "   would reach the running server through its local protocol first;"
+  echo " - the 3053 server runs from $FB3_SHADOW: the unpacked Firebird_3_0"
+  echo "   seen through links, with a copy of the wizard's databases.conf whose Z:\\ paths are"
+  echo "   translated (the wizard's file is left as written and checked above);"
+  echo " - the four Firebird 2.1 service names all stop and start the one 3052 server;"
+  echo "   sc delete and instsvc are recorded, not carried out (see the relay's log)."
   echo "Console: $CONSOLE"
   echo "Relay log: $SANDBOX/relay.log"
   if [ "$REPORT_FAILURES" -eq 0 ]; then
