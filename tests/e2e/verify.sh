@@ -35,8 +35,12 @@ logged_in_as() {  # USER PASSWORD: logs in to the migrated database and asks who
   [ "$(echo "$out" | sed '/^\s*$/d; s/\s//g')" = "$1" ]
 }
 
+# The statements of an extraction that make indices and keys, sorted.
 index_lines() { grep -E '^CREATE (UNIQUE )?((ASC|ASCENDING|DESC|DESCENDING) )?INDEX ' "$1" | sort; }
-constraint_lines() { grep -E '^ALTER TABLE .* ADD (CONSTRAINT|PRIMARY|UNIQUE|FOREIGN)' "$1" | sort; }
+schema_lines() {
+  grep -E '^CREATE (UNIQUE )?((ASC|ASCENDING|DESC|DESCENDING) )?INDEX |^ALTER TABLE .* ADD (CONSTRAINT|PRIMARY|UNIQUE|FOREIGN)|^CONSTRAINT [^ ]+ (PRIMARY KEY|UNIQUE) ' "$1" |
+    sed -E 's/;$//; s/^(CONSTRAINT .*\))[,)]$/\1/' | sort
+}
 
 check_rows() {
   dump_rows "$SANDBOX/v3-rows.txt" -user SYSDBA -password "$SYSDBA_PW" "$(V3_DB)" || return 1
@@ -53,9 +57,7 @@ check_rows() {
 check_indices() {
   isql-fb -x -user SYSDBA -password "$SYSDBA_PW" "$(V3_DB)" >"$SANDBOX/v3-metadata.sql" || return 1
   local missing
-  missing=$(comm -23 <(index_lines "$EXPECT/metadata.sql"; constraint_lines "$EXPECT/metadata.sql") \
-                     <(index_lines "$SANDBOX/v3-metadata.sql"; constraint_lines "$SANDBOX/v3-metadata.sql" | sort) \
-            | sort)
+  missing=$(comm -23 <(schema_lines "$EXPECT/metadata.sql") <(schema_lines "$SANDBOX/v3-metadata.sql"))
   [ -z "$missing" ] || { echo "missing on Firebird 3:"; echo "$missing"; return 1; }
   [ "$(index_lines "$EXPECT/metadata.sql" | wc -l)" -gt 0 ] || { echo "no index in the original"; return 1; }
 }
