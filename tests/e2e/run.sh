@@ -55,7 +55,6 @@ unset DISPLAY
 
 cleanup() {
   set +e
-  say "stopping the relay, the servers and Wine"
   relay_stop "$RUN/relay.pid"
   server_stop "$RUN/fb3053.pid" &
   server_stop "$RUN/fb3052.pid" &
