@@ -1,0 +1,19 @@
+# The end-to-end migration of the sample site (tests/e2e/run.sh): Updater.exe (option 4) under
+# Wine against two real Firebird 3 servers on loopback. The stand-in tools of the site are one
+# mingw program (tests/e2e/standin.cpp), built as e2e/standin.exe and copied by the run under
+# each tool's name.
+
+add_executable(e2e_standin ${CMAKE_SOURCE_DIR}/tests/e2e/standin.cpp)
+set_target_properties(e2e_standin PROPERTIES
+  OUTPUT_NAME standin
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
+target_compile_definitions(e2e_standin PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_link_libraries(e2e_standin PRIVATE ws2_32)
+target_link_options(e2e_standin PRIVATE -static -municode)
+
+add_test(NAME e2e.migration
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(e2e.migration PROPERTIES
+  TIMEOUT 900
+  RUN_SERIAL TRUE
+  ENVIRONMENT_MODIFICATION "DISPLAY=unset:")

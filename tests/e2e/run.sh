@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The end-to-end migration: a sample site migrated by Updater.exe (option 4) under Wine, with
+# two real Firebird 3 servers on 127.0.0.1:3052 (standing in for the site's Firebird 2.1) and
+# 127.0.0.1:3053 (the Firebird 3 kit that the wizard unpacks), then verified.
+#
+#   tests/e2e/run.sh [--replay] [BUILD_DIR]
+#
+# BUILD_DIR (default build/windows) holds Updater.exe, ZuZudu.exe and e2e/standin.exe.
+# --replay runs option 4's command lines without the wizard (tests/e2e/replay.sh).
+# Everything happens below BUILD_DIR/e2e-site, which is made anew on each run. The dependencies
+# come from scripts/install-deps.sh; this script installs nothing.
+set -euo pipefail
+
+E2E_DIR=$(cd "$(dirname "$0")" && pwd)
+SOURCE_DIR=$(cd "$E2E_DIR/../.." && pwd)
+# shellcheck source=tests/e2e/lib.sh
+source "$E2E_DIR/lib.sh"
+# shellcheck source=tests/e2e/replay.sh
+source "$E2E_DIR/replay.sh"
+
+MODE=wizard
+if [ "${1:-}" = "--replay" ]; then MODE=replay; shift; fi
+BUILD_DIR=$(cd "${1:-$SOURCE_DIR/build/windows}" 2>/dev/null && pwd) ||
+  die "no build folder ${1:-$SOURCE_DIR/build/windows}: build the windows preset first"
+SITE_FILES=$SOURCE_DIR/examples/site
+STANDIN=$BUILD_DIR/e2e/standin.exe
+UPDATER=$BUILD_DIR/Updater.exe
+ZUZUDU=$BUILD_DIR/ZuZudu.exe
+
+# ---- What the run needs ------------------------------------------------------------------------
+for tool in isql-fb gbak /usr/sbin/firebird python3 wine wineserver zip unzip iconv; do
+  command -v "$tool" >/dev/null || die "missing $tool (run scripts/install-deps.sh)"
+done
+[ -f "$FB_SECURITY_SQL" ] && [ -f "$FB_SYSTEM_ROOT/intl/libfbintl.so" ] ||
+  die "the Firebird 3 server package is not installed (run scripts/install-deps.sh)"
+[ -f "$STANDIN" ] || die "missing $STANDIN (build the windows preset)"
+[ "$MODE" = replay ] || [ -f "$ZUZUDU" ] || die "missing $ZUZUDU (build the windows preset)"
+[ "$MODE" = replay ] || [ -f "$UPDATER" ] || die "missing $UPDATER (build the windows preset)"
+
+# ---- The sandbox -------------------------------------------------------------------------------
+SANDBOX=$BUILD_DIR/e2e-site
+RUN=$SANDBOX/run                    # pid files, relay files
+LEGACY_ROOT=$SANDBOX/fb21-server    # the "Firebird 2.1" server's root (port 3052)
+FB3_SHADOW=$SANDBOX/fb3-server      # the root the 3053 server runs from (see relay.py)
+INSTALL=$SANDBOX/ProgramFiles/Program\ Files\ \(x86\)/Firebird   # InstallRoot
+PROGRAM_FILES=$SANDBOX/ProgramFiles/Program\ Files\ \(x86\)
+APP=$SANDBOX/Migracao               # the program folder
+DBDIR=$SANDBOX/Dados                # the site's database folder
+STAGE=$SANDBOX/package              # the Firebird 3 package's content before zipping
+EXPECT=$SANDBOX/expected            # what the original database held
+PACKAGE_NAME=Firebird-3.0.11-x64.zip
+export WINEPREFIX=$BUILD_DIR/e2e-wineprefix WINEDEBUG=-all \
+  WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+unset DISPLAY
+
+cleanup() {
+  set +e
+  relay_stop "$RUN/relay.pid"
+  server_stop "$RUN/fb3053.pid" &
+  server_stop "$RUN/fb3052.pid" &
+  wine_prefix_stop
+  wait
+}
+
+# Leftovers of an earlier run: its servers and relay, then its files.
+if [ -d "$RUN" ]; then cleanup; fi
+rm -rf "$SANDBOX"
+mkdir -p "$RUN" "$LEGACY_ROOT" "$INSTALL/Firebird_2_1/bin" "$APP" "$DBDIR" "$STAGE" "$EXPECT"
+trap cleanup EXIT
+started=$(date +%s)
+
+APP_W=$(winpath "$APP"); DBDIR_W=$(winpath "$DBDIR"); ROOT_W=$(winpath "$INSTALL")
+DB_W="$DBDIR_W\\BANCO.FDB"; BACKUP_W="$DBDIR_W\\VG_BACKUP_FILE.FBK"
+LEGACY_PW=$(random_letters9)
+SYSDBA_PW=$(random_hex40); ADMIN_PW=$(random_hex40)
+SUBADMIN_PW=$(random_hex40); USER_PW=$(random_hex40)
+SECRETS=("$LEGACY_PW" "$SYSDBA_PW" "$ADMIN_PW" "$SUBADMIN_PW" "$USER_PW")
+
+# ---- The site's "Firebird 2.1" server and its database -----------------------------------------
+# The Firebird 3 kit's root comes first: its security database, without users, is also the
+# start of the legacy server's.
+say "starting the legacy server on 127.0.0.1:3052 ($LEGACY_ROOT)"
+make_kit_root "$STAGE" <<'EOF'
+# The kit's own configuration (the wizard replaces it by the site's firebird.conf).
+RemoteServicePort = 3050
+RemoteBindAddress = 127.0.0.1
+ServerMode = SuperClassic
+SecurityDatabase = $(root)/security3.fdb
+EOF
+make_security_db "$STAGE" >/dev/null   # the package's: no user, the wizard creates SYSDBA
+make_kit_root "$LEGACY_ROOT" <<'EOF'
+RemoteServicePort = 3052
+RemoteBindAddress = 127.0.0.1
+ServerMode = SuperClassic
+SecurityDatabase = $(root)/security3.fdb
+EOF
+printf 'security.db = $(root)/security3.fdb\n' >"$LEGACY_ROOT/databases.conf"
+make_security_db "$LEGACY_ROOT" "$LEGACY_PW" "$STAGE/security3.fdb" >/dev/null
+server_start "$LEGACY_ROOT" 3052 "$RUN/fb3052.pid"
+
+legacy_isql() { isql-fb -q -user SYSDBA -password "$LEGACY_PW" "$@"; }
+say "creating the sample database $DBDIR/BANCO.FDB"
+echo "create database '127.0.0.1/3052:$DBDIR/BANCO.FDB' user 'SYSDBA' password '$LEGACY_PW'
+  page_size 8192 default character set ISO8859_1;" | isql-fb -q
+legacy_isql -ch UTF8 -i "$SITE_FILES/sample/create_sample.sql" "127.0.0.1/3052:$DBDIR/BANCO.FDB"
+
+# What the original holds, for the checks at the end.
+TABLES_SQL="set heading off; select trim(rdb\$relation_name) from rdb\$relations
+  where coalesce(rdb\$system_flag, 0) = 0 and rdb\$view_blr is null
+  and rdb\$relation_name not starting with 'PLG\$' order by 1;"
+echo "$TABLES_SQL" | legacy_isql "127.0.0.1/3052:$DBDIR/BANCO.FDB" | sed '/^\s*$/d' \
+  >"$EXPECT/tables.txt"
+legacy_isql -x "127.0.0.1/3052:$DBDIR/BANCO.FDB" >"$EXPECT/metadata.sql"
+
+# Every row of every table, in list form (column widths of the new domains do not matter).
+dump_rows() {  # OUT ISQL-ARGS...
+  local out=$1; shift
+  local table
+  : >"$out"
+  while read -r table; do
+    echo "set list on; select * from \"$table\" order by 1;" |
+      isql-fb -q -ch UTF8 "$@" | sed '/^\s*$/d' >>"$out"
+  done <"$EXPECT/tables.txt"
+}
+dump_rows "$EXPECT/rows.txt" -user SYSDBA -password "$LEGACY_PW" "127.0.0.1/3052:$DBDIR/BANCO.FDB"
+
+# ---- The Firebird 3 package --------------------------------------------------------------------
+say "building the Firebird 3 package $PACKAGE_NAME"
+cat >"$STAGE/databases.conf" <<'EOF'
+employee = $(root)/examples/empbuild/employee.fdb
+security.db = $(root)/security3.fdb
+EOF
+mkdir -p "$STAGE/examples/empbuild"
+echo "create database '$STAGE/examples/empbuild/employee.fdb' user 'SYSDBA'
+  page_size 8192 default character set ISO8859_1;" | with_root "$STAGE" isql-fb -q
+for tool in gbak isql instsvc; do cp "$STANDIN" "$STAGE/$tool.exe"; done
+rm -rf "$STAGE/lock" "$STAGE/tmp"
+(cd "$STAGE" && zip -q -r -X "$APP/$PACKAGE_NAME" .)
+
+# ---- The site ----------------------------------------------------------------------------------
+say "laying out the site: program folder $APP, InstallRoot $INSTALL"
+for tool in gbak isql instsvc; do cp "$STANDIN" "$INSTALL/Firebird_2_1/bin/$tool.exe"; done
+echo "placeholder of the Firebird 2.1 client library" >"$INSTALL/Firebird_2_1/bin/fbclient.dll"
+cp "$STANDIN" "$APP/IBEScript.exe"
+cp "$STANDIN" "$APP/sc.exe"
+[ ! -f "$ZUZUDU" ] || cp "$ZUZUDU" "$APP/ZuZudu.exe"
+[ "$MODE" = replay ] || cp "$UPDATER" "$APP/Updater.exe"
+for f in ScriptRemovendoIndices.sql ScriptCriacaoDomains.sql ScriptAlterandoTodosDominios.sql \
+         ScriptCriaProcedurePrivileges.sql firebird.conf databases.conf; do
+  cp "$SITE_FILES/$f" "$APP/$f"
+done
+printf '[credentials]\r\nLegacySysdbaPassword=%s\r\nSysdbaPassword=%s\r\nAppAdminPassword=%s\r\nAppSubAdminPassword=%s\r\nAppUserPassword=%s\r\n' \
+  "${SECRETS[@]}" >"$APP/Updater.ini"
+
+# ---- The relay and Wine ------------------------------------------------------------------------
+cat >"$RUN/relay.json" <<EOF
+{
+  "port_file": "$RUN/relay.port", "pid_file": "$RUN/relay.pid", "log": "$SANDBOX/relay.log",
+  "legacy_root": "$LEGACY_ROOT", "legacy_pid": "$RUN/fb3052.pid",
+  "install_root": "$INSTALL", "fb3_shadow": "$FB3_SHADOW", "fb3_pid": "$RUN/fb3053.pid",
+  "ini": "$APP/Updater.ini", "wineprefix": "$WINEPREFIX"
+}
+EOF
+relay_start "$RUN/relay.json" "$RUN/relay.port" "$RUN/relay.out"
+wine_prefix_start
+# The wizard finds InstallRoot through the variable ProgramFiles(x86). Wine sets that variable
+# in every Windows process from the registry, whatever the Linux environment holds.
+wine_run reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion' /v 'ProgramFilesDir (x86)' \
+  /t REG_SZ /d "$(winpath "$PROGRAM_FILES")" /f </dev/null >/dev/null 2>&1
+say "setup done in $(( $(date +%s) - started )) s"
+
+# ---- The migration -----------------------------------------------------------------------------
+CONSOLE=$SANDBOX/console.txt
+if [ "$MODE" = replay ]; then
+  say "replaying option 4's command lines (no wizard)"
+  replay_option4 >"$SANDBOX/console.raw" 2>&1 || { cat "$SANDBOX/console.raw"; die "replay failed"; }
+else
+  say "running Updater.exe, option 4"
+  printf '4\r\n\r\n\r\n%s\r\n\r\n' "$DBDIR_W\\BANCO.FDB" >"$SANDBOX/answers.txt"
+  status=0
+  (cd "$APP" && wine_run "$APP/Updater.exe" <"$SANDBOX/answers.txt" >"$SANDBOX/console.raw" 2>"$SANDBOX/stderr.txt") ||
+    status=$?
+  say "Updater.exe ended with status $status after $(( $(date +%s) - started )) s"
+fi
+iconv -f CP1252 -t UTF-8 <"$SANDBOX/console.raw" | sed 's/\r$//' >"$CONSOLE"
+
+# ---- Verification ------------------------------------------------------------------------------
+source "$E2E_DIR/verify.sh"
+verify_migration

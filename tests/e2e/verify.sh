@@ -1,0 +1,201 @@
+# The checks after the migration, sourced by run.sh: prints a short report and returns non-zero
+# when a check fails. Uses run.sh's variables (SANDBOX, APP, DBDIR, INSTALL, EXPECT, CONSOLE,
+# the passwords).
+# shellcheck shell=bash
+
+REPORT_FAILURES=0
+report() {  # OK|FAIL TEXT [DETAIL]
+  if [ "$1" = OK ]; then
+    printf '  ok    %s\n' "$2"
+  else
+    printf '  FAIL  %s\n' "$2"
+    [ -z "${3:-}" ] || printf '%s\n' "$3" | sed 's/^/          /' | head -20
+    REPORT_FAILURES=$((REPORT_FAILURES + 1))
+  fi
+}
+check() {  # TEXT COMMAND...: the command's output is the detail when it fails
+  local text=$1 out; shift
+  if out=$("$@" 2>&1); then report OK "$text"; else report FAIL "$text" "$out"; fi
+}
+
+V3_DB() { echo "127.0.0.1/3053:$DBDIR/V3_BANCO.FDB"; }
+v3_sql() {  # USER PASSWORD [ROLE]: runs standard input on the migrated database
+  local role=()
+  [ -z "${3:-}" ] || role=(-role "$3")
+  isql-fb -q -ch UTF8 -user "$1" -password "$2" "${role[@]}" "$(V3_DB)"
+}
+v3_value() {  # SQL returning one value, as SYSDBA
+  echo "set heading off; $1" | v3_sql SYSDBA "$SYSDBA_PW" | sed '/^\s*$/d; s/^\s*//; s/\s*$//'
+}
+
+logged_in_as() {  # USER PASSWORD: logs in to the migrated database and asks who it is
+  local out
+  out=$(echo "set heading off; select current_user from rdb\$database;" | v3_sql "$1" "$2" 2>&1) ||
+    { echo "$out"; return 1; }
+  [ "$(echo "$out" | sed '/^\s*$/d; s/\s//g')" = "$1" ]
+}
+
+# The statements of an extraction that make indices and keys, sorted.
+index_lines() { grep -E '^CREATE (UNIQUE )?((ASC|ASCENDING|DESC|DESCENDING) )?INDEX ' "$1" | sort; }
+schema_lines() {
+  grep -E '^CREATE (UNIQUE )?((ASC|ASCENDING|DESC|DESCENDING) )?INDEX |^ALTER TABLE .* ADD (CONSTRAINT|PRIMARY|UNIQUE|FOREIGN)|^CONSTRAINT [^ ]+ (PRIMARY KEY|UNIQUE) ' "$1" |
+    sed -E 's/;$//; s/^(CONSTRAINT .*\))[,)]$/\1/' | sort
+}
+
+check_rows() {
+  dump_rows "$SANDBOX/v3-rows.txt" -user SYSDBA -password "$SYSDBA_PW" "$(V3_DB)" || return 1
+  local count
+  for table in $(cat "$EXPECT/tables.txt"); do
+    count=$(v3_value "select count(*) from \"$table\";")
+    echo "$table: $count"
+  done
+  # The privileges script sets INFO_CLIENTE to script 31, release 999 (checked on its own).
+  sed -E 's/^(SCRIPT +)30$/\131/; s/^(VERSAO_BANCO_RELEASE +)210$/\1999/' "$EXPECT/rows.txt" |
+    diff - "$SANDBOX/v3-rows.txt"
+}
+
+check_indices() {
+  isql-fb -x -user SYSDBA -password "$SYSDBA_PW" "$(V3_DB)" >"$SANDBOX/v3-metadata.sql" || return 1
+  local missing
+  missing=$(comm -23 <(schema_lines "$EXPECT/metadata.sql") <(schema_lines "$SANDBOX/v3-metadata.sql"))
+  [ -z "$missing" ] || { echo "missing on Firebird 3:"; echo "$missing"; return 1; }
+  [ "$(index_lines "$EXPECT/metadata.sql" | wc -l)" -gt 0 ] || { echo "no index in the original"; return 1; }
+}
+
+check_domains() {
+  local domain users status=0
+  for domain in $(grep -oiE '^CREATE DOMAIN [A-Z0-9_$]+' "$APP/ScriptCriacaoDomains.sql" | awk '{print toupper($3)}'); do
+    users=$(v3_value "select count(*) from rdb\$relation_fields where rdb\$field_source = '$domain';")
+    echo "$domain: $users column(s)"
+    [ "${users:-0}" -gt 0 ] || status=1
+  done
+  return $status
+}
+
+check_users() {
+  local user role password granted status=0
+  while read -r user role password; do
+    granted=$(v3_value "select count(*) from rdb\$user_privileges where rdb\$user = '$user'
+      and rdb\$relation_name = '$role' and rdb\$privilege = 'M';")
+    [ "$granted" = 1 ] || { echo "$user lacks the role $role"; status=1; }
+    logged_in_as "$user" "$password" || { echo "$user cannot log in with its password"; status=1; }
+  done <<EOF
+VIRORODIRIVO RDB\$ADMIN $ADMIN_PW
+VGSUBADMINSAUDE SUBADMIN $SUBADMIN_PW
+VGUSERSAUDE USERS $USER_PW
+EOF
+  return $status
+}
+
+check_role_privileges() {
+  local status=0 count
+  # USERS reads every table and view and changes nothing; SUBADMIN may change data.
+  echo "select count(*) from paciente; select count(*) from v_atendimento_paciente;" |
+    v3_sql VGUSERSAUDE "$USER_PW" USERS >/dev/null || { echo "USERS cannot read"; status=1; }
+  if echo "update cidade set uf = uf;" | v3_sql VGUSERSAUDE "$USER_PW" USERS >/dev/null 2>&1; then
+    echo "USERS may update"; status=1
+  fi
+  echo "update cidade set uf = uf; rollback;" | v3_sql VGSUBADMINSAUDE "$SUBADMIN_PW" SUBADMIN \
+    >/dev/null || { echo "SUBADMIN cannot update"; status=1; }
+  count=$(v3_value "select count(*) from rdb\$user_privileges where rdb\$relation_name starting with 'PLG\$'
+    and rdb\$user in ('SUBADMIN', 'USERS');")
+  [ "$count" = 0 ] || { echo "$count privilege(s) on the security tables"; status=1; }
+  count=$(v3_value "select count(*) from rdb\$user_privileges where rdb\$user in ('SUBADMIN', 'USERS')
+    and rdb\$user_type <> 13;")
+  [ "$count" = 0 ] || { echo "$count privilege(s) given to users named SUBADMIN or USERS"; status=1; }
+  count=$(v3_value "select count(distinct rdb\$relation_name) from rdb\$user_privileges
+    where rdb\$user = 'USERS' and rdb\$user_type = 13 and rdb\$privilege = 'S';")
+  echo "USERS reads $count tables and views"
+  [ "$count" -ge "$(($(wc -l <"$EXPECT/tables.txt") + 1))" ] || status=1
+  return $status
+}
+
+check_info_cliente() {
+  local row
+  row=$(v3_value "select script || '/' || versao_banco_release from info_cliente;")
+  echo "SCRIPT/VERSAO_BANCO_RELEASE = $row"
+  [ "$row" = "31/999" ]
+}
+
+check_sysdba() { logged_in_as SYSDBA "$SYSDBA_PW"; }
+
+check_databases_conf() {
+  local conf="$INSTALL/Firebird_3_0/databases.conf" expected
+  expected="\"$(winpath "$DBDIR")\\V3_BANCO.FDB\""
+  grep -qF -- "$expected" "$conf" || { echo "$conf does not name $expected"; return 1; }
+  ! grep -q '###DATABASENAME###' "$conf" || { echo "placeholder left in $conf"; return 1; }
+}
+
+check_firebird_conf() {
+  cmp "$APP/firebird.conf" "$INSTALL/Firebird_3_0/firebird.conf"
+}
+
+check_saved_files() {
+  local f status=0
+  for f in BKP_ORIGINAL_BANCO.FDB BKP_ORIGINAL_VG_BACKUP_FILE.FBK VG_BACKUP_FILE.FBK \
+           BANCO.FDB V3_BANCO.FDB; do
+    [ -s "$DBDIR/$f" ] || { echo "missing $DBDIR/$f"; status=1; }
+  done
+  return $status
+}
+
+check_no_temporary_scripts() {
+  local left
+  left=$(cd "$APP" && ls -1 __temp.dat __temp1.dat Comando_* 2>/dev/null || true)
+  [ -z "$left" ] || { echo "left in $APP: $left"; return 1; }
+}
+
+check_no_password_shown() {  # FILE...
+  local file secret status=0
+  for file in "$@"; do
+    [ -f "$file" ] || { echo "missing $file"; status=1; continue; }
+    for secret in "${SECRETS[@]}"; do
+      if grep -qF -- "$secret" "$file"; then echo "a password appears in $file"; status=1; fi
+    done
+  done
+  return $status
+}
+
+verify_migration() {
+  local run_log
+  run_log=$(ls -1t "$APP"/Updater-*.log 2>/dev/null | head -1 || true)
+  echo
+  echo "==== End-to-end migration report ($MODE) ===="
+  check "every table of the original on Firebird 3, same rows (accents included)" check_rows
+  check "every index and key of the original on Firebird 3" check_indices
+  check "the new domains in use" check_domains
+  check "users VIRORODIRIVO, VGSUBADMINSAUDE, VGUSERSAUDE: roles and passwords" check_users
+  check "roles USERS and SUBADMIN: their privileges, none on PLG\$ tables" check_role_privileges
+  check "INFO_CLIENTE updated to script 31, release 999" check_info_cliente
+  check "SYSDBA logs in to the migrated database with SysdbaPassword" check_sysdba
+  check "databases.conf of Firebird_3_0 names the migrated database" check_databases_conf
+  check "firebird.conf of Firebird_3_0 is the site's" check_firebird_conf
+  check "BKP_ORIGINAL_ files and the backups in $DBDIR" check_saved_files
+  check "no temporary script left (__temp.dat, __temp1.dat, Comando_*)" check_no_temporary_scripts
+  if [ "$MODE" = wizard ]; then
+    check "the wizard wrote its run log" test -n "$run_log"
+    check "no password in the run log or on the console" \
+      check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$CONSOLE"
+    check "the wizard finished" grep -q 'PROCESSO FINALIZADO' "$CONSOLE"
+  fi
+  check "no password in the relay's log" check_no_password_shown "$SANDBOX/relay.log"
+  echo
+  echo "Where this differs from a Windows site:"
+  echo " - a database path without a host (gbak of steps 17, 19, 40, 51; the SYSDBA creations) is"
+  echo "   opened by the Linux tools embedded, as root, without checking the password; Windows"
+  echo "   would reach the running server through its local protocol first;"
+  echo " - the 3053 server runs from $FB3_SHADOW: the unpacked Firebird_3_0"
+  echo "   seen through links, with a copy of the wizard's databases.conf whose Z:\\ paths are"
+  echo "   translated (the wizard's file is left as written and checked above);"
+  echo " - the four Firebird 2.1 service names all stop and start the one 3052 server;"
+  echo "   sc delete and instsvc are recorded, not carried out (see the relay's log)."
+  echo "Console: $CONSOLE"
+  echo "Relay log: $SANDBOX/relay.log"
+  if [ "$REPORT_FAILURES" -eq 0 ]; then
+    echo "All checks passed in $(( $(date +%s) - started )) s."
+  else
+    echo "$REPORT_FAILURES check(s) FAILED."
+  fi
+  echo "Run log: ${run_log:-none (replay mode writes no wizard log)}"
+  [ "$REPORT_FAILURES" -eq 0 ]
+}
