@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 
 #include <string>
 
@@ -11,12 +10,6 @@
 namespace zuzudu {
 namespace {
 
-/// A case's description as a test name: letters and digits, the rest made '_'.
-std::string TestName(const char* description) {
-  std::string name;
-  for (const char* c = description; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
 
 constexpr const char* kHeaderWithStatements =
     "/* ZuZudu: recria os \xEDndices que o metadata modificado n\xE3o tem. */\r\n";
@@ -46,8 +39,6 @@ struct PairCase {
   std::string modified;
   std::string expected_statements;  // what the script holds after its header line
 };
-
-void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
 
 const PairCase kPairCases[] = {
     {"dropped indices of every form come back",
@@ -146,19 +137,15 @@ const PairCase kPairCases[] = {
      "CREATE INDEX IX_S ON T COMPUTED BY (COALESCE(B, 'caf\xE9'));\r\nCOMMIT;\r\n"},
 };
 
-class RecreationTest : public testing::TestWithParam<PairCase> {};
-
-TEST_P(RecreationTest, WritesWhatTheModifiedScriptLacks) {
-  const PairCase& c = GetParam();
-  std::string script = Recreate(c.original, c.modified);
-  bool nothing_to_run = c.expected_statements == "COMMIT;\r\n";
-  EXPECT_EQ(script, std::string(nothing_to_run ? kHeaderWithoutStatements : kHeaderWithStatements) +
-                        c.expected_statements)
-      << c.name;
+TEST(RecreationTest, WritesWhatTheModifiedScriptLacks) {
+  for (const PairCase& c : kPairCases) {
+    SCOPED_TRACE(c.name);
+    bool nothing_to_run = c.expected_statements == "COMMIT;\r\n";
+    EXPECT_EQ(Recreate(c.original, c.modified),
+              (nothing_to_run ? kHeaderWithoutStatements : kHeaderWithStatements) +
+                  c.expected_statements);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(ScriptPairs, RecreationTest, testing::ValuesIn(kPairCases),
-                         [](const auto& info) { return TestName(info.param.name); });
 
 TEST(MissingStatementsTest, OtherMissingStatementsAreSetApartNotRecreated) {
   MissingStatements missing = Compare(
