@@ -10,15 +10,16 @@ sed 's/$/\r/' "$fixtures/isql_original.sql" >"$site/metadata_original.sql"
 sed 's/$/\r/' "$fixtures/isql_modified.sql" >"$site/metadata_modificado.sql"
 : >"$site/empty.txt"
 
-# What the script must hold: the CREATE ... INDEX lines that the modified extraction lacks.
+# What the script must hold: the CREATE ... INDEX and COMMENT ON INDEX lines that the modified
+# extraction lacks (nine indices, one of them with a description).
 {
   printf '/* ZuZudu: recria os \xEDndices que o metadata modificado n\xE3o tem. */\r\n'
   printf 'SET SQL DIALECT 3;\r\n'
-  grep -a '^CREATE .*INDEX ' "$fixtures/isql_original.sql" |
+  grep -aE '^(CREATE .*INDEX|COMMENT ON INDEX) ' "$fixtures/isql_original.sql" |
     grep -avxF -f "$fixtures/isql_modified.sql" | sed 's/$/\r/'
   printf 'COMMIT;\r\n'
 } >"$site/expected.sql"
-[ "$(grep -ac INDEX "$site/expected.sql")" -eq 9 ] || fail "the fixture should lack nine indices"
+[ "$(grep -ac INDEX "$site/expected.sql")" -eq 10 ] || fail "the fixture should lack ten lines"
 
 run_in "$site" "$site/empty.txt" ZuZudu.exe metadata_original.sql metadata_modificado.sql \
   ScriptRecriarIndices.sql
@@ -26,7 +27,7 @@ run_in "$site" "$site/empty.txt" ZuZudu.exe metadata_original.sql metadata_modif
 cmp "$site/expected.sql" "$site/ScriptRecriarIndices.sql" || fail "the script differs"
 # Console programs write in the OEM code page (850), as the migration reads them.
 [ "$(iconv -f CP850 -t UTF-8 <"$site/console.raw" | tr -d '\r')" = \
-  'ZuZudu: 9 comando(s) de índice gravado(s) em "ScriptRecriarIndices.sql".' ] ||
+  'ZuZudu: 10 comando(s) de índice gravado(s) em "ScriptRecriarIndices.sql".' ] ||
   fail "unexpected output: $(cat "$site/console.raw")"
 
 run_in "$site" "$site/empty.txt" ZuZudu.exe nada.sql metadata_modificado.sql \

@@ -115,6 +115,14 @@ const PairCase kPairCases[] = {
      "CREATE INDEX IX_A ON T (A);\nALTER INDEX IX_A INACTIVE;\nCREATE INDEX IX_B ON T (B);\nALTER INDEX IX_B INACTIVE;\n",
      "CREATE INDEX IX_B ON T (B);\nALTER INDEX IX_B INACTIVE;\n",
      "CREATE INDEX IX_A ON T (A);\r\nALTER INDEX IX_A INACTIVE;\r\nCOMMIT;\r\n"},
+    {"the description of a dropped index comes back after it, other descriptions stay",
+     "CREATE INDEX IX_A ON T (A);\nCREATE INDEX IX_B ON T (B);\n"
+     "COMMENT ON TABLE        T IS 'tabela';\nCOMMENT ON INDEX        IX_A IS 'o \xEDndice; -- A';\n"
+     "COMMENT ON INDEX        IX_B IS 'B';\n",
+     "CREATE INDEX IX_B ON T (B);\nCOMMENT ON TABLE        T IS 'tabela';\n"
+     "COMMENT ON INDEX        IX_B IS 'B';\n",
+     "CREATE INDEX IX_A ON T (A);\r\nCOMMENT ON INDEX        IX_A IS 'o \xEDndice; -- A';\r\n"
+     "COMMIT;\r\n"},
     {"the SQL dialect of the original comes first",
      "SET SQL DIALECT 3;\nCREATE INDEX \"ix a\" ON T (A);\n",
      "SET SQL DIALECT 3;\n",
