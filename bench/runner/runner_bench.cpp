@@ -8,17 +8,16 @@
 //
 //   runner_bench [MEBIBYTES]        (default 200)
 
+#include <windows.h>
+#include <psapi.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-// The host's declarations come before windows.h, whose macros would rename its methods.
 #include "funcoes.h"
 #include "host/windows_host.h"
-
-#include <windows.h>
-#include <psapi.h>
 
 namespace {
 
