@@ -6,7 +6,7 @@
 
 #include "failure.h"
 #include "funcoes.h"
-#include "wizard/text_trim.h"
+#include "trim.h"
 
 namespace updater {
 namespace {

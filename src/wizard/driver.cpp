@@ -17,7 +17,7 @@
 #include "trim.h"
 #include "wizard/app_dir_file.h"
 #include "wizard/dialogue.h"
-#include "wizard/path_parts.h"
+#include "host/path_parts.h"
 
 namespace updater {
 namespace {
@@ -38,7 +38,7 @@ void StartUp(Context& ctx, const WizardStages& stages) {
   RunState& state = ctx.state;
   state.ScriptLines = std::make_unique<TextLines>();
   state.LogLines = std::make_unique<LogList>();
-  state.AppDir = FolderPart(ctx.host.ProgramPath());
+  state.AppDir = paths::FolderPart(ctx.host.ProgramPath());
   const std::vector<std::string> args = ctx.host.Arguments();
   state.DatabaseName = args.size() > 0 ? Trim(args[0]) : "";
   state.PackageFile = args.size() > 1 ? Trim(args[1]) : "";

@@ -19,7 +19,7 @@
 #include "funcoes.h"
 #include "host/path_parts.h"
 #include "wizard/file_names.h"
-#include "wizard/text_trim.h"
+#include "trim.h"
 
 namespace updater {
 namespace {
@@ -74,9 +74,6 @@ constexpr const char kInstallRootMissing[] =
 
 // Step F.
 constexpr const char kBackupFileName[] = "VG_BACKUP_FILE.FBK";
-
-/// A text is blank when nothing is left after Trim.
-bool IsBlank(const std::string& text) { return Trim(text).empty(); }
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

@@ -1,0 +1,21 @@
+#pragma once
+
+// Trim and the blank test: leading and trailing characters whose code is 32 or below do not
+// count. A text is blank when nothing else is left.
+
+#include <string>
+
+namespace updater {
+
+inline bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+inline std::string Trim(const std::string& text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && IsTrimmed(text[begin])) ++begin;
+  while (end > begin && IsTrimmed(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+inline bool IsBlank(const std::string& text) { return Trim(text).empty(); }
+
+}  // namespace updater
