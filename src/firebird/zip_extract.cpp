@@ -50,40 +50,6 @@ bool IsDeviceName(std::string_view component) {
   return false;
 }
 
-// Well-formed UTF-8 only: no overlong forms (an overlong "." or "/" would hide from the checks
-// below), no surrogates, nothing beyond U+10FFFF.
-bool IsWellFormedUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    std::size_t length;
-    char32_t code;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, code = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = code << 6 | (next & 0x3F);
-    }
-    if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-        (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 // A folder or file name between separators. Windows drops trailing dots and blanks, so "..",
 // ".. " and "..." would all climb out; a name ending so is refused whatever it holds.
 bool IsSafeComponent(std::string_view component) {
@@ -94,7 +60,7 @@ bool IsSafeComponent(std::string_view component) {
 
 // `path` is the entry's name with backslashes; a folder entry ends with one.
 bool IsSafePath(const std::string& path) {
-  if (path.empty() || path[0] == '\\' || !IsWellFormedUtf8(path)) return false;
+  if (path.empty() || path[0] == '\\' || !zip::IsWellFormedUtf8(path)) return false;
   for (unsigned char c : path)
     if (c < 0x20 || c == 0x7F || kForbiddenCharacters.find(static_cast<char>(c)) != std::string_view::npos)
       return false;

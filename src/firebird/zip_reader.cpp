@@ -9,6 +9,39 @@
 #include "host/text_codec.h"
 
 namespace updater::zip {
+
+bool IsWellFormedUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    std::size_t length;
+    char32_t code;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, code = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+        (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 namespace {
 
 constexpr std::size_t kChunk = 256 * 1024;
@@ -26,7 +59,6 @@ constexpr std::size_t kZip64LocatorSize = 20;
 constexpr std::size_t kMaxCommentSize = 0xFFFF;
 
 constexpr std::uint16_t kZip64ExtraId = 0x0001;
-constexpr std::uint16_t kUnicodePathExtraId = 0x7075;
 
 constexpr std::uint16_t kFlagEncrypted = 1 << 0;
 constexpr std::uint16_t kFlagStrongEncryption = 1 << 6;
@@ -49,23 +81,12 @@ bool ReadExactly(InputFile& file, std::uint64_t offset, void* buffer, std::size_
   return file.ReadAt(offset, buffer, size) == size;
 }
 
-// The name as UTF-8: flagged UTF-8 names as they are; otherwise the Unicode path that Info-ZIP
-// stores in an extra field when it still matches the name, or else the name read in the OEM
-// code page that Windows' own zip tools use on a Portuguese system (850).
-std::string DecodeName(const std::string& raw, std::uint16_t flags, const unsigned char* extra,
-                       std::size_t extra_size) {
-  if (flags & kFlagUtf8Name) return raw;
-  for (std::size_t at = 0; at + 4 <= extra_size;) {
-    std::uint16_t id = U16(extra + at), size = U16(extra + at + 2);
-    if (at + 4 + size > extra_size) break;
-    const unsigned char* field = extra + at + 4;
-    if (id == kUnicodePathExtraId && size >= 5 && field[0] == 1 &&
-        U32(field + 1) == crc32(0, reinterpret_cast<const Bytef*>(raw.data()),
-                                static_cast<uInt>(raw.size()))) {
-      return std::string(reinterpret_cast<const char*>(field + 5), size - 5);
-    }
-    at += 4 + size;
-  }
+// The name as UTF-8: flagged UTF-8 names as they are; otherwise the bytes themselves when they
+// are well-formed UTF-8 (as zip tools on Linux write them), or else the name read in the OEM
+// code page that Windows' own zip tools use on a Portuguese system (850), whose accented words
+// are never well-formed UTF-8.
+std::string DecodeName(const std::string& raw, std::uint16_t flags) {
+  if ((flags & kFlagUtf8Name) || IsWellFormedUtf8(raw)) return raw;
   return codec::Cp850ToUtf8(raw);
 }
 
@@ -174,14 +195,14 @@ Archive::Archive(InputFile& file, std::string label)
     entry.local_header_offset = U32(h + 42);
     entry.name = DecodeName(std::string(reinterpret_cast<const char*>(h + kCentralHeaderSize),
                                         name_size),
-                            entry.flags, extra, extra_size);
+                            entry.flags);
 
     // Zip64 extra field: the 64-bit values of the fields that hold all ones, in this order.
     std::uint64_t* wide[] = {&entry.uncompressed_size, &entry.compressed_size,
                              &entry.local_header_offset};
     for (std::size_t field = 0; field + 4 <= extra_size;) {
       std::uint16_t id = U16(extra + field), size = U16(extra + field + 2);
-      if (field + 4 + size > extra_size) Damaged("o diretório central está danificado");
+      if (field + 4 + size > extra_size) break;  // a malformed field that is not ours
       if (id == kZip64ExtraId) {
         std::size_t value = field + 4;
         for (std::uint64_t* target : wide) {

@@ -7,6 +7,14 @@
 #include <string>
 #include <vector>
 
+// windows.h defines some method names below as macros of its wide functions; the methods keep
+// their own names.
+#undef FindFirstFile
+#undef MoveFile
+#undef CopyFile
+#undef DeleteFile
+#undef CreateDirectory
+
 namespace updater {
 
 /// A moment on the local clock.

@@ -6,7 +6,7 @@
 
 #include "failure.h"
 #include "funcoes.h"
-#include "trim.h"
+#include "wizard/text_trim.h"
 
 namespace updater {
 namespace {

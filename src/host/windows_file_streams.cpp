@@ -1,16 +1,154 @@
-// Placeholder: this part is not built yet; every call fails clearly.
+// Files read at any offset and files written in sequence through a buffer (CreateFileW).
 
-#include "host/windows_host.h"
-#include "failure.h"
+#include <windows.h>
+
+#include "host/windows_host.h"  // before any other header that includes host/host.h
+
+#include <algorithm>
+#include <vector>
+
+#include "host/file_errors.h"
+#include "host/windows_text.h"
 
 namespace updater {
 namespace {
-[[noreturn]] void NotBuilt() {
-  throw Failure::Base("Função ainda não disponível nesta versão.");
+
+constexpr std::size_t kWriteBufferSize = 256 * 1024;
+constexpr DWORD kLargestTransfer = 1 << 30;
+
+// The system's text for an error code without its line end, as the file layer shows it.
+std::string SystemText(WindowsHost& host, DWORD code) {
+  std::string text = host.SystemMessage(code);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
+  return text;
 }
+
+class WindowsInputFile : public InputFile {
+ public:
+  WindowsInputFile(WindowsHost& host, std::string path, HANDLE handle)
+      : host_(host), path_(std::move(path)), handle_(handle) {}
+  ~WindowsInputFile() override { CloseHandle(handle_); }
+
+  std::uint64_t Size() override {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(handle_, &size)) Fail();
+    return static_cast<std::uint64_t>(size.QuadPart);
+  }
+
+  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+    std::size_t done = 0;
+    while (done < size) {
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(offset + done);
+      at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, kLargestTransfer));
+      DWORD got = 0;
+      if (!ReadFile(handle_, static_cast<char*>(buffer) + done, want, &got, &at)) {
+        if (GetLastError() == ERROR_HANDLE_EOF) break;
+        Fail();
+      }
+      if (got == 0) break;  // end of the file
+      done += got;
+    }
+    return done;
+  }
+
+ private:
+  [[noreturn]] void Fail() {
+    const DWORD code = GetLastError();
+    throw FileOpenFailure(path_, SystemText(host_, code));
+  }
+
+  WindowsHost& host_;
+  std::string path_;
+  HANDLE handle_;
+};
+
+class WindowsOutputFile : public OutputFile {
+ public:
+  WindowsOutputFile(WindowsHost& host, std::string path, HANDLE handle)
+      : host_(host), path_(std::move(path)), handle_(handle) {
+    buffer_.reserve(kWriteBufferSize);
+  }
+  // Closed without a report when a failure left it open; Close() reports.
+  ~WindowsOutputFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+
+  void Write(const void* data, std::size_t size) override {
+    const char* bytes = static_cast<const char*>(data);
+    if (buffer_.size() + size <= kWriteBufferSize) {
+      buffer_.insert(buffer_.end(), bytes, bytes + size);
+      return;
+    }
+    Flush();
+    if (size >= kWriteBufferSize) {
+      WriteThrough(bytes, size);  // large pieces go straight to the file
+    } else {
+      buffer_.assign(bytes, bytes + size);
+    }
+  }
+
+  void Close() override {
+    if (handle_ == INVALID_HANDLE_VALUE) return;
+    Flush();
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(handle)) Fail();
+  }
+
+ private:
+  void Flush() {
+    WriteThrough(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+
+  void WriteThrough(const char* bytes, std::size_t size) {
+    while (size > 0) {
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, kLargestTransfer));
+      DWORD wrote = 0;
+      if (!WriteFile(handle_, bytes, want, &wrote, nullptr)) Fail();
+      if (wrote == 0) {
+        SetLastError(ERROR_WRITE_FAULT);
+        Fail();
+      }
+      bytes += wrote;
+      size -= wrote;
+    }
+  }
+
+  [[noreturn]] void Fail() {
+    const DWORD code = GetLastError();
+    throw FileWriteFailure(path_, SystemText(host_, code));
+  }
+
+  WindowsHost& host_;
+  std::string path_;
+  HANDLE handle_;
+  std::vector<char> buffer_;
+};
+
 }  // namespace
 
-std::unique_ptr<InputFile> WindowsHost::OpenForRead(const std::string&) { NotBuilt(); }
-std::unique_ptr<OutputFile> WindowsHost::CreateForWrite(const std::string&) { NotBuilt(); }
+std::unique_ptr<InputFile> WindowsHost::OpenForRead(const std::string& path) {
+  HANDLE handle = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                              nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    throw FileOpenFailure(path, SystemText(*this, code));
+  }
+  return std::make_unique<WindowsInputFile>(*this, path, handle);
+}
+
+std::unique_ptr<OutputFile> WindowsHost::CreateForWrite(const std::string& path) {
+  HANDLE handle = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    throw FileCreateFailure(path, SystemText(*this, code));
+  }
+  return std::make_unique<WindowsOutputFile>(*this, path, handle);
+}
 
 }  // namespace updater

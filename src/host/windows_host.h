@@ -3,17 +3,16 @@
 // The real host: the Win32 API. The only part of the program that includes windows.h; each
 // group of operations lives in its own windows_*.cpp file.
 
-// windows.h defines some of the host's method names as macros of their wide API functions
-// (FindFirstFile -> FindFirstFileW, ...). A file that includes windows.h includes it before this
-// header and before any other header that includes host/host.h, so that every file sees the
-// methods under their own names.
+#include "host/host.h"
+
+// windows.h defines some of the host's method names as macros of the wide API functions
+// (FindFirstFile -> FindFirstFileW, ...). They are undefined here and in host/host.h, so that
+// a file that includes windows.h first still sees the methods under their own names.
 #undef FindFirstFile
 #undef MoveFile
 #undef CopyFile
 #undef DeleteFile
 #undef CreateDirectory
-
-#include "host/host.h"
 
 namespace updater {
 

@@ -22,6 +22,7 @@ namespace updater {
 namespace {
 
 constexpr const char* kFirebirdStartWord = "FIREBIRD";
+constexpr const char* kFirebirdStartOption = "1";
 // The SYSDBA and privileges scripts hold passwords: a failed run must not leave them behind.
 constexpr const char* kScriptFiles[] = {"__temp1.dat", "__temp.dat"};
 constexpr const char* kOutOfMemoryKind = "EOutOfMemory";
@@ -45,7 +46,7 @@ void StartUp(Context& ctx, const WizardStages& stages) {
 
 void FirebirdStart(Context& ctx) {
   ctx.host.WriteLine(dialogue::kFirebirdStartPrompt);
-  ctx.state.OptionText = "1";
+  ctx.state.OptionText = std::string(kFirebirdStartOption);
   ctx.host.WriteLine("");
   WaitForEnter(ctx.host);
 }

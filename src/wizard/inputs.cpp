@@ -17,7 +17,7 @@
 
 #include "failure.h"
 #include "funcoes.h"
-#include "trim.h"
+#include "wizard/text_trim.h"
 #include "wizard/path_parts.h"
 
 namespace updater {
@@ -73,6 +73,9 @@ constexpr const char kInstallRootMissing[] =
 
 // Step F.
 constexpr const char kBackupFileName[] = "VG_BACKUP_FILE.FBK";
+
+/// A text is blank when nothing is left after Trim.
+bool IsBlank(const std::string& text) { return Trim(text).empty(); }
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

@@ -281,6 +281,8 @@ TEST_F(RunSequenceTest, EachOptionRunsItsStepsInTheOrderOfTheTable) {
                  " Firebird_1_5");
     Site fresh;
     if (c.firebird15) fresh.host.AddDir(kRoot + "\\Firebird_1_5\\bin");
+    // Option 2 expects Firebird 3 installed already, as option 1 leaves it.
+    if (c.option == 2) fresh.host.AddDir(kRoot + "\\Firebird_3_0");
     fresh.RunOption(c.option);
     Expected expected = Select(*c.rows, *c.steps, c.firebird15);
     EXPECT_EQ(fresh.Journal(), expected.journal);
@@ -377,6 +379,7 @@ TEST_F(RunSequenceTest, Firebird3NameKeepsTheFolderPart) {
     fresh.ctx.state.DatabaseName = c.database;
     fresh.ctx.state.BackupFile = std::string("\"") + c.database_dir + "\\VG_BACKUP_FILE.FBK\"";
     fresh.host.AddFile(std::string(c.database).substr(1, std::string(c.database).size() - 2));
+    fresh.host.AddDir(kRoot + "\\Firebird_3_0");
     fresh.RunOption(2);
     EXPECT_EQ(fresh.ctx.state.DatabaseName, c.v3_name);
     const auto& journal = fresh.host.journal;

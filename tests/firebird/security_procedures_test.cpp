@@ -191,6 +191,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "# Configura\xE7\xE3o\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SecurityProcedures, TheInsertedPathIsNotSearchedAgain) {
+  ctx.state.DatabaseName = "\"C:\\###DATABASENAME###\\B.FDB\"";
+  host.AddFile("C:\\Kit\\databases.conf", "A = ###DATABASENAME######DATABASENAME###\r\n");
+  TFuncoes::ChangeDatabaseConf(ctx);
+  EXPECT_EQ(host.Content(kInstalledConf),
+            "A = \"C:\\###DATABASENAME###\\B.FDB\"\"C:\\###DATABASENAME###\\B.FDB\"\r\n");
+}
+
 TEST_F(SecurityProcedures, MissingTemplateRaisesTheFileLayersFailureAfterTheServerStop) {
   try {
     TFuncoes::ChangeDatabaseConf(ctx);

@@ -265,13 +265,15 @@ TEST_F(ZipExtractTest, ReadsZip64Archives) {
   EXPECT_EQ(host.Content("C:\\FB\\Firebird_3_0\\security3.fdb"), "fdb");
 }
 
-TEST_F(ZipExtractTest, DecodesNamesAsUtf8WhenFlaggedAndOtherwiseAsOemText) {
-  AddPackage(MakeZip({{"Configura\xC3\xA7\xC3\xA3o.txt", "utf8", true, 1 << 11},
+TEST_F(ZipExtractTest, DecodesNamesAsUtf8WhenFlaggedOrWellFormedAndOtherwiseAsOemText) {
+  AddPackage(MakeZip({{"Configura\xC3\xA7\xC3\xA3o.txt", "flagged", true, 1 << 11},
+                      {"Instala\xC3\xA7\xC3\xA3o.txt", "unflagged", true},
                       {"Li\x87\xC6o.txt", "oem", true}}));  // "Lição" in code page 850
 
   ExtractZip(host, kPackage, kTarget);
 
-  EXPECT_EQ(host.Content("C:\\FB\\Firebird_3_0\\Configura\xC3\xA7\xC3\xA3o.txt"), "utf8");
+  EXPECT_EQ(host.Content("C:\\FB\\Firebird_3_0\\Configura\xC3\xA7\xC3\xA3o.txt"), "flagged");
+  EXPECT_EQ(host.Content("C:\\FB\\Firebird_3_0\\Instala\xC3\xA7\xC3\xA3o.txt"), "unflagged");
   EXPECT_EQ(host.Content("C:\\FB\\Firebird_3_0\\Li\xC3\xA7\xC3\xA3o.txt"), "oem");
 }
 

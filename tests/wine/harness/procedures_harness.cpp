@@ -32,7 +32,7 @@ namespace {
 
 class EchoFailingHost : public updater::WindowsHost {
  public:
-  explicit EchoFailingHost(int fail_at_echo) : fail_at_echo_(fail_at_echo) {}
+  void set_fail_at_echo(int n) { fail_at_echo_ = n; }
   void WriteLine(const std::string& text) override {
     if (fail_at_echo_ > 0 && text.find(": stand-in tool") != std::string::npos &&
         ++echoes_ == fail_at_echo_) {
@@ -42,7 +42,7 @@ class EchoFailingHost : public updater::WindowsHost {
   }
 
  private:
-  int fail_at_echo_;
+  int fail_at_echo_ = 0;  // 0: never
   int echoes_ = 0;
 };
 
@@ -71,21 +71,18 @@ void ExtractMetadata(updater::Context& ctx, const std::string& output_name) {
 }  // namespace
 
 int main() {
-  int fail_at_echo = 0;
-  std::vector<std::string> args;
-  {
-    updater::WindowsHost probe;
-    args = probe.Arguments();
-  }
+  EchoFailingHost host;
+  const std::vector<std::string> args = host.Arguments();
   if (args.empty()) return 2;
   const std::string log_file = args[0];
   std::vector<std::string> steps;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--fail-at-echo" && i + 1 < args.size()) fail_at_echo = std::atoi(args[++i].c_str());
-    else steps.push_back(args[i]);
+    if (args[i] == "--fail-at-echo" && i + 1 < args.size())
+      host.set_fail_at_echo(std::atoi(args[++i].c_str()));
+    else
+      steps.push_back(args[i]);
   }
 
-  EchoFailingHost host(fail_at_echo);
   updater::Context ctx(host);
   ctx.state.ScriptLines = std::make_unique<updater::TextLines>();
   ctx.state.LogLines = std::make_unique<updater::LogList>();

@@ -1,0 +1,102 @@
+// Calls the Windows host's file, folder, search and registry operations one after another, as
+// named on the command line, and prints one line per call. Used by windows_host_files_test.sh.
+//
+//   file PATH | dir PATH | find PATTERN | registry KEY VALUE | read PATH | write PATH TEXT
+//   copy FROM TO | move FROM TO | delete PATH | mkdir PATH | attrib PATH hidden|system
+//   discover (GetDirInstall)
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "failure.h"
+#include "funcoes.h"
+#include "host/text_codec.h"
+#include "host/windows_host.h"
+#include "host/windows_text.h"
+
+namespace {
+
+using updater::RegistryValue;
+
+// Lines go out in the ANSI code page with CR LF, as the program's console lines do; the bytes
+// of a file that is read come out unchanged.
+void Print(const std::string& line) {
+  std::string bytes = updater::codec::Utf8ToCp1252(line) + "\r\n";
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+std::string Flag(bool value) { return value ? "1" : "0"; }
+std::string Bracketed(const std::string& text) {
+  std::string out = "[";
+  out += text;
+  out += "]";
+  return out;
+}
+
+std::string Describe(const RegistryValue& value) {
+  switch (value.kind) {
+    case RegistryValue::Kind::KeyAbsent: return "KeyAbsent";
+    case RegistryValue::Kind::NotText: return "NotText";
+    case RegistryValue::Kind::Text: return "Text:" + Bracketed(value.text);
+  }
+  return "?";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  updater::WindowsHost host;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::size_t i = 0;
+  auto next = [&]() { return i < args.size() ? args[i++] : std::string(); };
+  while (i < args.size()) {
+    const std::string call = next();
+    try {
+      if (call == "file") {
+        Print(Flag(host.FileExists(next())));
+      } else if (call == "dir") {
+        Print(Flag(host.DirectoryExists(next())));
+      } else if (call == "find") {
+        Print(Bracketed(host.FindFirstFile(next())));
+      } else if (call == "registry") {
+        std::string key = next();
+        Print(Describe(host.ReadRegistryText(key, next())));
+      } else if (call == "read") {
+        Print(Bracketed(host.ReadWholeFile(next())));
+      } else if (call == "write") {
+        std::string path = next();
+        host.WriteWholeFile(path, next());
+        Print("written");
+      } else if (call == "copy") {
+        std::string from = next();
+        Print(Flag(host.CopyFile(from, next())));
+      } else if (call == "move") {
+        std::string from = next();
+        Print(Flag(host.MoveFile(from, next())));
+      } else if (call == "delete") {
+        Print(Flag(host.DeleteFile(next())));
+      } else if (call == "mkdir") {
+        Print(Flag(host.CreateDirectory(next())));
+      } else if (call == "attrib") {
+        std::string path = next();
+        DWORD attribute = next() == "hidden" ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_SYSTEM;
+        DWORD now = GetFileAttributesW(updater::Widen(path).c_str());
+        Print(Flag(SetFileAttributesW(updater::Widen(path).c_str(), now | attribute)));
+      } else if (call == "discover") {
+        Print(Bracketed(updater::TFuncoes::GetDirInstall(host)));
+      } else {
+        Print("unknown call " + call);
+        return 2;
+      }
+    } catch (const updater::Failure& failure) {
+      Print(failure.report());
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,169 @@
+# A sandbox site for whole runs of Updater.exe: sourced by tests/wine/option*_test.sh.
+#
+# Updater.exe from the menu to the closing line, for each of the four options, on a sandbox
+# site whose outside tools are recording stand-ins (stand_in_tool.exe copied as sc.exe,
+# IBEScript.exe, ZuZudu.exe beside the program, gbak.exe, isql.exe, instsvc.exe in the kits and
+# in the Firebird 3 package). The stand-ins leave the files that the run's checks look for.
+# Checked: the console's last lines and the exit status, the command lines in the order of the
+# step table, the files left in the database's folder and in the program folder, the installed
+# firebird.conf and databases.conf, no temporary script left, no password shown or logged.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+STANDIN=$TEST_PROGRAMS/stand_in_tool.exe
+LEGACY=masterkey1
+SYSDBA=5f4dcc3b5aa765d61d8327deb882cf99aaaa0001
+ADMIN=0123456789abcdef0123456789abcdef0000aaaa
+SUBADMIN=0123456789abcdef0123456789abcdef0000bbbb
+USERPW=0123456789abcdef0123456789abcdef0000cccc
+CLOSING="******* PROCESSO FINALIZADO, PRESSIONE <ENTER> PARA FECHAR. *******"
+
+# The command lines of option 4 on a site with Firebird 1.5, one "STEP|command" a line, with
+# {ROOT} for the installation folder, {DB} for the database's folder and {APP} for AppDir.
+STEP_TABLE='4|sc.exe stop FirebirdGuardianDefaultInstance
+5|sc.exe delete FirebirdGuardianDefaultInstance
+6|sc.exe delete FirebirdServerDefaultInstance
+7|"{ROOT}\Firebird_3_0\isql.exe" -user SYSDBA "{DB}\BANCO.FDB" -i {APP}\__temp1.dat
+8|"{ROOT}\Firebird_3_0\isql.exe" 127.0.0.1/3053:"{DB}\BANCO.FDB" -u SYSDBA -p {SYSDBA} -i ScriptCriaProcedurePrivileges.sql
+8|"{ROOT}\Firebird_3_0\isql.exe" 127.0.0.1/3053:"{DB}\BANCO.FDB" -u SYSDBA -p {SYSDBA} -i {APP}\__temp.dat
+10|sc.exe stop FirebirdServerFirebird_3
+11|sc.exe stop FirebirdGuardianFirebird_2_1
+12|sc.exe stop FirebirdServerFirebird_2_1
+13|sc.exe stop FirebirdGuardianDefaultInstance
+14|sc.exe start FirebirdGuardianFirebird_2_1
+15|sc.exe start FirebirdGuardianDefaultInstance
+17|"{ROOT}\Firebird_2_1\bin\gbak.exe" -b -g -v -user SYSDBA -pas {LEGACY} "{DB}\BANCO.FDB" "{DB}\VG_BACKUP_FILE.FBK"
+19|"{ROOT}\Firebird_2_1\bin\gbak.exe" -c -v -user SYSDBA -pas {LEGACY} "{DB}\VG_BACKUP_FILE.FBK" "{DB}\BANCO.FDB"
+22|IBEScript.exe Comando_metadata_original.sql
+24|"{ROOT}\Firebird_2_1\bin\isql.exe" 127.0.0.1/3052:"{DB}\BANCO.FDB" -u SYSDBA -p {LEGACY} -i ScriptRemovendoIndices.sql
+26|IBEScript.exe Comando_metadata_modificado.sql
+28|ZuZudu.exe metadata_original.sql metadata_modificado.sql ScriptRecriarIndices.sql
+30|"{ROOT}\Firebird_2_1\bin\isql.exe" 127.0.0.1/3052:"{DB}\BANCO.FDB" -u SYSDBA -p {LEGACY} -i ScriptCriacaoDomains.sql
+31|"{ROOT}\Firebird_2_1\bin\isql.exe" 127.0.0.1/3052:"{DB}\BANCO.FDB" -u SYSDBA -p {LEGACY} -i ScriptAlterandoTodosDominios.sql
+32|"{ROOT}\Firebird_2_1\bin\isql.exe" 127.0.0.1/3052:"{DB}\BANCO.FDB" -u SYSDBA -p {LEGACY} -i ScriptRecriarIndices.sql
+33|sc.exe stop FirebirdGuardianDefaultInstance
+34|sc.exe stop FirebirdGuardianFirebird_2_1
+35|sc.exe delete FirebirdGuardianDefaultInstance
+36|sc.exe delete FirebirdServerDefaultInstance
+38|"{ROOT}\Firebird_2_1\bin\instsvc.exe" i -s -a -g -n Firebird_2_1
+39|sc.exe start FirebirdGuardianFirebird_2_1
+40|"{ROOT}\Firebird_2_1\bin\gbak.exe" -b -g -v -user SYSDBA -pas {LEGACY} "{DB}\BANCO.FDB" "{DB}\VG_BACKUP_FILE.FBK"
+44|"{ROOT}\Firebird_3_0\instsvc.exe" i -a -n Firebird_3
+46|sc.exe start FirebirdServerFirebird_3
+48|sc.exe stop FirebirdGuardianFirebird_2_1
+49|sc.exe stop FirebirdGuardianDefaultInstance
+50|"{ROOT}\Firebird_3_0\isql.exe" -user SYSDBA employee -i {APP}\__temp1.dat
+51|"{ROOT}\Firebird_3_0\gbak.exe" -c -v -fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1 -user SYSDBA -pas {LEGACY} "{DB}\VG_BACKUP_FILE.FBK" "{DB}\V3_BANCO.FDB"
+53|sc.exe stop FirebirdServerFirebird_3
+53|sc.exe start FirebirdServerFirebird_3
+54|"{ROOT}\Firebird_3_0\isql.exe" -user SYSDBA "{DB}\V3_BANCO.FDB" -i {APP}\__temp1.dat
+55|"{ROOT}\Firebird_3_0\isql.exe" 127.0.0.1/3053:"{DB}\V3_BANCO.FDB" -u SYSDBA -p {SYSDBA} -i ScriptCriaProcedurePrivileges.sql
+55|"{ROOT}\Firebird_3_0\isql.exe" 127.0.0.1/3053:"{DB}\V3_BANCO.FDB" -u SYSDBA -p {SYSDBA} -i {APP}\__temp.dat
+56|sc.exe start FirebirdGuardianFirebird_2_1
+59|"{ROOT}\Firebird_1_5\bin\instsvc.exe" i -s -a -g
+60|sc.exe start FirebirdGuardianDefaultInstance'
+
+# steps_of OPTION: the step numbers the option runs.
+steps_of() {
+  case $1 in
+    1) echo "1 2 3 4 5 6 9 10 37 41 42 43 44 45 46 47 48 49 50 52 56 57 58 59 60" ;;
+    2) seq 1 6; echo 9; seq 10 40; seq 45 60 ;;
+    3) echo "1 2 7 8" ;;
+    4) seq 1 6; seq 9 60 ;;
+  esac
+}
+
+# expected_commands OPTION WITH_FB15: the command lines of the step table for the option.
+expected_commands() {
+  local option=$1 fb15=$2 steps step command
+  steps=" $(steps_of "$option" | tr '\n' ' ') "
+  while IFS='|' read -r step command; do
+    [[ $steps == *" $step "* ]] || continue
+    if [ "$fb15" = no ] && { [ "$step" -le 6 ] || [ "$step" -ge 58 ]; }; then continue; fi
+    command=${command//\{ROOT\}/$ROOT_W}
+    command=${command//\{DB\}/$DATA_W}
+    command=${command//\{APP\}/$APP_W}
+    command=${command//\{LEGACY\}/$LEGACY}
+    command=${command//\{SYSDBA\}/$SYSDBA}
+    printf '%s\n' "$command"
+  done <<<"$STEP_TABLE"
+}
+
+# The kits live where the program looks first: C:\Program Files (x86)\Firebird in the prefix.
+ROOT=$WINEPREFIX/drive_c/Program\ Files\ \(x86\)/Firebird
+ROOT_W='C:\Program Files (x86)\Firebird'
+trap 'rm -rf "$ROOT"' EXIT
+
+# new_site NAME OPTION WITH_FB15: lays out a site; sets S, APP, DATA_W, APP_W.
+new_site() {
+  local option=$2 fb15=$3 tool
+  S=$(new_sandbox "options-$1")
+  APP=$S/Migracao
+  rm -rf "$ROOT"
+  mkdir -p "$APP" "$S/Dados" "$ROOT/Firebird_2_1/bin" "$S/kit"
+  APP_W=$(winpath "$APP")
+  DATA_W=$(winpath "$S/Dados")
+  cp "$UPDATER_EXE" "$APP/"
+  for tool in sc.exe IBEScript.exe ZuZudu.exe; do cp "$STANDIN" "$APP/$tool"; done
+  for tool in gbak.exe isql.exe instsvc.exe; do
+    cp "$STANDIN" "$ROOT/Firebird_2_1/bin/$tool"
+    cp "$STANDIN" "$S/kit/$tool"
+  done
+  if [ "$fb15" = yes ]; then
+    mkdir -p "$ROOT/Firebird_1_5/bin"
+    cp "$STANDIN" "$ROOT/Firebird_1_5/bin/instsvc.exe"
+  fi
+  if [ "$option" = 2 ] || [ "$option" = 3 ]; then  # Firebird 3 installed before, as option 1 leaves it
+    mkdir -p "$ROOT/Firebird_3_0"
+    cp "$S"/kit/*.exe "$ROOT/Firebird_3_0/"
+  fi
+  printf 'RemoteServicePort = 3053\r\n' >"$S/kit/firebird.conf"
+  (cd "$S/kit" && zip -q -r "$APP/Firebird-3.0.zip" .)
+  printf 'RemoteServicePort = 3053\r\nRemoteBindAddress = 127.0.0.1\r\n' >"$APP/firebird.conf"
+  printf '# aliases\r\nBANCO = ###DATABASENAME###\r\n{ SecurityDatabase = BANCO }\r\n' >"$APP/databases.conf"
+  for script in ScriptAlterandoTodosDominios ScriptCriacaoDomains ScriptRemovendoIndices ScriptCriaProcedurePrivileges; do
+    printf -- '-- %s\r\n' "$script" >"$APP/$script.sql"
+  done
+  printf '[credentials]\r\nLegacySysdbaPassword=%s\r\nSysdbaPassword=%s\r\nAppAdminPassword=%s\r\nAppSubAdminPassword=%s\r\nAppUserPassword=%s\r\n' \
+    "$LEGACY" "$SYSDBA" "$ADMIN" "$SUBADMIN" "$USERPW" >"$APP/Updater.ini"
+  printf 'banco' >"$S/Dados/BANCO.FDB"
+}
+
+# typed LINE...: what the technician types, one answer a line.
+typed() { printf '%s\n' "$@" >"$S/input.txt"; }
+
+# run_updater [ARGS...]: runs the program from its own folder with the typed answers.
+run_updater() {
+  export STANDIN_JOURNAL="$APP_W\\journal.txt"
+  set +e
+  (cd "$APP" && wine "$APP/Updater.exe" "$@" \
+     <"$S/input.txt" >"$S/console.raw" 2>"$S/stderr.txt")
+  RUN_STATUS=$?
+  set -e
+  iconv -f CP1252 -t UTF-8 <"$S/console.raw" | sed 's/\r$//' >"$S/console.txt"
+  run_log_text "$APP" >"$S/log.txt"
+}
+
+check_run() {  # OPTION WITH_FB15
+  local option=$1 fb15=$2 pw
+  [ "$RUN_STATUS" -eq 0 ] || { tail -5 "$S/console.txt" >&2; fail "$S: exit status $RUN_STATUS"; }
+  [ "$(tail -n 1 "$S/console.txt")" = "$CLOSING" ] || { tail -5 "$S/console.txt" >&2; fail "$S: no closing line"; }
+  grep '^cmd: ' "$APP/journal.txt" | sed 's/^cmd: //' >"$S/commands.txt"
+  expected_commands "$option" "$fb15" >"$S/expected-commands.txt"
+  assert_same "$S/expected-commands.txt" "$S/commands.txt"
+  for leftover in __temp.dat __temp1.dat Comando_metadata_original.sql Comando_metadata_modificado.sql; do
+    [ ! -e "$APP/$leftover" ] || fail "$S: $leftover left behind"
+  done
+  for pw in $LEGACY $SYSDBA $ADMIN $SUBADMIN $USERPW; do
+    assert_not_contains "$S/console.txt" "$pw"
+    assert_not_contains "$S/log.txt" "$pw"
+  done
+  assert_contains "$S/log.txt" "$CLOSING"
+}
+
+assert_files() {  # FOLDER NAME...: exactly these files (journal and inputs aside)
+  local folder=$1; shift
+  ls "$folder" | sort >"$S/files.txt"
+  printf '%s\n' "$@" | sort >"$S/expected-files.txt"
+  assert_same "$S/expected-files.txt" "$S/files.txt"
+}
+

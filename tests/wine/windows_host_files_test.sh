@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The Windows host's files and folders under Wine: existence tests, the directory search (first
+# entry in the system's order, hidden and system entries skipped, folders kept, "." and ".."
+# never taken), moves, copies, deletions, folder creation and whole-file reads and writes.
+source "$(dirname "$0")/lib.sh"
+
+calls=$TEST_PROGRAMS/host_file_calls.exe
+site=$(new_sandbox host-files)
+
+# The search, in a folder laid out step by step.
+mkdir "$site/a.zip"                                     # a folder found first
+touch "$site/b.zip" "$site/c.zip" "$site/d.zip" "$site/.aa.zip" "$site/notes.txt"
+printf 'conteúdo\r\nlinha 2' >"$site/r.txt"
+
+run_in "$site" /dev/null "$calls" \
+  find '*.zip' find '*.ZIP' find '*.fdb' find '*.txt' \
+  attrib b.zip system attrib c.zip hidden \
+  file a.zip dir a.zip file b.zip dir b.zip file nothing.zip dir nothing \
+  file "$(winpath "$site")\\d.zip" dir "$(winpath "$site")"
+cat >"$site/expected.txt" <<'OUT'
+[a.zip]
+[a.zip]
+[]
+[notes.txt]
+1
+1
+0
+1
+1
+0
+0
+0
+1
+1
+OUT
+assert_same "$site/expected.txt" "$site/console.txt"
+
+# With the folder gone, the system and hidden files are skipped and d.zip comes first.
+rmdir "$site/a.zip"
+run_in "$site" /dev/null "$calls" find '*.zip' find '?.zip'
+printf '[d.zip]\n[d.zip]\n' >"$site/expected.txt"
+assert_same "$site/expected.txt" "$site/console.txt"
+
+# "." and ".." are no entries of an empty folder; a folder's entries come first when named.
+mkdir "$site/vazia" "$site/vazia/sub"
+run_in "$site" /dev/null "$calls" find 'vazia\sub\*' find 'vazia\sub\*.*' find 'vazia\*'
+printf '[]\n[]\n[sub]\n' >"$site/expected.txt"
+assert_same "$site/expected.txt" "$site/console.txt"
+
+# Reads, writes, copies, moves, deletions and folders.
+run_in "$site" /dev/null "$calls" \
+  read r.txt read missing.txt \
+  write w.txt 'abc' read w.txt write 'sem pasta\x.txt' 'x' \
+  copy w.txt r.txt read r.txt copy missing.txt r2.txt \
+  move w.txt r.txt move w.txt m.txt file w.txt read m.txt \
+  delete m.txt delete m.txt \
+  mkdir pasta mkdir pasta dir pasta mkdir 'nao\existe' \
+  write pasta 'x'
+cat >"$site/expected.txt" <<'OUT'
+[conteúdo
+linha 2]
+EFOpenError: Cannot open file "missing.txt". Arquivo não encontrado.
+written
+[abc]
+EFCreateError: Cannot create file "sem pasta\x.txt". Caminho não encontrado.
+1
+[abc]
+0
+0
+1
+0
+[abc]
+1
+0
+1
+0
+1
+0
+EFCreateError: Cannot create file "pasta". Acesso negado.
+OUT
+assert_same "$site/expected.txt" "$site/console.txt"
+[ ! -e "$site/m.txt" ] && [ -d "$site/pasta" ] && [ "$(cat "$site/r.txt")" = abc ] ||
+  fail "the files on disk do not show the calls' effects"
+echo "windows host files: ok"
