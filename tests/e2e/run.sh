@@ -22,7 +22,7 @@ MODE=wizard
 if [ "${1:-}" = "--replay" ]; then MODE=replay; shift; fi
 BUILD_DIR=$(cd "${1:-$SOURCE_DIR/build/windows}" 2>/dev/null && pwd) ||
   die "no build folder ${1:-$SOURCE_DIR/build/windows}: build the windows preset first"
-SITE_FILES=$SOURCE_DIR/examples/site
+SITE_FILES=${E2E_SITE_FILES:-$SOURCE_DIR/examples/site}   # another site: E2E_SITE_FILES
 STANDIN=$BUILD_DIR/e2e/standin.exe
 UPDATER=$BUILD_DIR/Updater.exe
 ZUZUDU=$BUILD_DIR/ZuZudu.exe
