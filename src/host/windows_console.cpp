@@ -2,15 +2,13 @@
 // code page through WriteFile / ReadFile. Input is read one byte at a time so that nothing past
 // the line end is taken: child processes inherit standard input and read what follows.
 
+// windows.h first: host/windows_host.h then takes back the method names that it turns into macros.
+#include <windows.h>
+
 #include <string>
 
 #include "failure.h"
-// windows_host.h comes before windows.h: its macros (FindFirstFile -> FindFirstFileW) must not
-// rename the host's methods in the class declaration that this file's vtable is built from.
 #include "host/windows_host.h"
-
-#include <windows.h>
-
 #include "host/windows_text.h"
 
 namespace updater {

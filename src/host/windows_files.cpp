@@ -15,18 +15,6 @@ namespace {
 
 constexpr DWORD kSkippedByTheSearch = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
-/// The system's message text for the calling thread's last error, without its line end.
-std::string LastErrorText(DWORD code) {
-  wchar_t* buffer = nullptr;
-  DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
-  if (buffer) ::LocalFree(buffer);
-  while (!text.empty() && text.back() <= L' ') text.pop_back();
-  return Narrow(text);
-}
-
 /// Closes a file handle when it goes out of scope.
 class FileHandle {
  public:
@@ -46,6 +34,14 @@ class FileHandle {
 bool IsDotEntry(const wchar_t* name) {
   return (name[0] == L'.' && name[1] == L'\0') ||
          (name[0] == L'.' && name[1] == L'.' && name[2] == L'\0');
+}
+
+/// The system's message text for an error code, without its line end, as the file failures
+/// carry it.
+std::string ErrorText(WindowsHost& host, DWORD code) {
+  std::string text = host.SystemMessage(code);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
+  return text;
 }
 
 }  // namespace
@@ -95,13 +91,13 @@ bool WindowsHost::CreateDirectory(const std::string& path) {
 std::string WindowsHost::ReadWholeFile(const std::string& path) {
   FileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) throw FileOpenFailure(path, LastErrorText(::GetLastError()));
+  if (!file.valid()) throw FileOpenFailure(path, ErrorText(*this, ::GetLastError()));
   std::string bytes;
   char buffer[64 * 1024];
   for (;;) {
     DWORD read = 0;
     if (!::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) {
-      throw FileOpenFailure(path, LastErrorText(::GetLastError()));
+      throw FileOpenFailure(path, ErrorText(*this, ::GetLastError()));
     }
     if (read == 0) break;
     bytes.append(buffer, read);
@@ -112,14 +108,14 @@ std::string WindowsHost::ReadWholeFile(const std::string& path) {
 void WindowsHost::WriteWholeFile(const std::string& path, const std::string& bytes) {
   FileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) throw FileCreateFailure(path, LastErrorText(::GetLastError()));
+  if (!file.valid()) throw FileCreateFailure(path, ErrorText(*this, ::GetLastError()));
   std::size_t written_so_far = 0;
   while (written_so_far < bytes.size()) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written_so_far, 1 << 20));
     DWORD written = 0;
     if (!::WriteFile(file.get(), bytes.data() + written_so_far, chunk, &written, nullptr) ||
         written == 0) {
-      throw FileWriteFailure(path, LastErrorText(::GetLastError()));
+      throw FileWriteFailure(path, ErrorText(*this, ::GetLastError()));
     }
     written_so_far += written;
   }

@@ -6,13 +6,16 @@
 // code of the read that ended the loop (or of the failed start). Closing and waiting therefore
 // keep the code they found.
 
-#include <windows.h>
-
 #include <cstring>
 #include <memory>
 #include <string>
 
+// windows_host.h comes before windows.h, whose macros (FindFirstFile -> FindFirstFileW) must not
+// rename the host's methods in the class declaration.
 #include "host/windows_host.h"
+
+#include <windows.h>
+
 #include "host/windows_text.h"
 
 namespace updater {

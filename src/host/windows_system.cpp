@@ -1,16 +1,14 @@
 // Clock, regional separators, command line, program file, environment, version resource and
 // the system's error texts.
 
-#include <string>
-#include <vector>
-
-// windows_host.h comes before windows.h: its macros (FindFirstFile -> FindFirstFileW) must not
-// rename the host's methods in the class declaration that this file's vtable is built from.
-#include "host/windows_host.h"
-
+// windows.h first: host/windows_host.h then takes back the method names that it turns into macros.
 #include <windows.h>
 #include <shellapi.h>
 
+#include <string>
+#include <vector>
+
+#include "host/windows_host.h"
 #include "host/windows_text.h"
 
 namespace updater {

@@ -9,8 +9,8 @@
 
 #include "failure.h"
 #include "funcoes.h"
-#include "wizard/program_folder.h"
-#include "wizard/text_trim.h"
+#include "trim.h"
+#include "wizard/app_dir_file.h"
 
 namespace updater {
 namespace {
@@ -90,7 +90,7 @@ std::string NeededList(int option) {
 void LoadCredentials(Context& ctx) {
   const int option = ctx.state.Option;
   if (option < 1 || option > 4) return;  // the option check has already ended such a run
-  const std::string path = PathInFolder(ctx.state.AppDir, kIniName);
+  const std::string path = AppDirFile(ctx.state.AppDir, kIniName);
 
   std::string bytes;
   try {

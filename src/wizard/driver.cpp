@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "failure.h"
+#include "trim.h"
+#include "wizard/app_dir_file.h"
 #include "wizard/dialogue.h"
-#include "wizard/program_folder.h"
-#include "wizard/text_trim.h"
+#include "wizard/path_parts.h"
 
 namespace updater {
 namespace {
@@ -37,7 +38,7 @@ void StartUp(Context& ctx, const WizardStages& stages) {
   RunState& state = ctx.state;
   state.ScriptLines = std::make_unique<TextLines>();
   state.LogLines = std::make_unique<LogList>();
-  state.AppDir = ProgramFolder(ctx.host.ProgramPath());
+  state.AppDir = FolderPart(ctx.host.ProgramPath());
   const std::vector<std::string> args = ctx.host.Arguments();
   state.DatabaseName = args.size() > 0 ? Trim(args[0]) : "";
   state.PackageFile = args.size() > 1 ? Trim(args[1]) : "";
@@ -101,7 +102,7 @@ void WaitForEnterIgnoringFailure(Host& host) noexcept {
 void DeleteScriptFiles(Context& ctx) noexcept {
   for (const char* name : kScriptFiles) {
     try {
-      ctx.host.DeleteFile(PathInFolder(ctx.state.AppDir, name));
+      ctx.host.DeleteFile(AppDirFile(ctx.state.AppDir, name));
     } catch (...) {
     }
   }

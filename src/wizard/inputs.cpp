@@ -17,8 +17,9 @@
 
 #include "failure.h"
 #include "funcoes.h"
+#include "host/path_parts.h"
+#include "wizard/file_names.h"
 #include "wizard/text_trim.h"
-#include "wizard/path_parts.h"
 
 namespace updater {
 namespace {
@@ -160,7 +161,7 @@ void CheckInstallRoot(Context& ctx) {
 /// database named without a folder is taken from AppDir.
 void DerivePaths(Context& ctx) {
   RunState& state = ctx.state;
-  state.DatabaseDir = FolderPart(state.DatabaseName);
+  state.DatabaseDir = paths::FolderPart(state.DatabaseName);
   if (IsBlank(state.DatabaseDir)) {
     state.DatabaseDir = state.AppDir;
     state.DatabaseName = state.AppDir + "\\" + state.DatabaseName;

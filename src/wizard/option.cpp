@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "funcoes.h"
-#include "wizard/text_trim.h"
+#include "trim.h"
 
 namespace updater {
 namespace {

@@ -8,7 +8,6 @@
 #include "funcoes.h"
 #include "host/text_codec.h"
 #include "wizard/driver.h"
-#include "wizard/program_folder.h"
 
 namespace updater {
 namespace {
@@ -395,22 +394,6 @@ TEST_F(DriverTest, AConsoleAndALogThatBothFailStillEndTheRun) {
   EXPECT_EQ(host.journal.back(), "read line");
 }
 
-TEST(ProgramFolder, FollowsTheLastBackslashOrColon) {
-  struct Case {
-    const char* path;
-    const char* folder;
-  } cases[] = {
-      {"C:\\Tools\\prog.exe", "C:\\Tools"},
-      {"C:\\prog.exe", "C:\\"},
-      {"Z:\\work\\build\\windows\\Updater.exe", "Z:\\work\\build\\windows"},
-      {"\\\\servidor\\kit\\Updater.exe", "\\\\servidor\\kit"},
-      {"\\\\?\\C:\\Longo\\Updater.exe", "\\\\?\\C:\\Longo"},
-      {"C:prog.exe", "C:"},
-      {"prog.exe", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ProgramFolder(c.path), c.folder) << c.path;
-}
-
 TEST_F(DriverTest, ScriptFilesAreDeletedBesideTheProgram) {
   struct Case {
     const char* program;
@@ -418,6 +401,8 @@ TEST_F(DriverTest, ScriptFilesAreDeletedBesideTheProgram) {
   } cases[] = {
       {"C:\\Kit\\Updater.exe", {"delete: C:\\Kit\\__temp1.dat", "delete: C:\\Kit\\__temp.dat"}},
       {"E:\\Updater.exe", {"delete: E:\\__temp1.dat", "delete: E:\\__temp.dat"}},
+      {"\\\\servidor\\kit\\Updater.exe",
+       {"delete: \\\\servidor\\kit\\__temp1.dat", "delete: \\\\servidor\\kit\\__temp.dat"}},
   };
   for (const Case& c : cases) {
     Reset();
@@ -429,6 +414,84 @@ TEST_F(DriverTest, ScriptFilesAreDeletedBesideTheProgram) {
       if (entry.rfind("delete: ", 0) == 0) deletes.push_back(entry);
     EXPECT_EQ(deletes, c.deletes) << c.program;
   }
+}
+
+}  // namespace
+}  // namespace updater
+
+namespace updater {
+namespace {
+
+// The driver with its real stages, on a site laid out in memory: the program in C:\Migracao,
+// started from there, with the database as its first argument.
+struct WholeRunTest : ::testing::Test {
+  FakeHost host;
+  WholeRunTest() {
+    host.cwd = "C:\\Migracao";
+    host.program_path = "C:\\Migracao\\Updater.exe";
+    host.AddDir("C:\\Migracao");
+    host.AddFile("C:\\Dados\\BANCO.FDB", "database");
+    host.AddFile("C:\\Migracao\\ScriptCriaProcedurePrivileges.sql", "-- procedures\r\n");
+    host.args = {"C:\\Dados\\BANCO.FDB"};
+  }
+};
+
+const std::string kCredentialsIni =
+    "[credentials]\r\nSysdbaPassword=SenhaSysdba3\r\nAppAdminPassword=SenhaAdmin3\r\n"
+    "AppSubAdminPassword=SenhaSubAdmin3\r\nAppUserPassword=SenhaUser3\r\n";
+
+TEST_F(WholeRunTest, Option3RunsToTheClosingLineAndExitsZero) {
+  host.AddFile("C:\\Migracao\\Updater.ini", kCredentialsIni);
+  host.input = {"3", ""};
+  EXPECT_EQ(RunWizard(host), 0);
+  Lines console_tail(host.console.end() - 2, host.console.end());
+  EXPECT_EQ(console_tail, (Lines{"", kClosing}));
+  EXPECT_EQ(host.journal.back(), "read line");
+  Lines log = LogFileLines(host, "C:\\Migracao\\Updater-09032021-140507.log");
+  EXPECT_EQ(log.front(), std::string(kStamp) + "******* PROCESSO INICIADO *******");
+  EXPECT_EQ(log.back(), std::string(kStamp) + kClosing);
+  EXPECT_FALSE(host.Exists("C:\\Migracao\\__temp1.dat"));
+  EXPECT_FALSE(host.Exists("C:\\Migracao\\__temp.dat"));
+  const std::string log_text = host.Content("C:\\Migracao\\Updater-09032021-140507.log");
+  for (const char* secret : {"SenhaSysdba3", "SenhaAdmin3", "SenhaSubAdmin3", "SenhaUser3"}) {
+    EXPECT_EQ(log_text.find(secret), std::string::npos) << secret;
+    for (const std::string& line : host.console)
+      EXPECT_EQ(line.find(secret), std::string::npos) << secret << " shown in: " << line;
+  }
+}
+
+TEST_F(WholeRunTest, TheBannerShowsTheVersionOfTheProgramFile) {
+  host.file_version = FileVersion{{7, 0, 12, 3}};
+  host.input = {"9"};
+  EXPECT_EQ(RunWizard(host), 1);
+  ASSERT_GE(host.console.size(), 3u);
+  EXPECT_EQ(host.console[2], "**** VERSÃO 7.0.12.3 ****");
+}
+
+TEST_F(WholeRunTest, AVersionThatCannotBeReadEndsTheRunAfterTheStars) {
+  host.file_version = std::nullopt;
+  host.input = {"3"};
+  EXPECT_EQ(RunWizard(host), 1);
+  ASSERT_EQ(host.console.size(), 5u);
+  EXPECT_EQ(host.console[0], kStars68);
+  EXPECT_EQ(host.console[1], kStars25);
+  EXPECT_EQ(host.console[2].rfind("EOSError: ", 0), 0u) << host.console[2];
+}
+
+TEST_F(WholeRunTest, MissingCredentialsEndTheRunBeforeAnyChildOrScript) {
+  host.input = {"3", ""};
+  EXPECT_EQ(RunWizard(host), 1);
+  for (const std::string& action : host.Actions()) {
+    auto starts = [&](const char* prefix) { return action.rfind(prefix, 0) == 0; };
+    bool changes = starts("run(") || starts("move: ") || starts("copy: ") || starts("mkdir: ") ||
+                   (starts("write: ") && action != "write: Updater-09032021-140507.log");
+    EXPECT_FALSE(changes) << action;
+  }
+  const std::string report = host.console[host.console.size() - 3];
+  EXPECT_EQ(report.rfind("Exception: Não foi possível ler o arquivo de configuração "
+                         "C:\\Migracao\\Updater.ini.", 0),
+            0u)
+      << report;
 }
 
 }  // namespace

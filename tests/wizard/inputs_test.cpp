@@ -371,7 +371,9 @@ TEST(GatherInputs, TestsInTheCurrentFolderButTakesTheDatabaseFromAppDir) {
   Site beside_program_only;
   beside_program_only.host.cwd = "D:\\Trabalho";
   beside_program_only.host.AddDir("D:\\Trabalho");
-  for (const char* name : kMigrationFiles) beside_program_only.host.AddFile(std::string("C:\\Kit\\") + name);
+  for (const char* name : kMigrationFiles) {
+    beside_program_only.host.AddFile(std::string("C:\\Kit\\") + name);
+  }
   beside_program_only.host.AddFile(std::string("C:\\Kit\\") + kPrivilegesScript);
   beside_program_only.ctx.state.DatabaseName = "C:\\Kit\\BANCO.FDB";
   beside_program_only.host.AddFile("C:\\Kit\\BANCO.FDB");

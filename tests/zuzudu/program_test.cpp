@@ -148,7 +148,8 @@ TEST_F(ProgramTest, NothingMissingWritesAScriptThatOnlyCommits) {
 
 // The fixtures are two real extractions (isql -x) of a sample database, before and after its
 // indices that no constraint owns were dropped. What the script must hold is found here line by
-// line: the CREATE ... INDEX lines of the first extraction that the second one lacks.
+// line: the CREATE ... INDEX and COMMENT ON INDEX lines of the first extraction that the second
+// one lacks.
 std::string ExpectedFromFixtureLines(const std::string& original, const std::string& modified) {
   auto lines = [](const std::string& text) {
     std::vector<std::string> out;
@@ -162,12 +163,15 @@ std::string ExpectedFromFixtureLines(const std::string& original, const std::str
       "SET SQL DIALECT 3;\r\n";
   int count = 0;
   for (const std::string& line : lines(original)) {
-    if (line.rfind("CREATE ", 0) != 0 || line.find(" INDEX ") == std::string::npos) continue;
+    bool creates_index = line.rfind("CREATE ", 0) == 0 && line.find(" INDEX ") != std::string::npos;
+    bool describes_index = line.rfind("COMMENT ON INDEX ", 0) == 0;
+    if (!creates_index && !describes_index) continue;
     if (std::find(kept.begin(), kept.end(), line) != kept.end()) continue;
     expected += line + "\r\n";
     ++count;
   }
-  EXPECT_EQ(count, 9);  // the sample database has nine indices that no constraint owns
+  // The sample database has nine indices that no constraint owns, one of them with a description.
+  EXPECT_EQ(count, 10);
   return expected + "COMMIT;\r\n";
 }
 
@@ -183,7 +187,7 @@ TEST_F(ProgramTest, RecreatesExactlyTheIndicesDroppedFromARealExtraction) {
     WriteBytes(PathOf("modified.sql"), modified_bytes);
     ProgramResult result = Run(PathOf("original.sql"), PathOf("modified.sql"), PathOf("out.sql"));
     EXPECT_EQ(result.exit_status, kSucceeded) << result.err;
-    EXPECT_EQ(result.out, "ZuZudu: 9 comando(s) de índice gravado(s) em \"" + PathOf("out.sql") +
+    EXPECT_EQ(result.out, "ZuZudu: 10 comando(s) de índice gravado(s) em \"" + PathOf("out.sql") +
                               "\".\n");
     EXPECT_EQ(ReadBytes(PathOf("out.sql")), expected);
   }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 
 #include <string>
 
@@ -11,12 +10,6 @@
 namespace zuzudu {
 namespace {
 
-/// A case's description as a test name: letters and digits, the rest made '_'.
-std::string TestName(const char* description) {
-  std::string name;
-  for (const char* c = description; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
 
 constexpr const char* kHeaderWithStatements =
     "/* ZuZudu: recria os \xEDndices que o metadata modificado n\xE3o tem. */\r\n";
@@ -46,8 +39,6 @@ struct PairCase {
   std::string modified;
   std::string expected_statements;  // what the script holds after its header line
 };
-
-void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
 
 const PairCase kPairCases[] = {
     {"dropped indices of every form come back",
@@ -124,6 +115,14 @@ const PairCase kPairCases[] = {
      "CREATE INDEX IX_A ON T (A);\nALTER INDEX IX_A INACTIVE;\nCREATE INDEX IX_B ON T (B);\nALTER INDEX IX_B INACTIVE;\n",
      "CREATE INDEX IX_B ON T (B);\nALTER INDEX IX_B INACTIVE;\n",
      "CREATE INDEX IX_A ON T (A);\r\nALTER INDEX IX_A INACTIVE;\r\nCOMMIT;\r\n"},
+    {"the description of a dropped index comes back after it, other descriptions stay",
+     "CREATE INDEX IX_A ON T (A);\nCREATE INDEX IX_B ON T (B);\n"
+     "COMMENT ON TABLE        T IS 'tabela';\nCOMMENT ON INDEX        IX_A IS 'o \xEDndice; -- A';\n"
+     "COMMENT ON INDEX        IX_B IS 'B';\n",
+     "CREATE INDEX IX_B ON T (B);\nCOMMENT ON TABLE        T IS 'tabela';\n"
+     "COMMENT ON INDEX        IX_B IS 'B';\n",
+     "CREATE INDEX IX_A ON T (A);\r\nCOMMENT ON INDEX        IX_A IS 'o \xEDndice; -- A';\r\n"
+     "COMMIT;\r\n"},
     {"the SQL dialect of the original comes first",
      "SET SQL DIALECT 3;\nCREATE INDEX \"ix a\" ON T (A);\n",
      "SET SQL DIALECT 3;\n",
@@ -146,19 +145,15 @@ const PairCase kPairCases[] = {
      "CREATE INDEX IX_S ON T COMPUTED BY (COALESCE(B, 'caf\xE9'));\r\nCOMMIT;\r\n"},
 };
 
-class RecreationTest : public testing::TestWithParam<PairCase> {};
-
-TEST_P(RecreationTest, WritesWhatTheModifiedScriptLacks) {
-  const PairCase& c = GetParam();
-  std::string script = Recreate(c.original, c.modified);
-  bool nothing_to_run = c.expected_statements == "COMMIT;\r\n";
-  EXPECT_EQ(script, std::string(nothing_to_run ? kHeaderWithoutStatements : kHeaderWithStatements) +
-                        c.expected_statements)
-      << c.name;
+TEST(RecreationTest, WritesWhatTheModifiedScriptLacks) {
+  for (const PairCase& c : kPairCases) {
+    SCOPED_TRACE(c.name);
+    bool nothing_to_run = c.expected_statements == "COMMIT;\r\n";
+    EXPECT_EQ(Recreate(c.original, c.modified),
+              (nothing_to_run ? kHeaderWithoutStatements : kHeaderWithStatements) +
+                  c.expected_statements);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(ScriptPairs, RecreationTest, testing::ValuesIn(kPairCases),
-                         [](const auto& info) { return TestName(info.param.name); });
 
 TEST(MissingStatementsTest, OtherMissingStatementsAreSetApartNotRecreated) {
   MissingStatements missing = Compare(

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 
 #include <string>
 #include <vector>
@@ -15,20 +14,12 @@ void PrintTo(const Statement& s, std::ostream* os) {
 
 namespace {
 
-/// A case's description as a test name: letters and digits, the rest made '_'.
-std::string TestName(const char* description) {
-  std::string name;
-  for (const char* c = description; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
 
 struct ReaderCase {
   const char* name;
   std::string script;
   std::vector<Statement> expected;
 };
-
-void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 const ReaderCase kReaderCases[] = {
     {"statements on one line and over several lines",
@@ -67,16 +58,14 @@ const ReaderCase kReaderCases[] = {
      {{"CREATE INDEX X ON T COMPUTED BY (A || 'caf\xE9')", ";"}}},
 };
 
-class ReaderTest : public testing::TestWithParam<ReaderCase> {};
-
-TEST_P(ReaderTest, SplitsAsTheSqlToolDoes) {
-  ReadResult result = ReadStatements(GetParam().script);
-  EXPECT_EQ(result.error, "");
-  EXPECT_EQ(result.statements, GetParam().expected);
+TEST(ReaderTest, SplitsAsTheSqlToolDoes) {
+  for (const ReaderCase& c : kReaderCases) {
+    SCOPED_TRACE(c.name);
+    ReadResult result = ReadStatements(c.script);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.statements, c.expected);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Scripts, ReaderTest, testing::ValuesIn(kReaderCases),
-                         [](const auto& info) { return TestName(info.param.name); });
 
 TEST(ReaderTest, ReportsWhatIsLeftOpenAtTheEnd) {
   const std::pair<const char*, const char*> cases[] = {

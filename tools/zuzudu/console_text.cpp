@@ -1,13 +1,8 @@
 #include "console_text.h"
 
-#ifdef _WIN32
-#include <cstdint>
 #include <utility>
-#endif
 
 namespace zuzudu {
-
-#ifdef _WIN32
 namespace {
 
 // Code points of Portuguese letters and their code page 850 bytes.
@@ -19,9 +14,17 @@ constexpr std::pair<char32_t, unsigned char> kCodePage850[] = {
     {U'Ç', 0x80},
 };
 
+/// The length of the UTF-8 sequence that starts with `lead`, or 0 if no sequence starts so.
+size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
 }  // namespace
 
-std::string ConsoleText(std::string_view utf8) {
+std::string ToCodePage850(std::string_view utf8) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
     unsigned char lead = static_cast<unsigned char>(utf8[i]);
@@ -30,20 +33,30 @@ std::string ConsoleText(std::string_view utf8) {
       ++i;
       continue;
     }
-    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    char32_t code_point = lead & (0x3F >> (length - 1));
-    for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
-      code_point = (code_point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += length;
+    size_t length = SequenceLength(lead);
+    bool valid = length != 0 && i + length <= utf8.size();
+    char32_t code_point = lead & (0x7F >> length);
+    for (size_t k = 1; valid && k < length; ++k) {
+      unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      code_point = (code_point << 6) | (next & 0x3F);
+    }
     char byte = '?';
-    for (const auto& [letter, oem] : kCodePage850)
-      if (letter == code_point) byte = static_cast<char>(oem);
+    if (valid)
+      for (const auto& [letter, oem] : kCodePage850)
+        if (letter == code_point) byte = static_cast<char>(oem);
     out += byte;
+    i += valid ? length : 1;
   }
   return out;
 }
+
+std::string ConsoleText(std::string_view utf8) {
+#ifdef _WIN32
+  return ToCodePage850(utf8);
 #else
-std::string ConsoleText(std::string_view utf8) { return std::string(utf8); }
+  return std::string(utf8);
 #endif
+}
 
 }  // namespace zuzudu

@@ -22,7 +22,8 @@ MissingStatements FindMissingStatements(const std::vector<Statement>& original,
     std::string form = ComparisonForm(statement.text);
     int occurrence = ++seen_in_original[form];
     if (occurrence <= in_modified[form]) continue;
-    if (kind == StatementKind::CreateIndex || kind == StatementKind::AlterIndex)
+    if (kind == StatementKind::CreateIndex || kind == StatementKind::AlterIndex ||
+        kind == StatementKind::CommentOnIndex)
       missing.index_statements.push_back(statement);
     else
       missing.other_statements.push_back(statement);

@@ -8,8 +8,8 @@ namespace zuzudu {
 
 /// What the original metadata holds that the modified one lacks.
 struct MissingStatements {
-  /// CREATE INDEX and ALTER INDEX ... ACTIVE|INACTIVE statements of the original that the
-  /// modified script lacks, in the original's order: the ones to re-create.
+  /// CREATE INDEX, ALTER INDEX ... ACTIVE|INACTIVE and COMMENT ON INDEX statements of the
+  /// original that the modified script lacks, in the original's order: the ones to re-create.
   std::vector<Statement> index_statements;
   /// Every other statement of the original that the modified script lacks: not re-created
   /// (tables, procedures and the like are not what the index removal takes away).

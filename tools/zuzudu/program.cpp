@@ -71,11 +71,6 @@ std::string LeadingWords(const Statement& statement) {
   return words;
 }
 
-struct Scripts {
-  std::vector<Statement> original;
-  std::vector<Statement> modified;
-};
-
 /// Reads one metadata script; nothing, with the message in `result.err`, when it cannot be read.
 std::optional<std::vector<Statement>> ReadScript(const std::string& path, ProgramResult& result) {
   std::string error;

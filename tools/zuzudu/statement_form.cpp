@@ -102,6 +102,9 @@ StatementKind KindOf(const std::vector<Token>& tokens) {
   if (tokens.size() == 4 && IsWord(tokens[0], "ALTER") && IsWord(tokens[1], "INDEX") &&
       (IsWord(tokens[3], "ACTIVE") || IsWord(tokens[3], "INACTIVE")))
     return StatementKind::AlterIndex;
+  if (tokens.size() >= 3 && IsWord(tokens[0], "COMMENT") && IsWord(tokens[1], "ON") &&
+      IsWord(tokens[2], "INDEX"))
+    return StatementKind::CommentOnIndex;
   if (tokens.size() == 4 && IsWord(tokens[0], "SET") && IsWord(tokens[1], "SQL") &&
       IsWord(tokens[2], "DIALECT"))
     return StatementKind::SqlDialect;

@@ -27,6 +27,7 @@ std::vector<Token> Tokenize(std::string_view statement);
 enum class StatementKind {
   CreateIndex,  // CREATE [UNIQUE] [ASC|ASCENDING|DESC|DESCENDING] INDEX ...
   AlterIndex,   // ALTER INDEX name ACTIVE|INACTIVE
+  CommentOnIndex,  // COMMENT ON INDEX name IS ...: the index's description, gone with the index
   SqlDialect,   // SET SQL DIALECT n
   Other,
 };

@@ -2,11 +2,11 @@
 // directly, to show that a line read takes nothing past its line end. Each result is written back
 // through the host as one line.
 
+#include <windows.h>
+
 #include <string>
 
-#include "host/windows_host.h"  // before windows.h, whose macros rename some of its methods
-
-#include <windows.h>
+#include "host/windows_host.h"
 
 int main() {
   updater::WindowsHost host;

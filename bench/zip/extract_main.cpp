@@ -1,0 +1,26 @@
+// zip_extract_bench PACKAGE TARGET_FOLDER: the program's zip extraction on a Linux file system.
+
+#include <cstdio>
+
+#include "failure.h"
+#include "funcoes.h"
+#include "posix_host.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s PACKAGE TARGET_FOLDER\n", argv[0]);
+    return 2;
+  }
+  updater::bench::PosixHost host;
+  std::string target = argv[2];  // in the program's form: backslashes, one at the end
+  for (char& c : target)
+    if (c == '/') c = '\\';
+  if (target.empty() || target.back() != '\\') target += '\\';
+  try {
+    updater::ExtractZip(host, argv[1], target);
+  } catch (const updater::Failure& failure) {
+    std::fprintf(stderr, "%s\n", failure.report().c_str());
+    return 1;
+  }
+  return 0;
+}
