@@ -82,7 +82,9 @@ relay_stop() {  # PIDFILE
 
 # 40 lowercase hexadecimal digits, or 9 lowercase letters.
 random_hex40() { od -An -N20 -tx1 /dev/urandom | tr -d ' \n'; }
-random_letters9() { tr -dc 'a-z' </dev/urandom | head -c 9; }
+random_letters9() {
+  od -An -N9 -tu1 /dev/urandom | awk '{ for (i = 1; i <= NF; i++) printf "%c", 97 + $i % 26 }'
+}
 
 # Runs a Windows program under Wine with the code pages of a Brazilian Windows (ANSI 1252,
 # OEM 850). The caller has set WINEPREFIX and friends.

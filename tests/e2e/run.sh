@@ -22,7 +22,7 @@ MODE=wizard
 if [ "${1:-}" = "--replay" ]; then MODE=replay; shift; fi
 BUILD_DIR=$(cd "${1:-$SOURCE_DIR/build/windows}" 2>/dev/null && pwd) ||
   die "no build folder ${1:-$SOURCE_DIR/build/windows}: build the windows preset first"
-SITE_FILES=$SOURCE_DIR/examples/site
+SITE_FILES=${E2E_SITE_FILES:-$SOURCE_DIR/examples/site}   # another site: E2E_SITE_FILES
 STANDIN=$BUILD_DIR/e2e/standin.exe
 UPDATER=$BUILD_DIR/Updater.exe
 ZUZUDU=$BUILD_DIR/ZuZudu.exe
@@ -178,8 +178,9 @@ else
   say "running Updater.exe, option 4"
   printf '4\r\n\r\n\r\n%s\r\n\r\n' "$DBDIR_W\\BANCO.FDB" >"$SANDBOX/answers.txt"
   status=0
-  (cd "$APP" && wine_run "$APP/Updater.exe" <"$SANDBOX/answers.txt" >"$SANDBOX/console.raw" 2>"$SANDBOX/stderr.txt") ||
-    status=$?
+  # A wizard that waits for an answer the file does not hold would wait for ever.
+  (cd "$APP" && timeout 600 env LC_ALL=pt_BR.UTF-8 wine "$APP/Updater.exe" \
+     <"$SANDBOX/answers.txt" >"$SANDBOX/console.raw" 2>"$SANDBOX/stderr.txt") || status=$?
   say "Updater.exe ended with status $status after $(( $(date +%s) - started )) s"
 fi
 iconv -f CP1252 -t UTF-8 <"$SANDBOX/console.raw" | sed 's/\r$//' >"$CONSOLE"
