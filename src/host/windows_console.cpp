@@ -93,11 +93,23 @@ std::string ReadRedirectedLine(HANDLE in) {
   return bytes;
 }
 
+/// Whether standard output is a console, asked once per handle: the runner echoes every chunk of
+/// a child's output as a line, and the question is costly next to a short write.
+bool OutputIsConsole(HANDLE out) {
+  static HANDLE known = INVALID_HANDLE_VALUE;
+  static bool console = false;
+  if (out != known) {
+    console = IsConsole(out);
+    known = out;
+  }
+  return console;
+}
+
 }  // namespace
 
 void WindowsHost::WriteLine(const std::string& text) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (IsConsole(out)) {
+  if (OutputIsConsole(out)) {
     WriteToConsole(out, Widen(text) + L"\r\n");
   } else {
     if (out == nullptr || out == INVALID_HANDLE_VALUE) ThrowConsoleFailure();
