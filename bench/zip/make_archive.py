@@ -3,7 +3,7 @@
 
 make_archive.py TREE_FOLDER ARCHIVE
 
-The same tree every time (fixed seed): 4000 small files of 200 bytes to 100 KB in nested
+The same tree every time (a fixed random start): 4000 small files of 200 bytes to 100 KB in nested
 folders and four large ones of 40 to 110 MB. Their content is made of 4 KB blocks, each either
 random bytes (as in executables and already compressed files) or text, so that deflate shrinks
 it by a fifth and the archive comes to about 300 MB.
