@@ -212,6 +212,19 @@ TEST_F(SecurityProcedures, MissingTemplateRaisesTheFileLayersFailureAfterTheServ
                                       "read: C:\\Kit\\databases.conf"}));
 }
 
+TEST_F(SecurityProcedures, AnAliasFileThatCannotBeCreatedStopsBeforeTheServerStart) {
+  host.AddFile("C:\\Kit\\databases.conf", "BANCO = ###DATABASENAME###\r\n");
+  host.DenyWrite(kInstalledConf);
+  try {
+    TFuncoes::ChangeDatabaseConf(ctx);
+    FAIL() << "no failure";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.kind(), kFileCreateErrorKind);
+  }
+  EXPECT_EQ(host.Actions().back(),
+            "write: C:\\Program Files\\Firebird\\\\Firebird_3_0\\databases.conf");
+}
+
 // --- BuildPrivileges -----------------------------------------------------------------------
 
 struct PrivilegesCase {
