@@ -27,6 +27,7 @@
 #include "failure.h"
 #include "funcoes.h"
 #include "host/windows_host.h"
+#include "log_entries.h"
 
 namespace {
 
@@ -45,17 +46,6 @@ class EchoFailingHost : public updater::WindowsHost {
   int fail_at_echo_ = 0;  // 0: never
   int echoes_ = 0;
 };
-
-std::string Escaped(const std::string& entry) {
-  std::string out;
-  for (char c : entry) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\\') out += "\\\\";
-    else out += c;
-  }
-  return out;
-}
 
 std::string Setting(updater::Host& host, const char* name) {
   return host.EnvironmentVariable(name).value_or("");

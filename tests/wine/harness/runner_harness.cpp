@@ -20,19 +20,9 @@
 #include "failure.h"
 #include "funcoes.h"
 #include "host/windows_host.h"
+#include "log_entries.h"
 
 namespace {
-
-std::string Escaped(const std::string& entry) {
-  std::string out;
-  for (char c : entry) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\\') out += "\\\\";
-    else out += c;
-  }
-  return out;
-}
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
