@@ -149,7 +149,11 @@ check_run() {  # OPTION WITH_FB15
   [ "$(tail -n 1 "$S/console.txt")" = "$CLOSING" ] || { tail -5 "$S/console.txt" >&2; fail "$S: no closing line"; }
   grep '^cmd: ' "$APP/journal.txt" | sed 's/^cmd: //' >"$S/commands.txt"
   expected_commands "$option" "$fb15" >"$S/expected-commands.txt"
-  assert_same "$S/expected-commands.txt" "$S/commands.txt"
+  if ! diff -q "$S/expected-commands.txt" "$S/commands.txt" >/dev/null; then
+    echo "--- the run log, for the child processes' own output:" >&2
+    cat "$S/log.txt" >&2
+    assert_same "$S/expected-commands.txt" "$S/commands.txt"
+  fi
   for leftover in __temp.dat __temp1.dat Comando_metadata_original.sql Comando_metadata_modificado.sql; do
     [ ! -e "$APP/$leftover" ] || fail "$S: $leftover left behind"
   done

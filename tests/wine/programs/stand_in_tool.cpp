@@ -18,7 +18,8 @@
 //        gbak.exe -c    its last argument (the restored database)
 //  - exits with 0; when the environment variable STANDIN_FAIL_{NAME} (NAME: the file name
 //    without ".exe", upper-cased, e.g. STANDIN_FAIL_ISQL) is set and not empty, it produces
-//    nothing and exits with 1 (it still records its run in the journal).
+//    nothing and exits with 1 (it still records its run in the journal); when the journal cannot
+//    be written, it says so on its standard output and exits with 3.
 
 #include <windows.h>
 #include <shellapi.h>
@@ -62,14 +63,23 @@ bool ReadFileBytes(const std::wstring& path, std::string* bytes) {
   return true;
 }
 
-void WriteFileBytes(const std::wstring& path, const std::string& bytes, bool append) {
-  HANDLE file = CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE,
-                            FILE_SHARE_READ, nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+// Writes (or appends) `bytes`; a file that another program holds open is tried again for a few
+// seconds. Returns 0, or the last error when the file could not be written.
+DWORD WriteFileBytes(const std::wstring& path, const std::string& bytes, bool append) {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    file = CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ,
+                       nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
+    Sleep(100);
+  }
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
   DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  const DWORD error = ok && written == bytes.size() ? 0 : GetLastError();
   CloseHandle(file);
+  return error;
 }
 
 void WriteStdout(const std::string& bytes) {
@@ -178,7 +188,14 @@ int main() {
   record += "exit: " + std::to_string(status) + "\n";
 
   const std::wstring journal = Environment(L"STANDIN_JOURNAL");
-  if (!journal.empty()) WriteFileBytes(journal, record, true);
+  if (!journal.empty()) {
+    // A lost record would show up only as a missing command line: say why, in the run's output.
+    const DWORD error = WriteFileBytes(journal, record, true);
+    if (error != 0) {
+      WriteStdout("stand-in: journal not written, error " + std::to_string(error) + "\r\n");
+      return 3;
+    }
+  }
 
   WriteStdout(Utf8(exe) + ": stand-in tool\r\n");
   WriteStdout(std::to_string(args.size() - 1) + " argument(s)\r\n");
