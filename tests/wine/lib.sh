@@ -35,6 +35,14 @@ run_log_text() {
   iconv -f CP1252 -t UTF-8 <"${logs[0]}" | sed 's/\r$//'
 }
 
+# The journal that the recording stand-in tools keep in FOLDER (one file a run): their records,
+# in the order they ran.
+journal_text() {
+  local records=("$1"/*.txt)
+  [ -f "${records[0]}" ] || return 0
+  cat "${records[@]}"
+}
+
 # assert_same EXPECTED_FILE ACTUAL_FILE: the two texts are equal (shows a diff otherwise).
 assert_same() {
   diff -u "$1" "$2" >&2 || fail "$2 differs from $1"

@@ -11,7 +11,7 @@ assert_contains "$S/console.txt" "O pacote Firebird-3.0.zip foi encontrado, caso
 assert_files "$S/Dados" BANCO.FDB BKP_ORIGINAL_BANCO.FDB BKP_ORIGINAL_VG_BACKUP_FILE.FBK VG_BACKUP_FILE.FBK V3_BANCO.FDB
 assert_files "$APP" Firebird-3.0.zip IBEScript.exe ScriptAlterandoTodosDominios.sql ScriptCriaProcedurePrivileges.sql \
   ScriptCriacaoDomains.sql ScriptRecriarIndices.sql ScriptRemovendoIndices.sql Updater.exe Updater.ini ZuZudu.exe \
-  databases.conf firebird.conf journal.txt metadata_modificado.sql metadata_original.sql sc.exe "$(basename "$APP"/Updater-*.log)"
+  databases.conf firebird.conf metadata_modificado.sql metadata_original.sql sc.exe "$(basename "$APP"/Updater-*.log)"
 KIT=$ROOT/Firebird_3_0
 cmp "$APP/firebird.conf" "$KIT/firebird.conf" || fail "option4: firebird.conf not installed from the program folder"
 for tool in gbak.exe isql.exe instsvc.exe; do cmp "$STANDIN" "$KIT/$tool" || fail "option4: $tool not unpacked"; done

@@ -133,7 +133,8 @@ typed() { printf '%s\n' "$@" >"$S/input.txt"; }
 
 # run_updater [ARGS...]: runs the program from its own folder with the typed answers.
 run_updater() {
-  export STANDIN_JOURNAL="$APP_W\\journal.txt"
+  mkdir -p "$S/journal"
+  export STANDIN_JOURNAL=$(winpath "$S/journal")
   set +e
   (cd "$APP" && wine "$APP/Updater.exe" "$@" \
      <"$S/input.txt" >"$S/console.raw" 2>"$S/stderr.txt")
@@ -147,7 +148,7 @@ check_run() {  # OPTION WITH_FB15
   local option=$1 fb15=$2 pw
   [ "$RUN_STATUS" -eq 0 ] || { tail -5 "$S/console.txt" >&2; fail "$S: exit status $RUN_STATUS"; }
   [ "$(tail -n 1 "$S/console.txt")" = "$CLOSING" ] || { tail -5 "$S/console.txt" >&2; fail "$S: no closing line"; }
-  grep '^cmd: ' "$APP/journal.txt" | sed 's/^cmd: //' >"$S/commands.txt"
+  journal_text "$S/journal" | sed -n 's/^cmd: //p' >"$S/commands.txt"
   expected_commands "$option" "$fb15" >"$S/expected-commands.txt"
   if ! diff -q "$S/expected-commands.txt" "$S/commands.txt" >/dev/null; then
     echo "--- the run log, for the child processes' own output:" >&2

@@ -1,8 +1,9 @@
 // A stand-in for the outside tools the program starts (gbak.exe, isql.exe, instsvc.exe, sc.exe,
 // IBEScript.exe, ZuZudu.exe): a test copies it under those names into a site. Each run
 //
-//  - appends one record to the journal file named by the environment variable STANDIN_JOURNAL
-//    (UTF-8, one field a line):
+//  - writes one record, in a file of its own, to the journal folder named by the environment
+//    variable STANDIN_JOURNAL (UTF-8, one field a line; the files' names sort in the order of the
+//    runs, see RecordPath):
 //        exe: {its own file name}
 //        cmd: {its whole command line, as GetCommandLineW gives it}
 //        cwd: {its working folder}
@@ -63,23 +64,31 @@ bool ReadFileBytes(const std::wstring& path, std::string* bytes) {
   return true;
 }
 
-// Writes (or appends) `bytes`; a file that another program holds open is tried again for a few
-// seconds. Returns 0, or the last error when the file could not be written.
-DWORD WriteFileBytes(const std::wstring& path, const std::string& bytes, bool append) {
-  HANDLE file = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    file = CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ,
-                       nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
-    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
-    Sleep(100);
-  }
+// Writes `bytes` to a new file (`fresh`: refusing one that exists) or over an old one. Returns 0,
+// or the last error when the file could not be written.
+DWORD WriteFileBytes(const std::wstring& path, const std::string& bytes, bool fresh) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            fresh ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return GetLastError();
   DWORD written = 0;
   const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   const DWORD error = ok && written == bytes.size() ? 0 : GetLastError();
   CloseHandle(file);
   return error;
+}
+
+// The file of this run's record in the journal folder: named by the time the run started (the
+// performance counter, the same clock for every process) and the process id, so that the names
+// sort in the order of the runs and no run can write over another's record.
+std::wstring RecordPath(const std::wstring& folder) {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  auto padded = [](unsigned long long value, std::size_t width) {
+    std::wstring digits = std::to_wstring(value);
+    return std::wstring(digits.size() < width ? width - digits.size() : 0, L'0') + digits;
+  };
+  return folder + L"\\" + padded(static_cast<unsigned long long>(now.QuadPart), 20) + L"-" +
+         padded(GetCurrentProcessId(), 10) + L".txt";
 }
 
 void WriteStdout(const std::string& bytes) {
@@ -190,7 +199,7 @@ int main() {
   const std::wstring journal = Environment(L"STANDIN_JOURNAL");
   if (!journal.empty()) {
     // A lost record would show up only as a missing command line: say why, in the run's output.
-    const DWORD error = WriteFileBytes(journal, record, true);
+    const DWORD error = WriteFileBytes(RecordPath(journal), record, true);
     if (error != 0) {
       WriteStdout("stand-in: journal not written, error " + std::to_string(error) + "\r\n");
       return 3;
