@@ -35,8 +35,16 @@ run_log_text() {
   iconv -f CP1252 -t UTF-8 <"${logs[0]}" | sed 's/\r$//'
 }
 
-# The journal that the recording stand-in tools keep in FOLDER (one file a run): their records,
-# in the order they ran.
+# start_journal FOLDER: the recording stand-in tools started from now on keep their journal in
+# FOLDER (one file a run).
+start_journal() {
+  mkdir -p "$1"
+  export STANDIN_JOURNAL
+  STANDIN_JOURNAL=$(winpath "$1")
+}
+
+# The journal that the recording stand-in tools keep in FOLDER: their records, in the order they
+# ran.
 journal_text() {
   local records=("$1"/*.txt)
   [ -f "${records[0]}" ] || return 0

@@ -34,7 +34,7 @@ new_site() {
   printf -- '-- cria as procedures\r\n' >"$S/ScriptCriaProcedurePrivileges.sql"
   DB="\"$W\\Meus Dados\\V3_BANCO.FDB\""
   ISQL="\"$W\\Firebird Kits\\\\Firebird_3_0\\isql.exe\""
-  mkdir -p "$S/journal" && export STANDIN_JOURNAL="$W\\journal"
+  start_journal "$S/journal"
   export PROC_APPDIR=$W PROC_INSTALLROOT="$W\\Firebird Kits\\" PROC_DATABASENAME=$DB
   export PROC_OPTION=2 PROC_LEGACY_PASSWORD=$LEGACY PROC_SYSDBA_PASSWORD=$SYSDBA
   export PROC_ADMIN_PASSWORD=$ADMIN PROC_SUBADMIN_PASSWORD=$SUBADMIN PROC_USER_PASSWORD=$USERPW
@@ -191,7 +191,7 @@ done
 # --- The stand-in's other products, for the run sequence's tests. --------------------------------
 S=$(new_sandbox procedures-standin)
 W=$(winpath "$S")
-mkdir -p "$S/journal" && export STANDIN_JOURNAL="$W\\journal"
+start_journal "$S/journal"
 cp "$STANDIN" "$S/gbak.exe"
 cp "$STANDIN" "$S/ZuZudu.exe"
 (cd "$S" && wine gbak.exe -b -g -v -user SYSDBA -pas x "$W\\a b.fdb" "$W\\VG BACKUP.FBK" >/dev/null 2>&1 </dev/null)

@@ -133,8 +133,7 @@ typed() { printf '%s\n' "$@" >"$S/input.txt"; }
 
 # run_updater [ARGS...]: runs the program from its own folder with the typed answers.
 run_updater() {
-  mkdir -p "$S/journal"
-  export STANDIN_JOURNAL=$(winpath "$S/journal")
+  start_journal "$S/journal"
   set +e
   (cd "$APP" && wine "$APP/Updater.exe" "$@" \
      <"$S/input.txt" >"$S/console.raw" 2>"$S/stderr.txt")

@@ -77,7 +77,7 @@ DWORD WriteFileBytes(const std::wstring& path, const std::string& bytes, bool fr
   return error;
 }
 
-// The file of this run's record in the journal folder: named by the time the run started (the
+// The file of this run's record in the journal folder: named by the time of writing (the
 // performance counter, the same clock for every process) and the process id, so that the names
 // sort in the order of the runs and no run can write over another's record.
 std::wstring RecordPath(const std::wstring& folder) {
