@@ -4,7 +4,9 @@
 // and the credentials of the run. Each operation lives in the subsystem file that names it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "credentials.h"
 #include "host/host.h"
@@ -20,6 +22,14 @@ struct Context {
   Credentials credentials;
 };
 
+/// How a child process ended, for the callers that look at it.
+struct ChildOutcome {
+  bool started = false;         // false when the pipe or the process could not be created
+  std::uint32_t exit_code = 0;  // the child's exit status, when it started
+};
+/// Receives each chunk of a child's output, as it is recorded.
+using ChildOutputObserver = std::function<void(std::string_view chunk)>;
+
 namespace TFuncoes {
 
 // Run state and log (wizard/run_log.cpp)
@@ -29,8 +39,10 @@ void AddList(Context& ctx, LogList& AList, const std::string& AMsg);
 
 // External command runner (host/command_runner.cpp)
 /// Runs `ACommand` in AppDir with its output shown and appended to `OutPut`, then the trailer.
-void CaptureConsoleOutput(Context& ctx, const std::string& ACommand, std::uint16_t AShowMode,
-                          LogList& OutPut, bool AWithCmd);
+/// `AObserver`, when given, sees every chunk right after it is recorded.
+ChildOutcome CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
+                                  std::uint16_t AShowMode, LogList& OutPut, bool AWithCmd,
+                                  const ChildOutputObserver& AObserver = {});
 
 // Installation discovery and probes (host/install_discovery.cpp, host/probes.cpp)
 std::string GetDirInstall(Host& host);
@@ -67,5 +79,9 @@ void RunSequence(Context& ctx);
 /// Extracts every entry of the zip package `package` below `target_dir` (which ends with a
 /// backslash). Refuses unsafe entry names before writing anything.
 void ExtractZip(Host& host, const std::string& package, const std::string& target_dir);
+/// Reads the whole zip package without writing anything: the names, where each entry's data
+/// lies, and every entry inflated and checked against its size and CRC-32. Raises the failure
+/// that the extraction would raise; gives the total unpacked size.
+std::uint64_t VerifyZip(Host& host, const std::string& package);
 
 }  // namespace updater

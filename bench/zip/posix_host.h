@@ -35,6 +35,8 @@ class PosixHost : public Host {
   bool CopyFile(const std::string&, const std::string&) override { Unused(); }
   std::string ReadWholeFile(const std::string&) override { Unused(); }
   void WriteWholeFile(const std::string&, const std::string&) override { Unused(); }
+  bool FileSize(const std::string&, std::uint64_t*) override { Unused(); }
+  bool VolumeSpace(const std::string&, std::string*, std::uint64_t*) override { Unused(); }
   StartResult StartChild(const std::string&, std::uint16_t, const std::string&,
                          std::unique_ptr<ChildProcess>*) override {
     Unused();

@@ -1,10 +1,18 @@
 // The run sequence: the ordered steps of each option, as a table. Each step may write a console
 // line, append a log entry, and carry out one action (a child process, a file operation, a call
 // of a procedure, a check), followed by a fixed pause.
+//
+// The four gbak steps carry the data. After each of them the sequence looks at how gbak ended
+// and at what its verbose output lists, and stops before the next step when the data did not
+// arrive whole (see kDataChecks beside RunStep).
 
 #include <string>
+#include <vector>
 
 #include "failure.h"
+#include "firebird/data_reconciliation.h"
+#include "firebird/gbak_output.h"
+#include "firebird/migration_files.h"
 #include "funcoes.h"
 #include "host/firebird_kits.h"
 #include "host/path_parts.h"
@@ -32,9 +40,7 @@ constexpr const char kIndexScript[] = "ScriptRecriarIndices.sql";
 constexpr const char kRemoveIndicesScript[] = "ScriptRemovendoIndices.sql";
 constexpr const char kCreateDomainsScript[] = "ScriptCriacaoDomains.sql";
 constexpr const char kAlterDomainsScript[] = "ScriptAlterandoTodosDominios.sql";
-constexpr const char kSavedPrefix[] = "BKP_ORIGINAL_";
 constexpr const char kBackupFileName[] = "VG_BACKUP_FILE.FBK";
-constexpr const char kFirebird3Prefix[] = "V3_";
 constexpr const char kFirstSysdbaAlias[] = "employee";
 
 // Messages of the sequence's own checks.
@@ -44,9 +50,15 @@ constexpr const char kNoIndexScript[] = "O script recriar indices não foi gerad
 
 /// The state of one pass through the table.
 struct Sequence {
+  explicit Sequence(Context& c) : ctx(c) {}
   Context& ctx;
   bool firebird15 = false;            // {InstallRoot}\Firebird_1_5 exists (tested at steps 3 and 57)
   std::string pending_command_file;   // command file written and not deleted yet (it holds a password)
+  std::string original;               // the database as named on entry, unquoted
+  ChildOutcome gbak_outcome;          // how the last gbak ended
+  GbakOutput gbak_output;             // and what it listed
+  GbakOutput first_backup;            // step 17's listing: the database as it was
+  GbakOutput converted_backup;        // step 40's listing: the database converted on 2.1
 
   RunState& state() { return ctx.state; }
   const std::string& root() { return ctx.state.InstallRoot; }
@@ -54,6 +66,14 @@ struct Sequence {
 
   void Run(std::uint16_t show_mode, const std::string& command) {
     TFuncoes::CaptureConsoleOutput(ctx, command, show_mode, *ctx.state.LogLines, false);
+  }
+  // Runs gbak and keeps how it ended and what its output lists, for the check after the step.
+  void Gbak(const std::string& command) {
+    gbak_output = GbakOutput();
+    gbak_outcome = TFuncoes::CaptureConsoleOutput(
+        ctx, command, 1, *ctx.state.LogLines, false,
+        [this](std::string_view chunk) { gbak_output.Feed(chunk); });
+    gbak_output.Finish();
   }
   void Service(ServiceAction action, const char* service) {
     Run(0, kits::ServiceCommand(action, service));
@@ -128,19 +148,17 @@ const Step kSteps[] = {
     {16, kOpts24, When::Always, "", nullptr, Nothing, 0},
     {17, kOpts24, When::Always, "Efetuando Backup", kSameText,
      [](Sequence& s) {
-       s.Run(1, kits::BackupCommand(s.root(), s.legacy_password(), s.state().DatabaseName,
-                                    s.state().BackupFile));
+       s.Gbak(kits::BackupCommand(s.root(), s.legacy_password(), s.state().DatabaseName,
+                                  s.state().BackupFile));
      }, 1000},
     {18, kOpts24, When::Always, "Guardando banco de dados original", kSameText,
      [](Sequence& s) {
-       std::string database = paths::Unquoted(s.state().DatabaseName);
-       s.ctx.host.MoveFile(database, s.state().DatabaseDir + "\\" + kSavedPrefix +
-                                         paths::FileNamePart(database));
+       s.ctx.host.MoveFile(paths::Unquoted(s.state().DatabaseName), SavedOriginalPath(s.state()));
      }, 0},
     {19, kOpts24, When::Always, "Efetuando restore", kSameText,
      [](Sequence& s) {
-       s.Run(1, kits::RestoreCommand(s.root(), Kit::Firebird21, s.legacy_password(),
-                                     s.state().BackupFile, s.state().DatabaseName));
+       s.Gbak(kits::RestoreCommand(s.root(), Kit::Firebird21, s.legacy_password(),
+                                   s.state().BackupFile, s.state().DatabaseName));
      }, 0},
     {20, kOpts24, When::Always, "Guardando o backup original", kSameText,
      [](Sequence& s) {
@@ -189,8 +207,8 @@ const Step kSteps[] = {
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianFirebird21); }, 1000},
     {40, kOpts24, When::Always, "Efetuando backup", kSameText,
      [](Sequence& s) {
-       s.Run(1, kits::BackupCommand(s.root(), s.legacy_password(), s.state().DatabaseName,
-                                    s.state().BackupFile));
+       s.Gbak(kits::BackupCommand(s.root(), s.legacy_password(), s.state().DatabaseName,
+                                  s.state().BackupFile));
      }, 0},
     {41, kOpts14, When::Always, nullptr, nullptr,
      [](Sequence& s) {
@@ -214,9 +232,7 @@ const Step kSteps[] = {
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kServerFirebird3); }, 0},
     {47, kOpts124, When::Always, nullptr, nullptr,
      [](Sequence& s) {
-       std::string database = paths::Unquoted(s.state().DatabaseName);
-       s.state().DatabaseName = "\"" + paths::FolderPart(database) + "\\" + kFirebird3Prefix +
-                                paths::FileNamePart(database) + "\"";
+       s.state().DatabaseName = "\"" + Firebird3DatabasePath(s.state().DatabaseName) + "\"";
      }, 0},
     {48, kOpts124, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianFirebird21); }, 0},
@@ -228,8 +244,8 @@ const Step kSteps[] = {
      }, 0},
     {51, kOpts24, When::Always, "Efetuando restore na versão 3", kSameText,
      [](Sequence& s) {
-       s.Run(1, kits::RestoreCommand(s.root(), Kit::Firebird30, s.legacy_password(),
-                                     s.state().BackupFile, s.state().DatabaseName));
+       s.Gbak(kits::RestoreCommand(s.root(), Kit::Firebird30, s.legacy_password(),
+                                   s.state().BackupFile, s.state().DatabaseName));
      }, 0},
     {52, kOpts124, When::Always, nullptr, nullptr, Nothing, 1000},
     {53, kOpts24, When::Always, nullptr, nullptr,
@@ -253,19 +269,120 @@ const Step kSteps[] = {
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianDefaultInstance); }, 0},
 };
 
+// --- The checks after the gbak steps ----------------------------------------------------------
+
+constexpr const char kReconciliationFound[] =
+    "A conferência entre o backup e o restore encontrou diferenças:";
+constexpr const char kNoTablesListed[] = "Conferência: a saída do gbak não lista tabelas.";
+
+/// Where the original database is now: under its own name until step 18 kept it, then under
+/// its BKP_ORIGINAL_ name.
+std::string OriginalLocation(Sequence& s) {
+  const std::string saved = SavedOriginalPath(s.state());
+  return s.ctx.host.FileExists(saved) ? saved : s.original;
+}
+
+[[noreturn]] void Stop(Sequence& s, const std::string& what) {
+  throw Failure::Base(what + "\r\nO banco de dados original está em " + OriginalLocation(s) + ".");
+}
+
+/// Stops the run when gbak did not start, ended with a status other than 0, or reported an
+/// index it could not activate (which a restore may do and still end with 0).
+void CheckGbakEnded(Sequence& s, const Step& step) {
+  const std::string failed = std::string(step.console) + " falhou: o gbak ";
+  if (!s.gbak_outcome.started) Stop(s, failed + "não pôde ser iniciado.");
+  if (s.gbak_outcome.exit_code != 0) {
+    Stop(s, failed + "terminou com o código " + std::to_string(s.gbak_outcome.exit_code) + ".");
+  }
+  std::string named;
+  for (const std::string& index : s.gbak_output.inactive_indices()) {
+    if (index.empty() || named.find(" " + index + ",") != std::string::npos) continue;
+    named += " " + index + ",";
+  }
+  if (!named.empty()) {
+    named.pop_back();
+    Stop(s, failed + "não conseguiu ativar o(s) índice(s)" + named + ".");
+  }
+  if (!s.gbak_output.inactive_indices().empty()) {
+    Stop(s, failed + "não conseguiu ativar um ou mais índices.");
+  }
+}
+
+void StopOnDifferences(Sequence& s, const std::vector<std::string>& differences) {
+  if (differences.empty()) return;
+  std::string message = kReconciliationFound;
+  for (const std::string& line : differences) message += "\r\n" + line;
+  Stop(s, message);
+}
+
+void Log(Sequence& s, const std::string& message) {
+  TFuncoes::AddList(s.ctx, *s.state().LogLines, message);
+}
+
+/// A restore against the backup it read: the same records in every table, every index back.
+void Reconcile(Sequence& s, const GbakOutput& backup) {
+  if (backup.tables().empty()) return Log(s, kNoTablesListed);
+  std::vector<std::string> differences = RecordDifferences(backup, s.gbak_output);
+  for (std::string& line : MissingIndices(backup, s.gbak_output)) differences.push_back(line);
+  StopOnDifferences(s, differences);
+  Log(s, "Conferência: " + std::to_string(backup.tables().size()) + " tabelas, " +
+             std::to_string(backup.TotalRecords()) + " registros e " +
+             std::to_string(backup.indices().size()) +
+             " índices iguais no backup e no restore.");
+}
+
+/// The backup of the converted database against the first one: the removal and re-creation of
+/// the indices gave every index back.
+void CheckIndicesRecreated(Sequence& s) {
+  if (s.first_backup.tables().empty() || s.converted_backup.tables().empty()) {
+    return Log(s, kNoTablesListed);
+  }
+  StopOnDifferences(s, MissingIndices(s.first_backup, s.converted_backup));
+  Log(s, "Conferência: os " + std::to_string(s.first_backup.indices().size()) +
+             " índices do banco original foram recriados.");
+}
+
+struct DataCheck {
+  int step;
+  void (*check)(Sequence&, const Step&);
+};
+
+const DataCheck kDataChecks[] = {
+    {17, [](Sequence& s, const Step& step) {
+       CheckGbakEnded(s, step);
+       s.first_backup = s.gbak_output;
+     }},
+    {19, [](Sequence& s, const Step& step) {
+       CheckGbakEnded(s, step);
+       Reconcile(s, s.first_backup);
+     }},
+    {40, [](Sequence& s, const Step& step) {
+       CheckGbakEnded(s, step);
+       s.converted_backup = s.gbak_output;
+       CheckIndicesRecreated(s);
+     }},
+    {51, [](Sequence& s, const Step& step) {
+       CheckGbakEnded(s, step);
+       Reconcile(s, s.converted_backup);
+     }},
+};
+
 void RunStep(Sequence& s, const Step& step) {
   if (step.console) s.ctx.host.WriteLine(step.console);
   if (step.log) {
     TFuncoes::AddList(s.ctx, *s.state().LogLines, step.log == kSameText ? step.console : step.log);
   }
   step.action(s);
+  for (const DataCheck& check : kDataChecks)
+    if (check.step == step.number) check.check(s, step);
   if (step.pause_ms) s.ctx.host.Sleep(step.pause_ms);
 }
 
 }  // namespace
 
 void RunSequence(Context& ctx) {
-  Sequence s{ctx, false, {}};
+  Sequence s{ctx};
+  s.original = paths::Unquoted(ctx.state.DatabaseName);
   const unsigned option = ctx.state.Option >= 1 && ctx.state.Option <= 4 ? 1u << ctx.state.Option : 0;
   try {
     for (const Step& step : kSteps) {

@@ -80,22 +80,50 @@ std::string WithBackslashes(std::string name) {
   return name;
 }
 
-}  // namespace
-
-void ExtractZip(Host& host, const std::string& package, const std::string& target_dir) {
-  std::unique_ptr<InputFile> file;
+std::unique_ptr<InputFile> OpenPackage(Host& host, const std::string& package) {
   try {
-    file = host.OpenForRead(package);
+    return host.OpenForRead(package);
   } catch (const Failure& failure) {
     throw Failure(kZipErrorKind, kOpenPackageMessage + failure.message());
   }
-  zip::Archive archive(*file, package);
+}
 
+/// The checks that need no inflating: every name, and where every entry's data lies.
+void CheckNamesAndLayout(zip::Archive& archive) {
   for (const zip::Entry& entry : archive.entries()) {
     if (!IsSafePath(WithBackslashes(entry.name))) {
       throw Failure::Base(kUnsafeNameMessage + zip::PrintableName(entry.name));
     }
   }
+  archive.CheckLayout();
+}
+
+/// Takes an entry's content and keeps nothing of it.
+class Discard : public OutputFile {
+ public:
+  void Write(const void*, std::size_t) override {}
+  void Close() override {}
+};
+
+}  // namespace
+
+std::uint64_t VerifyZip(Host& host, const std::string& package) {
+  std::unique_ptr<InputFile> file = OpenPackage(host, package);
+  zip::Archive archive(*file, package);
+  CheckNamesAndLayout(archive);
+  std::uint64_t total = 0;
+  Discard nowhere;
+  for (const zip::Entry& entry : archive.entries()) {
+    archive.CopyContent(entry, nowhere);  // the size and the CRC-32 of what it inflates to
+    total += entry.uncompressed_size;
+  }
+  return total;
+}
+
+void ExtractZip(Host& host, const std::string& package, const std::string& target_dir) {
+  std::unique_ptr<InputFile> file = OpenPackage(host, package);
+  zip::Archive archive(*file, package);
+  CheckNamesAndLayout(archive);
 
   std::string root = target_dir;
   if (!root.empty() && root.back() != '\\') root += '\\';

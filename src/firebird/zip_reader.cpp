@@ -252,6 +252,26 @@ std::uint64_t Archive::DataStart(const Entry& entry) {
   return start;
 }
 
+void Archive::CheckLayout() {
+  struct Span {
+    std::uint64_t begin, end;  // local header to the end of the data
+    const Entry* entry;
+  };
+  std::vector<Span> spans;
+  spans.reserve(entries_.size());
+  for (const Entry& entry : entries_) {
+    spans.push_back({entry.local_header_offset, DataStart(entry) + entry.compressed_size, &entry});
+  }
+  std::sort(spans.begin(), spans.end(),
+            [](const Span& a, const Span& b) { return a.begin < b.begin; });
+  for (std::size_t i = 1; i < spans.size(); ++i) {
+    if (spans[i].begin < spans[i - 1].end) {
+      Damaged("os dados das entradas " + Quoted(PrintableName(spans[i - 1].entry->name)) + " e " +
+              Quoted(PrintableName(spans[i].entry->name)) + " se sobrepõem");
+    }
+  }
+}
+
 void Archive::CopyContent(const Entry& entry, OutputFile& out) {
   const std::uint64_t start = DataStart(entry);
   if (entry.method == kMethodStored) {

@@ -41,6 +41,11 @@ class Archive {
   /// The entries in the order of the central directory.
   const std::vector<Entry>& entries() const { return entries_; }
 
+  /// Checks that every entry's local header is there and that its data lies in the archive,
+  /// before the central directory, without sharing a byte with another entry's: an archive
+  /// whose entries overlap would unpack into far more than its own size.
+  void CheckLayout();
+
   /// Writes the content of `entry` to `out`, inflating it when deflated, and checks its size
   /// and CRC-32. Raises the archive failure when the data is damaged or truncated; `out`
   /// raises the file layer's failure.

@@ -32,7 +32,8 @@ std::string TrimmedSystemText(std::string text) {
 
 /// Reads the child's output until the pipe ends: each read that delivers bytes becomes one raw
 /// entry of `out` and one console line.
-void DrainChildOutput(Host& host, ChildProcess& child, LogList& out) {
+void DrainChildOutput(Host& host, ChildProcess& child, LogList& out,
+                      const ChildOutputObserver& observer) {
   char buffer[kReadBufferSize];
   for (;;) {
     bool ok = false;
@@ -43,6 +44,7 @@ void DrainChildOutput(Host& host, ChildProcess& child, LogList& out) {
       std::string text = host.DecodeChildOutput(buffer);
       out.push_back(text);
       host.WriteLine(text);
+      if (observer) observer(out.back());
     }
     if (!ok || got == 0) return;
   }
@@ -50,28 +52,31 @@ void DrainChildOutput(Host& host, ChildProcess& child, LogList& out) {
 
 }  // namespace
 
-void TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
-                                    std::uint16_t AShowMode, LogList& OutPut, bool AWithCmd) {
+ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
+                                            std::uint16_t AShowMode, LogList& OutPut,
+                                            bool AWithCmd, const ChildOutputObserver& AObserver) {
   Host& host = ctx.host;
+  ChildOutcome outcome;
   OutPut.push_back("");
 
   const std::string command_line = AWithCmd ? kCommandInterpreter + ACommand : ACommand;
   std::unique_ptr<ChildProcess> child;
   const Host::StartResult start =
       host.StartChild(command_line, AShowMode, ctx.state.AppDir, &child);
-  if (start == Host::StartResult::PipeFailed) return;
+  if (start == Host::StartResult::PipeFailed) return outcome;
 
   if (start == Host::StartResult::Started) {
     try {
       host.WriteLine("");
-      DrainChildOutput(host, *child, OutPut);
+      DrainChildOutput(host, *child, OutPut, AObserver);
     } catch (...) {
       // The list or the console failed: release everything, leave the child running.
       child->CloseProcess();
       child->CloseReadEnd();
       throw;
     }
-    child->Wait();
+    outcome.started = true;
+    outcome.exit_code = child->Wait();
     child->CloseProcess();
   }
   if (child) child->CloseReadEnd();
@@ -81,6 +86,7 @@ void TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
   OutPut.push_back(kTrailerStart);
   OutPut.push_back(kSystemMessagePrefix + TrimmedSystemText(host.SystemMessage(last_error)));
   OutPut.push_back(kTrailerEnd);
+  return outcome;
 }
 
 }  // namespace updater

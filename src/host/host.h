@@ -46,8 +46,8 @@ class ChildProcess {
   /// Reads at most `size` bytes into `buffer` and returns how many arrived; `ok` tells whether
   /// the read itself succeeded (it fails at the end of the pipe once every writer is gone).
   virtual std::size_t Read(char* buffer, std::size_t size, bool* ok) = 0;
-  /// Waits without a time limit until the process has ended.
-  virtual void Wait() = 0;
+  /// Waits without a time limit until the process has ended and gives its exit code.
+  virtual std::uint32_t Wait() = 0;
   /// Closes the process and thread handles. Idempotent.
   virtual void CloseProcess() = 0;
   /// Closes the read end of the pipe. Idempotent.
@@ -129,6 +129,15 @@ class Host {
   virtual void WriteWholeFile(const std::string& path, const std::string& bytes) = 0;
   virtual std::unique_ptr<InputFile> OpenForRead(const std::string& path) = 0;
   virtual std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) = 0;
+  /// The size of a file as its folder entry gives it (the file is not opened, so a database
+  /// that a server holds open can be measured); false when it cannot be read.
+  virtual bool FileSize(const std::string& path, std::uint64_t* size) = 0;
+
+  // --- Volumes ---------------------------------------------------------------------------
+  /// The volume that holds `path` (which need not exist): its root as the system names it
+  /// ("C:\", "\\server\share\") and the bytes free for this user; false when the system
+  /// cannot tell.
+  virtual bool VolumeSpace(const std::string& path, std::string* root, std::uint64_t* free_bytes) = 0;
 
   // --- Child processes -------------------------------------------------------------------
   enum class StartResult { Started, PipeFailed, StartFailed };

@@ -54,6 +54,10 @@ class WindowsHost : public Host {
   std::unique_ptr<InputFile> OpenForRead(const std::string& path) override;
   std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override;
 
+  // windows_volumes.cpp
+  bool FileSize(const std::string& path, std::uint64_t* size) override;
+  bool VolumeSpace(const std::string& path, std::string* root, std::uint64_t* free_bytes) override;
+
   // windows_process.cpp
   StartResult StartChild(const std::string& command_line, std::uint16_t show_mode,
                          const std::string& work_dir,

@@ -44,11 +44,14 @@ class WindowsChildProcess : public ChildProcess {
     return got;
   }
 
-  void Wait() override {
-    if (process_ == nullptr) return;
+  std::uint32_t Wait() override {
+    if (process_ == nullptr) return 0;
     const DWORD last_error = GetLastError();
     WaitForSingleObject(process_, INFINITE);
+    DWORD exit_code = 0;
+    GetExitCodeProcess(process_, &exit_code);
     SetLastError(last_error);
+    return exit_code;
   }
 
   void CloseProcess() override {

@@ -156,6 +156,7 @@ int RunWizard(Host& host, const WizardStages& stages) {
     ShowNotices(ctx);
     stages.gather_inputs(ctx);
     stages.load_credentials(ctx);  // before anything on the machine changes
+    stages.check_before_run(ctx);
     stages.run_sequence(ctx);
     FinishRun(ctx);
   } catch (const Failure& failure) {

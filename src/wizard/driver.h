@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "firebird/pre_run_checks.h"
 #include "funcoes.h"
 
 namespace updater {
@@ -16,6 +17,7 @@ struct WizardStages {
   std::function<std::string(Host&)> app_version = TFuncoes::GetAppVersionStr;
   std::function<void(Context&)> gather_inputs = GatherInputs;
   std::function<void(Context&)> load_credentials = LoadCredentials;
+  std::function<void(Context&)> check_before_run = CheckBeforeRun;
   std::function<void(Context&)> run_sequence = RunSequence;
 };
 

@@ -43,8 +43,9 @@ struct Runner {
   void ChildWrites(Lines chunks) {
     host.on_run = [chunks](const std::string&) { return Writes(chunks); };
   }
-  void Run(const std::string& command, std::uint16_t show = 0, bool with_cmd = false) {
-    TFuncoes::CaptureConsoleOutput(ctx, command, show, log, with_cmd);
+  ChildOutcome Run(const std::string& command, std::uint16_t show = 0, bool with_cmd = false,
+                   const ChildOutputObserver& observer = {}) {
+    return TFuncoes::CaptureConsoleOutput(ctx, command, show, log, with_cmd, observer);
   }
 };
 
@@ -147,6 +148,39 @@ TEST(CommandRunner, ConsoleFailureClosesEverythingAndPropagatesWithoutTrailerOrW
     EXPECT_EQ(r.log, c.log) << c.failing_write;
     EXPECT_EQ(r.host.open_handles, 0) << c.failing_write;
     EXPECT_EQ(r.host.Actions(), Lines{"run(0): tool.exe @ C:\\Migracao"}) << c.failing_write;
+  }
+}
+
+TEST(CommandRunner, GivesTheCallerTheExitStatusAndEveryChunkAsRecorded) {
+  struct Case {
+    const char* what;
+    FakeChild child;
+    bool pipe_fails;
+    bool started;
+    std::uint32_t exit_code;
+  };
+  FakeChild fails_with_1 = Writes({"gbak: ERROR:", "cannot open\r\n"});
+  fails_with_1.exit_code = 1;
+  FakeChild crashes = Writes({});
+  crashes.exit_code = 0xC0000005;
+  const Case cases[] = {
+      {"ends with 0", Writes({"a", "b"}), false, true, 0},
+      {"ends with 1", fails_with_1, false, true, 1},
+      {"crashes", crashes, false, true, 0xC0000005},
+      {"cannot start", FailsToStart(2), false, false, 0},
+      {"no pipe", Writes({"never"}), true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runner r;
+    r.host.pipe_fails = c.pipe_fails;
+    r.host.on_run = [&](const std::string&) { return c.child; };
+    Lines seen;
+    const ChildOutcome outcome =
+        r.Run("gbak.exe", 1, false, [&](std::string_view chunk) { seen.emplace_back(chunk); });
+    EXPECT_EQ(outcome.started, c.started);
+    EXPECT_EQ(outcome.exit_code, c.exit_code);
+    EXPECT_EQ(seen, c.started ? c.child.chunks : Lines{});
   }
 }
 

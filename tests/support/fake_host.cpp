@@ -51,8 +51,9 @@ bool Matches(const std::string& pattern, const std::string& name) {
 
 class FakeChildProcess : public ChildProcess {
  public:
-  FakeChildProcess(FakeHost& host, std::vector<std::string> chunks, bool started)
-      : host_(host), chunks_(std::move(chunks)), process_open_(started) {
+  FakeChildProcess(FakeHost& host, std::vector<std::string> chunks, bool started,
+                   std::uint32_t exit_code = 0)
+      : host_(host), chunks_(std::move(chunks)), exit_code_(exit_code), process_open_(started) {
     host_.open_handles += started ? 3 : 1;  // process, thread and read end; or the read end
   }
   ~FakeChildProcess() override {
@@ -76,7 +77,10 @@ class FakeChildProcess : public ChildProcess {
     *ok = false;
     return 0;
   }
-  void Wait() override { host_.journal.push_back("wait"); }
+  std::uint32_t Wait() override {
+    host_.journal.push_back("wait");
+    return exit_code_;
+  }
   void CloseProcess() override {
     if (process_open_) host_.open_handles -= 2;
     process_open_ = false;
@@ -89,6 +93,7 @@ class FakeChildProcess : public ChildProcess {
  private:
   FakeHost& host_;
   std::vector<std::string> chunks_;
+  std::uint32_t exit_code_;
   std::size_t next_ = 0, offset_ = 0;
   bool process_open_;
   bool read_open_ = true;
@@ -362,6 +367,31 @@ std::unique_ptr<OutputFile> FakeHost::CreateForWrite(const std::string& path) {
   return std::make_unique<FakeOutputFile>(*this, path);
 }
 
+bool FakeHost::FileSize(const std::string& path, std::uint64_t* size) {
+  const Entry* e = Find(path);
+  if (!e || e->dir) return false;
+  *size = e->bytes.size();
+  return true;
+}
+
+bool FakeHost::VolumeSpace(const std::string& path, std::string* root, std::uint64_t* free_bytes) {
+  const std::string full = Resolve(path);
+  if (full.rfind("\\\\", 0) == 0) {  // \\server\share\ ...
+    const std::size_t share_end = full.find('\\', full.find('\\', 2) + 1);
+    *root = (share_end == std::string::npos ? full : full.substr(0, share_end)) + "\\";
+  } else {
+    *root = full.substr(0, 3);
+  }
+  const auto listed = free_space.find(*root);
+  if (listed == free_space.end()) {
+    *free_bytes = std::uint64_t{1} << 40;
+    return true;
+  }
+  if (!listed->second) return false;
+  *free_bytes = *listed->second;
+  return true;
+}
+
 Host::StartResult FakeHost::StartChild(const std::string& command_line, std::uint16_t show_mode,
                                        const std::string& work_dir,
                                        std::unique_ptr<ChildProcess>* child) {
@@ -374,7 +404,7 @@ Host::StartResult FakeHost::StartChild(const std::string& command_line, std::uin
     return StartResult::StartFailed;
   }
   if (script.effect) script.effect();
-  *child = std::make_unique<FakeChildProcess>(*this, script.chunks, true);
+  *child = std::make_unique<FakeChildProcess>(*this, script.chunks, true, script.exit_code);
   return StartResult::Started;
 }
 

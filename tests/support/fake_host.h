@@ -20,6 +20,7 @@ struct FakeChild {
   std::uint32_t start_error = 2;        // last-error code of a failed start
   std::vector<std::string> chunks;      // each delivered by one read (bytes as the child wrote them)
   std::function<void()> effect;         // runs when the child starts (creates files, etc.)
+  std::uint32_t exit_code = 0;          // what the wait gives once the output has ended
 };
 
 class FakeHost : public Host {
@@ -42,6 +43,9 @@ class FakeHost : public Host {
   std::map<std::string, std::map<std::string, RegistryValue>> registry;
   /// Decides what the child started by a command line does; by default it writes nothing.
   std::function<FakeChild(const std::string& command_line)> on_run;
+  /// Free bytes of each volume, by its root as Windows names it ("C:\\"); a volume not listed
+  /// has a terabyte free, and one listed with nullopt cannot be asked.
+  std::map<std::string, std::optional<std::uint64_t>> free_space;
   /// When set, the console write with this index (0-based) and all after it fail.
   std::optional<int> fail_console_write_at;
 
@@ -93,6 +97,8 @@ class FakeHost : public Host {
   void WriteWholeFile(const std::string& path, const std::string& bytes) override;
   std::unique_ptr<InputFile> OpenForRead(const std::string& path) override;
   std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override;
+  bool FileSize(const std::string& path, std::uint64_t* size) override;
+  bool VolumeSpace(const std::string& path, std::string* root, std::uint64_t* free_bytes) override;
   StartResult StartChild(const std::string& command_line, std::uint16_t show_mode,
                          const std::string& work_dir,
                          std::unique_ptr<ChildProcess>* child) override;

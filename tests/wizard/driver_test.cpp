@@ -88,6 +88,7 @@ struct DriverTest : ::testing::Test {
       seen_option = ctx.state.Option;
     };
     stages.load_credentials = [this](Context&) { host.journal.push_back("load credentials"); };
+    stages.check_before_run = [this](Context&) { host.journal.push_back("check before run"); };
     stages.run_sequence = [this](Context& ctx) {
       host.journal.push_back("run sequence");
       TFuncoes::AddList(ctx, *ctx.state.LogLines, "Efetuando Backup");
@@ -247,14 +248,15 @@ TEST_F(DriverTest, StartUpTakesTheFolderOfTheProgramAndTheInstallationFolder) {
   EXPECT_EQ(seen_install_root, "C:\\Program Files\\Firebird");
 }
 
-TEST_F(DriverTest, HandsOverToInputsThenCredentialsThenTheRun) {
+TEST_F(DriverTest, HandsOverToInputsThenCredentialsThenTheChecksThenTheRun) {
   host.input = {"2", ""};
   Run();
   Lines order;
   for (const std::string& entry : host.journal)
     if (entry.find(':') == std::string::npos) order.push_back(entry);
   EXPECT_EQ(order, (Lines{"find install root", "app version", "read line", "read line",
-                          "gather inputs", "load credentials", "run sequence", "read line"}));
+                          "gather inputs", "load credentials", "check before run",
+                          "run sequence", "read line"}));
 }
 
 TEST_F(DriverTest, MissingCredentialsEndTheRunBeforeTheRunSequence) {

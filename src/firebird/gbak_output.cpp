@@ -1,0 +1,117 @@
+#include "firebird/gbak_output.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "trim.h"
+
+namespace updater {
+namespace {
+
+// gbak starts every line of its verbose output with its own name.
+constexpr std::string_view kToolPrefix = "gbak:";
+
+// The phrases of Firebird 3's gbak (and 2.1's) that the reader looks for.
+constexpr std::string_view kTableHeaders[] = {"writing data for table ",
+                                              "restoring data for table "};
+constexpr std::string_view kRecordCountTails[] = {" records written", " records restored"};
+constexpr std::string_view kIndexHeaders[] = {"writing index ", "restoring index "};
+constexpr std::string_view kCannotCommitIndex = "cannot commit index ";
+constexpr std::string_view kIndexFailedBefore = "Index \"";
+constexpr std::string_view kIndexFailedAfter = "\" failed to activate because:";
+constexpr std::string_view kNotOnline =
+    "Database is not online due to failure to activate one or more indices.";
+
+bool StartsWith(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+/// The rest of `line` after one of `headers`, trimmed; "" when none starts it.
+std::string AfterHeader(std::string_view line, const std::string_view (&headers)[2]) {
+  for (std::string_view header : headers) {
+    if (StartsWith(line, header)) return Trim(std::string(line.substr(header.size())));
+  }
+  return "";
+}
+
+/// The count of "N records written" or "N records restored"; false for any other line.
+bool ReadRecordCount(std::string_view line, std::uint64_t* count) {
+  for (std::string_view tail : kRecordCountTails) {
+    if (!EndsWith(line, tail)) continue;
+    const std::string_view digits = line.substr(0, line.size() - tail.size());
+    if (digits.empty() || digits.size() > 19 ||
+        !std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+      return false;
+    }
+    *count = std::stoull(std::string(digits));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void GbakOutput::Feed(std::string_view chunk) {
+  for (;;) {
+    const std::size_t end = chunk.find('\n');
+    if (end == std::string_view::npos) break;
+    partial_.append(chunk.substr(0, end));
+    TakeLine(partial_);
+    partial_.clear();
+    chunk.remove_prefix(end + 1);
+  }
+  partial_.append(chunk);
+}
+
+void GbakOutput::Finish() {
+  if (!partial_.empty()) TakeLine(partial_);
+  partial_.clear();
+}
+
+void GbakOutput::TakeLine(std::string_view raw) {
+  std::string line = Trim(std::string(raw));
+  if (!StartsWith(line, kToolPrefix)) return;
+  line = Trim(line.substr(kToolPrefix.size()));
+
+  std::uint64_t count = 0;
+  if (std::string table = AfterHeader(line, kTableHeaders); !table.empty()) {
+    tables_.push_back({table, 0});
+  } else if (ReadRecordCount(line, &count)) {
+    // A count belongs to the table listed last; a large table has progress lines before its
+    // total, and the last one counts.
+    if (!tables_.empty()) tables_.back().records = count;
+  } else if (std::string index = AfterHeader(line, kIndexHeaders); !index.empty()) {
+    indices_.push_back(index);
+  } else if (StartsWith(line, kCannotCommitIndex)) {
+    inactive_indices_.push_back(Trim(line.substr(kCannotCommitIndex.size())));
+  } else if (StartsWith(line, kIndexFailedBefore) && EndsWith(line, kIndexFailedAfter)) {
+    inactive_indices_.push_back(line.substr(
+        kIndexFailedBefore.size(),
+        line.size() - kIndexFailedBefore.size() - kIndexFailedAfter.size()));
+  } else if (line == kNotOnline) {
+    inactive_indices_.push_back("");
+  }
+}
+
+std::uint64_t GbakOutput::TotalRecords() const {
+  std::uint64_t total = 0;
+  for (const TableCount& table : tables_) total += table.records;
+  return total;
+}
+
+std::uint64_t GbakOutput::RecordsOf(const std::string& table) const {
+  for (const TableCount& t : tables_)
+    if (t.name == table) return t.records;
+  return 0;
+}
+
+bool GbakOutput::HasIndex(const std::string& name) const {
+  return std::find(indices_.begin(), indices_.end(), name) != indices_.end();
+}
+
+}  // namespace updater

@@ -1,0 +1,49 @@
+#pragma once
+
+// What gbak -v says about the data it carries: every table with its record count, every index,
+// and every index that a restore could not activate. The output arrives in chunks that may cut
+// a line anywhere; the reader keeps only the unfinished line between chunks.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace updater {
+
+/// One table of a backup or restore and the number of records gbak reported for it.
+struct TableCount {
+  std::string name;
+  std::uint64_t records = 0;
+};
+
+class GbakOutput {
+ public:
+  /// Takes the next chunk of output, as the child wrote it.
+  void Feed(std::string_view chunk);
+  /// Takes the last line when the output did not end with a line break.
+  void Finish();
+
+  /// The tables whose data the output lists, in its order, each with its last reported count.
+  const std::vector<TableCount>& tables() const { return tables_; }
+  /// The indices written or restored, in the order of the output.
+  const std::vector<std::string>& indices() const { return indices_; }
+  /// Indices the restore reported it could not activate; "" stands for the closing notice that
+  /// names none ("Database is not online due to failure to activate one or more indices").
+  const std::vector<std::string>& inactive_indices() const { return inactive_indices_; }
+
+  std::uint64_t TotalRecords() const;
+  /// The count of the named table; 0 for a table the output does not list.
+  std::uint64_t RecordsOf(const std::string& table) const;
+  bool HasIndex(const std::string& name) const;
+
+ private:
+  void TakeLine(std::string_view line);
+
+  std::string partial_;
+  std::vector<TableCount> tables_;
+  std::vector<std::string> indices_;
+  std::vector<std::string> inactive_indices_;
+};
+
+}  // namespace updater

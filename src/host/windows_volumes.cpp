@@ -1,0 +1,41 @@
+// Sizes of the Windows host: a file's size from its folder entry, and the free space of the
+// volume that holds a path.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "host/windows_host.h"
+#include "host/windows_text.h"
+
+namespace updater {
+
+bool WindowsHost::FileSize(const std::string& path, std::uint64_t* size) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) return false;
+  *size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return true;
+}
+
+bool WindowsHost::VolumeSpace(const std::string& path, std::string* root,
+                              std::uint64_t* free_bytes) {
+  // A relative path would name the boot volume: make it full against the current folder first.
+  const std::wstring wide = Widen(path.empty() ? std::string(".") : path);
+  const DWORD full_size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (full_size == 0) return false;
+  std::vector<wchar_t> full(full_size + 1);
+  if (::GetFullPathNameW(wide.c_str(), full_size + 1, full.data(), nullptr) == 0) return false;
+
+  std::vector<wchar_t> volume(full_size + 2);
+  if (!::GetVolumePathNameW(full.data(), volume.data(), static_cast<DWORD>(volume.size()))) {
+    return false;
+  }
+  ULARGE_INTEGER available;
+  if (!::GetDiskFreeSpaceExW(volume.data(), &available, nullptr, nullptr)) return false;
+  *root = Narrow(volume.data());
+  *free_bytes = available.QuadPart;
+  return true;
+}
+
+}  // namespace updater
