@@ -55,6 +55,7 @@ struct Sequence {
   bool firebird15 = false;            // {InstallRoot}\Firebird_1_5 exists (tested at steps 3 and 57)
   std::string pending_command_file;   // command file written and not deleted yet (it holds a password)
   std::string original;               // the database as named on entry, unquoted
+  std::string saved_original;         // and where step 18 keeps it
   ChildOutcome gbak_outcome;          // how the last gbak ended
   GbakOutput gbak_output;             // and what it listed
   GbakOutput first_backup;            // step 17's listing: the database as it was
@@ -153,7 +154,7 @@ const Step kSteps[] = {
      }, 1000},
     {18, kOpts24, When::Always, "Guardando banco de dados original", kSameText,
      [](Sequence& s) {
-       s.ctx.host.MoveFile(paths::Unquoted(s.state().DatabaseName), SavedOriginalPath(s.state()));
+       s.ctx.host.MoveFile(s.original, s.saved_original);
      }, 0},
     {19, kOpts24, When::Always, "Efetuando restore", kSameText,
      [](Sequence& s) {
@@ -278,8 +279,7 @@ constexpr const char kNoTablesListed[] = "Conferência: a saída do gbak não li
 /// Where the original database is now: under its own name until step 18 kept it, then under
 /// its BKP_ORIGINAL_ name.
 std::string OriginalLocation(Sequence& s) {
-  const std::string saved = SavedOriginalPath(s.state());
-  return s.ctx.host.FileExists(saved) ? saved : s.original;
+  return s.ctx.host.FileExists(s.saved_original) ? s.saved_original : s.original;
 }
 
 [[noreturn]] void Stop(Sequence& s, const std::string& what) {
@@ -383,6 +383,7 @@ void RunStep(Sequence& s, const Step& step) {
 void RunSequence(Context& ctx) {
   Sequence s{ctx};
   s.original = paths::Unquoted(ctx.state.DatabaseName);
+  s.saved_original = SavedOriginalPath(ctx.state);
   const unsigned option = ctx.state.Option >= 1 && ctx.state.Option <= 4 ? 1u << ctx.state.Option : 0;
   try {
     for (const Step& step : kSteps) {

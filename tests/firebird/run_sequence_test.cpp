@@ -19,6 +19,22 @@ const std::string kStamp = "09/03/2021 14:05:07 ";
 // An empty zip archive: the end-of-central-directory record alone.
 const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
 
+// What gbak -v lists of the site's database, as Firebird 3's gbak words it.
+const std::string kBackupListing =
+    "gbak:    writing index RDB$PRIMARY1\r\n"
+    "gbak:    writing index IX_CIDADE_NOME\r\n"
+    "gbak:    writing data for table CIDADE\r\n"
+    "gbak:2 records written\r\n"
+    "gbak:    writing data for table VAZIA\r\n"
+    "gbak:0 records written\r\n";
+const std::string kRestoreListing =
+    "gbak:    restoring index RDB$PRIMARY1\r\n"
+    "gbak:    restoring index IX_CIDADE_NOME\r\n"
+    "gbak:restoring data for table CIDADE\r\n"
+    "gbak:   2 records restored\r\n";
+const std::string kReconciled =
+    "log: Conferência: 2 tabelas, 2 registros e 2 índices iguais no backup e no restore.";
+
 // One expected line of the journal ("console: ...", "run(0): ...", "sleep: ...", file
 // operations) or of the run log ("log: ..."), under the number of the step that produces it.
 struct Row {
@@ -47,12 +63,12 @@ const std::vector<Row> kOption4 = {
     {16, "console: "},
     {17, "console: Efetuando Backup"}, {17, "log: Efetuando Backup"},
     {17, Run(1, "\"" + kRoot + "\\Firebird_2_1\\bin\\gbak.exe\" -b -g -v -user SYSDBA -pas legacypw \"C:\\Dados\\BANCO.FDB\" \"C:\\Dados\\VG_BACKUP_FILE.FBK\"")},
-    {17, "console: "}, {17, "sleep: 1000"},
+    {17, "console: "}, {17, "console: " + kBackupListing}, {17, "sleep: 1000"},
     {18, "console: Guardando banco de dados original"}, {18, "log: Guardando banco de dados original"},
     {18, "move: C:\\Dados\\BANCO.FDB -> C:\\Dados\\BKP_ORIGINAL_BANCO.FDB"},
     {19, "console: Efetuando restore"}, {19, "log: Efetuando restore"},
     {19, Run(1, "\"" + kRoot + "\\Firebird_2_1\\bin\\gbak.exe\" -c -v -user SYSDBA -pas legacypw \"C:\\Dados\\VG_BACKUP_FILE.FBK\" \"C:\\Dados\\BANCO.FDB\"")},
-    {19, "console: "},
+    {19, "console: "}, {19, "console: " + kRestoreListing}, {19, kReconciled},
     {20, "console: Guardando o backup original"}, {20, "log: Guardando o backup original"},
     {20, "move: C:\\Dados\\VG_BACKUP_FILE.FBK -> C:\\Dados\\BKP_ORIGINAL_VG_BACKUP_FILE.FBK"},
     {21, "console: Criando IBEBlock e extraindo metadata original"},
@@ -97,7 +113,8 @@ const std::vector<Row> kOption4 = {
     {39, Run(0, "sc.exe start FirebirdGuardianFirebird_2_1")}, {39, "console: "}, {39, "sleep: 1000"},
     {40, "console: Efetuando backup"}, {40, "log: Efetuando backup"},
     {40, Run(1, "\"" + kRoot + "\\Firebird_2_1\\bin\\gbak.exe\" -b -g -v -user SYSDBA -pas legacypw \"C:\\Dados\\BANCO.FDB\" \"C:\\Dados\\VG_BACKUP_FILE.FBK\"")},
-    {40, "console: "},
+    {40, "console: "}, {40, "console: " + kBackupListing},
+    {40, "log: Conferência: os 2 índices do banco original foram recriados."},
     {41, "mkdir: " + kRoot + "\\Firebird_3_0"},
     {42, "console: Instalando o Firebird 3"}, {42, "log: Instalando o Firebird 3"},
     {43, "console: Alterando firebird.conf"}, {43, "log: Alterando firebird.conf"},
@@ -116,7 +133,7 @@ const std::vector<Row> kOption4 = {
     {50, "console: "}, {50, "delete: C:\\Migracao\\__temp1.dat"},
     {51, "console: Efetuando restore na versão 3"}, {51, "log: Efetuando restore na versão 3"},
     {51, Run(1, "\"" + kRoot + "\\Firebird_3_0\\gbak.exe\" -c -v -fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1 -user SYSDBA -pas legacypw \"C:\\Dados\\VG_BACKUP_FILE.FBK\" \"C:\\Dados\\V3_BANCO.FDB\"")},
-    {51, "console: "},
+    {51, "console: "}, {51, "console: " + kRestoreListing}, {51, kReconciled},
     {52, "sleep: 1000"},
     {53, Run(0, "sc.exe stop FirebirdServerFirebird_3")}, {53, "console: "},
     {53, "delete: " + kRoot + "\\Firebird_3_0\\databases.conf"},
@@ -215,6 +232,8 @@ struct Site {
       produces("IBEScript.exe Comando_metadata_original", "C:\\Migracao\\metadata_original.sql");
       produces("IBEScript.exe Comando_metadata_modificado", "C:\\Migracao\\metadata_modificado.sql");
       produces("ZuZudu.exe", "C:\\Migracao\\ScriptRecriarIndices.sql");
+      if (command.find("gbak.exe\" -b") != std::string::npos) child.chunks = {kBackupListing};
+      if (command.find("gbak.exe\" -c") != std::string::npos) child.chunks = {kRestoreListing};
       return child;
     };
 
@@ -408,6 +427,125 @@ TEST_F(RunSequenceTest, Option1StartedWithFirebirdRewritesTheWordAndReadsNoDatab
     EXPECT_EQ(line.find("gbak"), std::string::npos) << line;
   }
   EXPECT_TRUE(host.Exists("C:\\Dados\\BANCO.FDB"));
+}
+
+}  // namespace
+}  // namespace updater
+
+namespace updater {
+namespace {
+
+// --- The gbak steps: how gbak ended, and whether the data arrived ------------------------------
+
+std::string RestoreListingWith(const std::string& cidade_count) {
+  return "gbak:    restoring index RDB$PRIMARY1\r\n"
+         "gbak:    restoring index IX_CIDADE_NOME\r\n"
+         "gbak:restoring data for table CIDADE\r\n"
+         "gbak:   " + cidade_count + " records restored\r\n";
+}
+
+constexpr const char kSavedOriginal[] = "O banco de dados original está em C:\\Dados\\BKP_ORIGINAL_BANCO.FDB.";
+
+TEST_F(RunSequenceTest, AGbakStepThatDidNotCarryTheDataStopsTheRunBeforeTheNextStep) {
+  const std::string differences = "A conferência entre o backup e o restore encontrou diferenças:\r\n";
+  // The output of a real restore that could not activate an index (and, in older kits, still
+  // ended with 0), cut where the runner cuts it.
+  const std::string not_activated =
+      "gbak:restoring data for table CIDADE\r\ngbak:   2 records restored\r\n"
+      "gbak:    activating and creating deferred index IX_CIDADE_NOME\r\n"
+      "gbak:cannot commit index IX_CIDADE_NOME\r\n"
+      "gbak: ERROR:attempt to store duplicate value (visible to active transactions) in unique "
+      "index \"IX_CIDADE_NOME\"\r\n"
+      "gbak:Database is not online due to failure to activate one or more indices.\r\n";
+  struct Case {
+    const char* what;
+    int step;               // the gbak step that fails
+    const char* command;    // the start of its arguments, to find it
+    FakeChild child;
+    std::string message;
+  };
+  FakeChild ends_with_1;
+  ends_with_1.chunks = {"gbak: ERROR:Unable to complete network request to host \"127.0.0.1\".\r\n"};
+  ends_with_1.exit_code = 1;
+  FakeChild cannot_start;
+  cannot_start.start_fails = true;
+  FakeChild crashes;
+  crashes.chunks = {kRestoreListing};
+  crashes.exit_code = 3221225477u;
+  FakeChild inactive_index;
+  inactive_index.chunks = {not_activated.substr(0, 255), not_activated.substr(255)};
+  FakeChild one_record_fewer;
+  one_record_fewer.chunks = {RestoreListingWith("1")};
+  FakeChild table_left_out;
+  table_left_out.chunks = {"gbak:    restoring index RDB$PRIMARY1\r\n"
+                           "gbak:    restoring index IX_CIDADE_NOME\r\n"};
+  FakeChild index_lost;
+  index_lost.chunks = {"gbak:    writing index RDB$PRIMARY1\r\ngbak:    writing data for table "
+                       "CIDADE\r\ngbak:2 records written\r\ngbak:    writing data for table VAZIA"
+                       "\r\ngbak:0 records written\r\n"};
+  const Case cases[] = {
+      {"backup ends with 1", 17, "-b", ends_with_1,
+       "Efetuando Backup falhou: o gbak terminou com o código 1.\r\n"
+       "O banco de dados original está em C:\\Dados\\BANCO.FDB."},
+      {"restore cannot start", 19, "Firebird_2_1\\bin\\gbak.exe\" -c", cannot_start,
+       std::string("Efetuando restore falhou: o gbak não pôde ser iniciado.\r\n") + kSavedOriginal},
+      {"second backup crashes", 40, "-b", crashes,
+       std::string("Efetuando backup falhou: o gbak terminou com o código 3221225477.\r\n") +
+           kSavedOriginal},
+      {"restore on 3 leaves an index inactive", 51, "Firebird_3_0\\gbak.exe\" -c", inactive_index,
+       std::string("Efetuando restore na versão 3 falhou: o gbak não conseguiu ativar o(s) "
+                   "índice(s) IX_CIDADE_NOME.\r\n") + kSavedOriginal},
+      {"restore with one record fewer", 19, "Firebird_2_1\\bin\\gbak.exe\" -c", one_record_fewer,
+       differences + "CIDADE: 2 registros no backup, 1 no restore\r\n" + kSavedOriginal},
+      {"restore on 3 leaves a table out", 51, "Firebird_3_0\\gbak.exe\" -c", table_left_out,
+       differences + "CIDADE: 2 registros no backup, 0 no restore\r\n" + kSavedOriginal},
+      {"an index lost between the backups", 40, "-b", index_lost,
+       differences + "Índice ausente: IX_CIDADE_NOME\r\n" + kSavedOriginal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Site fresh;
+    const auto site_tools = fresh.host.on_run;
+    int backups = 0;
+    fresh.host.on_run = [&](const std::string& command) {
+      bool backup = command.find("gbak.exe\" -b") != std::string::npos;
+      if (backup) ++backups;
+      const bool this_one = command.find(c.command) != std::string::npos &&
+                            (!backup || (c.step == 17) == (backups == 1));
+      return this_one ? c.child : site_tools(command);
+    };
+    try {
+      fresh.RunOption(4);
+      ADD_FAILURE() << "the run went on";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.report(), "Exception: " + c.message);
+    }
+    // Nothing ran after the gbak of that step: its output is the last thing in the journal.
+    const std::vector<std::string> journal = fresh.Journal();
+    std::size_t last_run = 0;
+    for (std::size_t i = 0; i < journal.size(); ++i)
+      if (journal[i].rfind("run(", 0) == 0) last_run = i;
+    EXPECT_NE(journal[last_run].find(c.command), std::string::npos) << journal[last_run];
+    for (std::size_t i = last_run + 1; i < journal.size(); ++i)
+      EXPECT_EQ(journal[i].rfind("console: ", 0), 0u) << journal[i];
+    std::vector<std::string> log = fresh.LogMessages();
+    EXPECT_EQ(std::count(log.begin(), log.end(), kReconciled.substr(5)),
+              c.step > 19 ? 1 : 0);
+  }
+}
+
+TEST_F(RunSequenceTest, AnOutputThatListsNoTableIsLoggedAndTheRunGoesOn) {
+  host.on_run = [site_tools = host.on_run](const std::string& command) {
+    FakeChild child = site_tools(command);
+    if (command.find("gbak.exe") != std::string::npos) child.chunks = {"gbak: versao 1\r\n"};
+    return child;
+  };
+  host.AddDir(kRoot + "\\Firebird_3_0");
+  RunOption(2);
+  const std::vector<std::string> log = LogMessages();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Conferência: a saída do gbak não lista tabelas."),
+            3);
+  EXPECT_EQ(ctx.state.DatabaseName, "\"C:\\Dados\\V3_BANCO.FDB\"");
 }
 
 }  // namespace
