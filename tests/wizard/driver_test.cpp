@@ -271,6 +271,31 @@ TEST_F(DriverTest, MissingCredentialsEndTheRunBeforeTheRunSequence) {
                 "C:\\Kit\\Updater.ini (seção [credentials]): use somente letras e dígitos.");
 }
 
+TEST_F(DriverTest, AFailedCheckBeforeTheRunEndsItWithNothingButTheLogWritten) {
+  stages.check_before_run = CheckBeforeRun;
+  stages.gather_inputs = [](Context& ctx) {
+    ctx.state.DatabaseDir = "C:\\Dados";
+    ctx.state.DatabaseName = "\"C:\\Dados\\BANCO.FDB\"";
+  };
+  host.AddFile("C:\\Dados\\BANCO.FDB", "database");
+  host.AddFile("C:\\Dados\\V3_BANCO.FDB", "an earlier run's");
+  host.input = {"2", ""};
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(std::count(host.journal.begin(), host.journal.end(), "run sequence"), 0);
+  Lines changes;
+  for (const std::string& action : host.Actions())
+    if (action.rfind("read", 0) != 0 && action.find(':') != std::string::npos &&
+        action.rfind("delete: C:\\Kit\\__temp", 0) != 0)  // the failure path's own clean-up
+      changes.push_back(action);
+  EXPECT_EQ(changes, Lines{"write: Updater-09032021-140507.log"});
+  const Lines log = LogFileLines(host);
+  EXPECT_EQ(Lines(log.end() - 3, log.end()),
+            (Lines{std::string(kStamp) + "Exception: Arquivos de uma execução anterior deste "
+                                         "aplicativo foram encontrados:",
+                   "C:\\Dados\\V3_BANCO.FDB",
+                   "Mova ou renomeie estes arquivos e execute novamente. Nada foi alterado."}));
+}
+
 TEST_F(DriverTest, SuccessShowsTheClosingLineThenWritesTheLogThenWaits) {
   host.input = {"1"};
   EXPECT_EQ(Run(), 0);
