@@ -81,4 +81,18 @@ OUT
 assert_same "$site/expected.txt" "$site/console.txt"
 [ ! -e "$site/m.txt" ] && [ -d "$site/pasta" ] && [ "$(cat "$site/r.txt")" = abc ] ||
   fail "the files on disk do not show the calls' effects"
+# Sizes from the folder entry, and the volume of a path that does not exist yet (the kit folder
+# before the extraction), of a relative path and of a folder.
+printf '12345' >"$site/five.bin"
+run_in "$site" /dev/null "$calls" size five.bin size missing.bin size pasta \
+  volume 'nao\existe\Firebird_3_0' volume . volume "$(winpath "$site")"
+cat >"$site/expected.txt" <<'OUT'
+5
+no size
+no size
+[Z:\] free
+[Z:\] free
+[Z:\] free
+OUT
+assert_same "$site/expected.txt" "$site/console.txt"
 echo "windows host files: ok"

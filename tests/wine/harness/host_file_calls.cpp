@@ -3,6 +3,7 @@
 //
 //   file PATH | dir PATH | find PATTERN | registry KEY VALUE | read PATH | write PATH TEXT
 //   copy FROM TO | move FROM TO | delete PATH | mkdir PATH | attrib PATH hidden|system
+//   size PATH | volume PATH (prints the root and whether free bytes were given)
 //   discover (GetDirInstall)
 
 #include <windows.h>
@@ -88,6 +89,14 @@ int main(int argc, char** argv) {
         DWORD attribute = next() == "hidden" ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_SYSTEM;
         DWORD now = GetFileAttributesW(updater::Widen(path).c_str());
         Print(Flag(SetFileAttributesW(updater::Widen(path).c_str(), now | attribute)));
+      } else if (call == "size") {
+        std::uint64_t size = 0;
+        Print(host.FileSize(next(), &size) ? std::to_string(size) : "no size");
+      } else if (call == "volume") {
+        std::string root;
+        std::uint64_t free_bytes = 0;
+        const bool told = host.VolumeSpace(next(), &root, &free_bytes);
+        Print(told ? Bracketed(root) + (free_bytes > 0 ? " free" : " full") : "no volume");
       } else if (call == "discover") {
         Print(Bracketed(updater::TFuncoes::GetDirInstall(host)));
       } else {
