@@ -13,7 +13,9 @@ stand-in stands for, and streams the output and the exit status back.
     relay.py server stop PIDFILE        start or stop a Firebird server from a kit root
 
 CONFIG.json keys: port_file, log, pid_file, legacy_root, legacy_pid, install_root, fb3_shadow,
-fb3_pid, ini (Updater.ini: its passwords are masked in the relay's log), wineprefix.
+fb3_pid, ini (Updater.ini: its passwords are masked in the relay's log), wineprefix, and
+damage_backup_before_fb3_restore (true: the Firebird 3 kit's gbak cuts the backup file it is
+asked to restore in half before the real gbak reads it, as a disk or a copy could damage it).
 """
 
 import datetime
@@ -254,6 +256,9 @@ class Relay:
                 status = 1
             else:
                 program = GBAK if tool == "gbak.exe" else ISQL
+                if tool == "gbak.exe" and "-c" in args and root == self.config["fb3_shadow"] \
+                        and self.config.get("damage_backup_before_fb3_restore"):
+                    self.cut_in_half(self.linux(args[-2]))
                 status = self.run([program] + [self.linux(a) for a in args], folder, root, send)
         elif tool == "ibescript.exe":
             status = self.ibescript(args, folder, send)
@@ -262,6 +267,11 @@ class Relay:
             status = 1
         self.log(f"  -> status {status} in {time.monotonic() - started:.2f} s")
         return status
+
+    def cut_in_half(self, path):
+        size = os.path.getsize(path)
+        os.truncate(path, size // 2)
+        self.log(f"  damaged {path}: cut from {size} to {size // 2} bytes")
 
     def linux(self, arg):
         return linux_path(arg, self.config.get("wineprefix", ""))

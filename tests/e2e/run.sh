@@ -3,9 +3,13 @@
 # two real Firebird 3 servers on 127.0.0.1:3052 (standing in for the site's Firebird 2.1) and
 # 127.0.0.1:3053 (the Firebird 3 kit that the wizard unpacks), then verified.
 #
-#   tests/e2e/run.sh [--replay] [BUILD_DIR]
+#   tests/e2e/run.sh [--replay | --damaged-backup] [BUILD_DIR]
 #
 # BUILD_DIR (default build/windows) holds Updater.exe, ZuZudu.exe and e2e/standin.exe.
+# Without an option: the migration and its report, then a second option-4 run on the migrated
+# site, which must stop before anything changes, and its report.
+# --damaged-backup: the Firebird 3 kit's gbak finds the backup cut in half; the wizard must stop
+# at the restore on Firebird 3 with the original intact, and a report says so.
 # --replay runs option 4's command lines without the wizard (tests/e2e/replay.sh).
 # Everything happens below BUILD_DIR/e2e-site, which is made anew on each run. The dependencies
 # come from scripts/install-deps.sh; this script installs nothing.
@@ -18,8 +22,11 @@ source "$E2E_DIR/lib.sh"
 # shellcheck source=tests/e2e/replay.sh
 source "$E2E_DIR/replay.sh"
 
-MODE=wizard
-if [ "${1:-}" = "--replay" ]; then MODE=replay; shift; fi
+MODE=wizard SCENARIO=migration
+case "${1:-}" in
+  --replay) MODE=replay; shift ;;
+  --damaged-backup) SCENARIO=damaged-backup; shift ;;
+esac
 BUILD_DIR=$(cd "${1:-$SOURCE_DIR/build/windows}" 2>/dev/null && pwd) ||
   die "no build folder ${1:-$SOURCE_DIR/build/windows}: build the windows preset first"
 SITE_FILES=${E2E_SITE_FILES:-$SOURCE_DIR/examples/site}   # another site: E2E_SITE_FILES
@@ -39,6 +46,7 @@ done
 
 # ---- The sandbox -------------------------------------------------------------------------------
 SANDBOX=$BUILD_DIR/e2e-site
+[ "$SCENARIO" = migration ] || SANDBOX=$BUILD_DIR/e2e-site-$SCENARIO
 RUN=$SANDBOX/run                    # pid files, relay files
 LEGACY_ROOT=$SANDBOX/fb21-server    # the "Firebird 2.1" server's root (port 3052)
 FB3_SHADOW=$SANDBOX/fb3-server      # the root the 3053 server runs from (see relay.py)
@@ -110,6 +118,17 @@ TABLES_SQL="set heading off; select trim(rdb\$relation_name) from rdb\$relations
   and rdb\$relation_name not starting with 'PLG\$' order by 1;"
 echo "$TABLES_SQL" | legacy_isql "127.0.0.1/3052:$DBDIR/BANCO.FDB" | sed '/^\s*$/d' \
   >"$EXPECT/tables.txt"
+# What gbak -v should list of it: tables, records and indices (for the wizard's reconciliation).
+legacy_value() {
+  echo "set heading off; $1" | legacy_isql "127.0.0.1/3052:$DBDIR/BANCO.FDB" | sed '/^\s*$/d; s/\s//g'
+}
+records=0
+while read -r table; do
+  records=$((records + $(legacy_value "select count(*) from \"$table\";")))
+done <"$EXPECT/tables.txt"
+echo "$(wc -l <"$EXPECT/tables.txt") $records $(legacy_value "select count(*) from rdb\$indices i
+  join rdb\$relations r on r.rdb\$relation_name = i.rdb\$relation_name
+  where coalesce(r.rdb\$system_flag, 0) = 0;")" >"$EXPECT/counts.txt"
 legacy_isql -x "127.0.0.1/3052:$DBDIR/BANCO.FDB" >"$EXPECT/metadata.sql"
 
 # Every row of every table, in list form (column widths of the new domains do not matter).
@@ -158,7 +177,8 @@ cat >"$RUN/relay.json" <<EOF
   "port_file": "$RUN/relay.port", "pid_file": "$RUN/relay.pid", "log": "$SANDBOX/relay.log",
   "legacy_root": "$LEGACY_ROOT", "legacy_pid": "$RUN/fb3052.pid",
   "install_root": "$INSTALL", "fb3_shadow": "$FB3_SHADOW", "fb3_pid": "$RUN/fb3053.pid",
-  "ini": "$APP/Updater.ini", "wineprefix": "$WINEPREFIX"
+  "ini": "$APP/Updater.ini", "wineprefix": "$WINEPREFIX",
+  "damage_backup_before_fb3_restore": $([ "$SCENARIO" = damaged-backup ] && echo true || echo false)
 }
 EOF
 relay_start "$RUN/relay.json" "$RUN/relay.port" "$RUN/relay.out"
@@ -170,21 +190,40 @@ wine_run reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion' /v 'ProgramFil
 say "setup done in $(( $(date +%s) - started )) s"
 
 # ---- The migration -----------------------------------------------------------------------------
+# Runs Updater.exe from the program folder with the technician's answers to option 4; sets status.
+run_updater() {  # CONSOLE_RAW
+  printf '4\r\n\r\n\r\n%s\r\n\r\n' "$DBDIR_W\\BANCO.FDB" >"$SANDBOX/answers.txt"
+  status=0
+  # A wizard that waits for an answer the file does not hold would wait for ever.
+  (cd "$APP" && timeout 600 env LC_ALL=pt_BR.UTF-8 wine "$APP/Updater.exe" \
+     <"$SANDBOX/answers.txt" >"$1" 2>>"$SANDBOX/stderr.txt") || status=$?
+  say "Updater.exe ended with status $status after $(( $(date +%s) - started )) s"
+}
+
 CONSOLE=$SANDBOX/console.txt
 if [ "$MODE" = replay ]; then
   say "replaying option 4's command lines (no wizard)"
   replay_option4 >"$SANDBOX/console.raw" 2>&1 || { cat "$SANDBOX/console.raw"; die "replay failed"; }
 else
   say "running Updater.exe, option 4"
-  printf '4\r\n\r\n\r\n%s\r\n\r\n' "$DBDIR_W\\BANCO.FDB" >"$SANDBOX/answers.txt"
-  status=0
-  # A wizard that waits for an answer the file does not hold would wait for ever.
-  (cd "$APP" && timeout 600 env LC_ALL=pt_BR.UTF-8 wine "$APP/Updater.exe" \
-     <"$SANDBOX/answers.txt" >"$SANDBOX/console.raw" 2>"$SANDBOX/stderr.txt") || status=$?
-  say "Updater.exe ended with status $status after $(( $(date +%s) - started )) s"
+  run_updater "$SANDBOX/console.raw"
 fi
 iconv -f CP1252 -t UTF-8 <"$SANDBOX/console.raw" | sed 's/\r$//' >"$CONSOLE"
 
 # ---- Verification ------------------------------------------------------------------------------
 source "$E2E_DIR/verify.sh"
-verify_migration
+if [ "$SCENARIO" = damaged-backup ]; then
+  verify_damaged_backup
+  exit
+fi
+failed=0
+verify_migration || failed=1
+if [ "$MODE" = wizard ]; then
+  # The technician runs option 4 again on the site that the first run migrated.
+  say "running Updater.exe, option 4, a second time on the migrated site"
+  site_state >"$SANDBOX/state-before.txt"
+  run_updater "$SANDBOX/console2.raw"
+  iconv -f CP1252 -t UTF-8 <"$SANDBOX/console2.raw" | sed 's/\r$//' >"$SANDBOX/console2.txt"
+  verify_second_run || failed=1
+fi
+exit "$failed"

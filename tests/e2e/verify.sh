@@ -156,6 +156,19 @@ check_no_password_shown() {  # FILE...
   return $status
 }
 
+# The reconciliation entries of the run log, with the counts of the sample database itself.
+check_reconciliation_logged() {  # RUN_LOG
+  local tables records indices log
+  read -r tables records indices <"$EXPECT/counts.txt"
+  log=$(iconv -f CP1252 -t UTF-8 <"$1" | sed 's/\r$//')
+  local restored="Conferência: $tables tabelas, $records registros e $indices índices iguais no backup e no restore."
+  local recreated="Conferência: os $indices índices do banco original foram recriados."
+  echo "expected: $restored (after steps 19 and 51)"
+  echo "expected: $recreated (after step 40)"
+  [ "$(grep -cF -- "$restored" <<<"$log")" = 2 ] && [ "$(grep -cF -- "$recreated" <<<"$log")" = 1 ] ||
+    { echo "the run log has:"; grep -F 'Conferência' <<<"$log"; return 1; }
+}
+
 verify_migration() {
   local run_log
   run_log=$(ls -1t "$APP"/Updater-*.log 2>/dev/null | head -1 || true)
@@ -177,6 +190,8 @@ verify_migration() {
     check "no password in the run log or on the console" \
       check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$CONSOLE"
     check "the wizard finished" grep -q 'PROCESSO FINALIZADO' "$CONSOLE"
+    check "the run log proves every table, record and index arrived" \
+      check_reconciliation_logged "${run_log:-/nonexistent}"
   fi
   check "no password in the relay's log" check_no_password_shown "$SANDBOX/relay.log"
   echo
@@ -197,5 +212,110 @@ verify_migration() {
     echo "$REPORT_FAILURES check(s) FAILED."
   fi
   echo "Run log: ${run_log:-none (replay mode writes no wizard log)}"
+  [ "$REPORT_FAILURES" -eq 0 ]
+}
+
+# ---- A second option-4 run on the migrated site -------------------------------------------------
+
+# What a run may change: every file of the database folder, the kits and the program folder
+# (run logs aside), the tools started (the relay's log) and the two servers.
+site_state() {
+  (cd "$SANDBOX" && find Dados ProgramFiles Migracao -type f ! -name 'Updater-*.log' -print0 |
+    sort -z | xargs -0 md5sum)
+  grep -cE '^[0-9:.]+ [a-z0-9]+\.exe ' "$SANDBOX/relay.log" | sed 's/^/tools started: /'
+  local pid_file pid
+  for pid_file in "$RUN/fb3052.pid" "$RUN/fb3053.pid"; do
+    pid=$(cat "$pid_file" 2>/dev/null || true)
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      echo "$(basename "$pid_file"): $pid running"
+    else
+      echo "$(basename "$pid_file"): not running"
+    fi
+  done
+}
+
+verify_second_run() {
+  REPORT_FAILURES=0
+  echo
+  echo "==== Second option-4 run on the migrated site ===="
+  check "Updater.exe ended with exit status 1" test "$status" = 1
+  check "it named the first run's files and said nothing was changed" \
+    grep -qF "Exception: Arquivos de uma execução anterior deste aplicativo foram encontrados:" \
+    "$SANDBOX/console2.txt"
+  check "  $(winpath "$DBDIR")\\BKP_ORIGINAL_BANCO.FDB" \
+    grep -qxF "$(winpath "$DBDIR")\\BKP_ORIGINAL_BANCO.FDB" "$SANDBOX/console2.txt"
+  check "  $(winpath "$DBDIR")\\V3_BANCO.FDB" \
+    grep -qxF "$(winpath "$DBDIR")\\V3_BANCO.FDB" "$SANDBOX/console2.txt"
+  check "  Mova ou renomeie estes arquivos e execute novamente. Nada foi alterado." \
+    grep -qxF "Mova ou renomeie estes arquivos e execute novamente. Nada foi alterado." \
+    "$SANDBOX/console2.txt"
+  check "no tool started, every file and both servers as the first run left them" \
+    diff "$SANDBOX/state-before.txt" <(site_state)
+  echo "Console: $SANDBOX/console2.txt"
+  if [ "$REPORT_FAILURES" -eq 0 ]; then echo "All checks passed."; else echo "$REPORT_FAILURES check(s) FAILED."; fi
+  [ "$REPORT_FAILURES" -eq 0 ]
+}
+
+# ---- A damaged backup at the restore on Firebird 3 ----------------------------------------------
+
+# The console ends with the failure report of step 51, which says where the original is.
+check_stopped_at_step_51() {
+  local heading report
+  heading=$(grep -E '^(Efetuando|Guardando|Criando|Removendo|Executando|Alterando|Recriando|Parando|Deletando|Instalando|Iniciando)' "$CONSOLE" | tail -1)
+  report=$(grep -A2 '^Exception: ' "$CONSOLE" | head -3)
+  echo "last step shown: $heading"
+  echo "$report"
+  [ "$heading" = "Efetuando restore na versão 3" ] &&
+    grep -qE '^Exception: (Efetuando restore na versão 3 falhou: |A conferência entre o backup e o restore encontrou diferenças:)' "$CONSOLE" &&
+    grep -qxF "O banco de dados original está em $(winpath "$DBDIR")\\BKP_ORIGINAL_BANCO.FDB." "$CONSOLE"
+}
+
+# The restore on Firebird 3 is the last tool the relay ran: no databases.conf, SYSDBA or users.
+check_nothing_after_fb3_restore() {
+  local last
+  last=$(grep -E '^[0-9:.]+ [a-z0-9]+\.exe ' "$SANDBOX/relay.log" | tail -1)
+  echo "last tool: ${last#* }"
+  [[ "$last" == *'\Firebird_3_0\gbak.exe] -c '* ]] || return 1
+  grep -q "damaged .*VG_BACKUP_FILE.FBK" "$SANDBOX/relay.log"
+}
+
+check_databases_conf_not_installed() {
+  local conf="$INSTALL/Firebird_3_0/databases.conf"
+  ! grep -q 'V3_BANCO' "$conf" || { echo "$conf names the V3 database"; return 1; }
+  cmp "$STAGE/databases.conf" "$conf"
+}
+
+# The original, under its BKP_ORIGINAL_ name, holds every row it held before the run.
+check_saved_original_intact() {
+  server_start "$LEGACY_ROOT" 3052 "$RUN/fb3052.pid"
+  dump_rows "$SANDBOX/saved-rows.txt" -user SYSDBA -password "$LEGACY_PW" \
+    "127.0.0.1/3052:$DBDIR/BKP_ORIGINAL_BANCO.FDB" || return 1
+  wc -l <"$SANDBOX/saved-rows.txt" | sed 's/$/ lines of rows/'
+  diff "$EXPECT/rows.txt" "$SANDBOX/saved-rows.txt"
+}
+
+verify_damaged_backup() {
+  local run_log
+  run_log=$(ls -1t "$APP"/Updater-*.log 2>/dev/null | head -1 || true)
+  REPORT_FAILURES=0
+  echo
+  echo "==== Damaged backup at the restore on Firebird 3 ===="
+  check "Updater.exe ended with exit status 1" test "$status" = 1
+  check "the run stopped at step 51 and names where the original is" check_stopped_at_step_51
+  check "nothing ran after that restore (no databases.conf, SYSDBA, users)" check_nothing_after_fb3_restore
+  check "databases.conf of Firebird_3_0 is still the package's" check_databases_conf_not_installed
+  check "no temporary script left (__temp.dat, __temp1.dat, Comando_*)" check_no_temporary_scripts
+  check "the original database is intact under BKP_ORIGINAL_BANCO.FDB" check_saved_original_intact
+  check "the run log ends with the failure report" grep -q 'Exception: ' "${run_log:-/nonexistent}"
+  check "no password in the run log or on the console" \
+    check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$CONSOLE"
+  echo "Console: $CONSOLE"
+  echo "Relay log: $SANDBOX/relay.log"
+  if [ "$REPORT_FAILURES" -eq 0 ]; then
+    echo "All checks passed in $(( $(date +%s) - started )) s."
+  else
+    echo "$REPORT_FAILURES check(s) FAILED."
+  fi
+  echo "Run log: ${run_log:-none}"
   [ "$REPORT_FAILURES" -eq 0 ]
 }
