@@ -169,6 +169,19 @@ check_reconciliation_logged() {  # RUN_LOG
     { echo "the run log has:"; grep -F 'Conferência' <<<"$log"; return 1; }
 }
 
+# The end of a report: where to look, and whether every check passed.
+report_end() {  # RUN_LOG
+  echo "Console: $CONSOLE"
+  echo "Relay log: $SANDBOX/relay.log"
+  if [ "$REPORT_FAILURES" -eq 0 ]; then
+    echo "All checks passed in $(( $(date +%s) - started )) s."
+  else
+    echo "$REPORT_FAILURES check(s) FAILED."
+  fi
+  echo "Run log: $1"
+  [ "$REPORT_FAILURES" -eq 0 ]
+}
+
 verify_migration() {
   local run_log
   run_log=$(ls -1t "$APP"/Updater-*.log 2>/dev/null | head -1 || true)
@@ -204,15 +217,7 @@ verify_migration() {
   echo "   translated (the wizard's file is left as written and checked above);"
   echo " - the four Firebird 2.1 service names all stop and start the one 3052 server;"
   echo "   sc delete and instsvc are recorded, not carried out (see the relay's log)."
-  echo "Console: $CONSOLE"
-  echo "Relay log: $SANDBOX/relay.log"
-  if [ "$REPORT_FAILURES" -eq 0 ]; then
-    echo "All checks passed in $(( $(date +%s) - started )) s."
-  else
-    echo "$REPORT_FAILURES check(s) FAILED."
-  fi
-  echo "Run log: ${run_log:-none (replay mode writes no wizard log)}"
-  [ "$REPORT_FAILURES" -eq 0 ]
+  report_end "${run_log:-none (replay mode writes no wizard log)}"
 }
 
 # ---- A second option-4 run on the migrated site -------------------------------------------------
@@ -309,13 +314,5 @@ verify_damaged_backup() {
   check "the run log ends with the failure report" grep -q 'Exception: ' "${run_log:-/nonexistent}"
   check "no password in the run log or on the console" \
     check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$CONSOLE"
-  echo "Console: $CONSOLE"
-  echo "Relay log: $SANDBOX/relay.log"
-  if [ "$REPORT_FAILURES" -eq 0 ]; then
-    echo "All checks passed in $(( $(date +%s) - started )) s."
-  else
-    echo "$REPORT_FAILURES check(s) FAILED."
-  fi
-  echo "Run log: ${run_log:-none}"
-  [ "$REPORT_FAILURES" -eq 0 ]
+  report_end "${run_log:-none}"
 }
