@@ -134,8 +134,8 @@ const Step kSteps[] = {
     {18, kOpts24, When::Always, "Guardando banco de dados original", kSameText,
      [](Sequence& s) {
        std::string database = paths::Unquoted(s.state().DatabaseName);
-       s.ctx.host.MoveFile(database, s.state().DatabaseDir + "\\" + kSavedPrefix +
-                                         paths::FileNamePart(database));
+       s.ctx.host.MoveFile(database, paths::InFolder(s.state().DatabaseDir,
+                                                     kSavedPrefix + paths::FileNamePart(database)));
      }, 0},
     {19, kOpts24, When::Always, "Efetuando restore", kSameText,
      [](Sequence& s) {
@@ -145,7 +145,8 @@ const Step kSteps[] = {
     {20, kOpts24, When::Always, "Guardando o backup original", kSameText,
      [](Sequence& s) {
        s.ctx.host.MoveFile(paths::Unquoted(s.state().BackupFile),
-                           s.state().DatabaseDir + "\\" + kSavedPrefix + kBackupFileName);
+                           paths::InFolder(s.state().DatabaseDir,
+                                           std::string(kSavedPrefix) + kBackupFileName));
      }, 0},
     {21, kOpts24, When::Always, "Criando IBEBlock e extraindo metadata original", kSameText,
      [](Sequence& s) { s.ExtractMetadata(kMetadataOriginal); }, 0},
@@ -215,8 +216,9 @@ const Step kSteps[] = {
     {47, kOpts124, When::Always, nullptr, nullptr,
      [](Sequence& s) {
        std::string database = paths::Unquoted(s.state().DatabaseName);
-       s.state().DatabaseName = "\"" + paths::FolderPart(database) + "\\" + kFirebird3Prefix +
-                                paths::FileNamePart(database) + "\"";
+       s.state().DatabaseName =
+           "\"" + paths::InFolder(paths::FolderPart(database),
+                                  kFirebird3Prefix + paths::FileNamePart(database)) + "\"";
      }, 0},
     {48, kOpts124, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianFirebird21); }, 0},
