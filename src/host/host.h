@@ -93,7 +93,9 @@ class Host {
   virtual void Sleep(unsigned milliseconds) = 0;
 
   // --- Process and program ---------------------------------------------------------------
-  /// The command-line arguments after the program name, split as the platform splits them.
+  /// The command-line arguments after the program name: blanks and control characters separate
+  /// them, and a stretch between double quotes may hold those and loses its quotes
+  /// (SplitCommandLine, host/command_line_split.h).
   virtual std::vector<std::string> Arguments() = 0;
   /// Full path of the running program file.
   virtual std::string ProgramPath() = 0;
