@@ -83,6 +83,7 @@ class Host {
   /// Writes `text` and a line end. Raises the console failure when the write fails.
   virtual void WriteLine(const std::string& text) = 0;
   /// Reads one whole line without its line end, and nothing past it; "" at the end of input.
+  /// Raises the console failure when the system reports the read as failed for another reason.
   virtual std::string ReadLine() = 0;
 
   // --- Clock -----------------------------------------------------------------------------
