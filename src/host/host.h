@@ -86,6 +86,14 @@ class Host {
   /// Raises the console failure when the system reports the read as failed for another reason.
   virtual std::string ReadLine() = 0;
 
+  // --- The system's ANSI code page --------------------------------------------------------
+  /// UTF-8 text in the ANSI code page, in which the run log, the command files and the scripts
+  /// without a byte-order mark are written. A character that the code page cannot hold is
+  /// converted as the system converts it (Windows: its best fit, else '?').
+  virtual std::string Utf8ToAnsi(const std::string& utf8) = 0;
+  /// Bytes in the ANSI code page as UTF-8.
+  virtual std::string AnsiToUtf8(const std::string& bytes) = 0;
+
   // --- Clock -----------------------------------------------------------------------------
   virtual LocalTime Now() = 0;
   /// The user's regional date and time separators, as they were when the program started.

@@ -139,7 +139,7 @@ run_updater_on_stdin() {
   (cd "$APP" && wine "$APP/Updater.exe" "$@" >"$S/console.raw" 2>"$S/stderr.txt")
   RUN_STATUS=$?
   set -e
-  iconv -f CP1252 -t UTF-8 <"$S/console.raw" | sed 's/\r$//' >"$S/console.txt"
+  iconv -f "$ANSI_CODE_PAGE" -t UTF-8 <"$S/console.raw" | sed 's/\r$//' >"$S/console.txt"
   run_log_text "$APP" >"$S/log.txt"
 }
 
