@@ -20,6 +20,8 @@ class PosixHost : public Host {
   // Not used by the extraction.
   void WriteLine(const std::string&) override { Unused(); }
   std::string ReadLine() override { Unused(); }
+  std::string Utf8ToAnsi(const std::string&) override { Unused(); }
+  std::string AnsiToUtf8(const std::string&) override { Unused(); }
   LocalTime Now() override { Unused(); }
   std::string DateSeparator() override { Unused(); }
   std::string TimeSeparator() override { Unused(); }

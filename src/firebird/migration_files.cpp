@@ -5,13 +5,14 @@
 namespace updater {
 
 std::string SavedOriginalPath(const RunState& state) {
-  return state.DatabaseDir + "\\" + kSavedPrefix +
-         paths::FileNamePart(paths::Unquoted(state.DatabaseName));
+  return paths::InFolder(state.DatabaseDir,
+                         kSavedPrefix + paths::FileNamePart(paths::Unquoted(state.DatabaseName)));
 }
 
 std::string Firebird3DatabasePath(const std::string& database_name) {
   const std::string database = paths::Unquoted(database_name);
-  return paths::FolderPart(database) + "\\" + kFirebird3Prefix + paths::FileNamePart(database);
+  return paths::InFolder(paths::FolderPart(database),
+                         kFirebird3Prefix + paths::FileNamePart(database));
 }
 
 }  // namespace updater

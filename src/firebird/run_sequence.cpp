@@ -164,7 +164,8 @@ const Step kSteps[] = {
     {20, kOpts24, When::Always, "Guardando o backup original", kSameText,
      [](Sequence& s) {
        s.ctx.host.MoveFile(paths::Unquoted(s.state().BackupFile),
-                           s.state().DatabaseDir + "\\" + kSavedPrefix + kBackupFileName);
+                           paths::InFolder(s.state().DatabaseDir,
+                                           std::string(kSavedPrefix) + kBackupFileName));
      }, 0},
     {21, kOpts24, When::Always, "Criando IBEBlock e extraindo metadata original", kSameText,
      [](Sequence& s) { s.ExtractMetadata(kMetadataOriginal); }, 0},

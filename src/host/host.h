@@ -83,7 +83,16 @@ class Host {
   /// Writes `text` and a line end. Raises the console failure when the write fails.
   virtual void WriteLine(const std::string& text) = 0;
   /// Reads one whole line without its line end, and nothing past it; "" at the end of input.
+  /// Raises the console failure when the system reports the read as failed for another reason.
   virtual std::string ReadLine() = 0;
+
+  // --- The system's ANSI code page --------------------------------------------------------
+  /// UTF-8 text in the ANSI code page, in which the run log, the command files and the scripts
+  /// without a byte-order mark are written. A character that the code page cannot hold is
+  /// converted as the system converts it (Windows: its best fit, else '?').
+  virtual std::string Utf8ToAnsi(const std::string& utf8) = 0;
+  /// Bytes in the ANSI code page as UTF-8.
+  virtual std::string AnsiToUtf8(const std::string& bytes) = 0;
 
   // --- Clock -----------------------------------------------------------------------------
   virtual LocalTime Now() = 0;
@@ -93,7 +102,9 @@ class Host {
   virtual void Sleep(unsigned milliseconds) = 0;
 
   // --- Process and program ---------------------------------------------------------------
-  /// The command-line arguments after the program name, split as the platform splits them.
+  /// The command-line arguments after the program name: blanks and control characters separate
+  /// them, and a stretch between double quotes may hold those and loses its quotes
+  /// (SplitCommandLine, host/command_line_split.h).
   virtual std::vector<std::string> Arguments() = 0;
   /// Full path of the running program file.
   virtual std::string ProgramPath() = 0;

@@ -22,4 +22,9 @@ std::string FileNamePart(const std::string& path) {
   return last == std::string::npos ? path : path.substr(last + 1);
 }
 
+std::string InFolder(const std::string& folder, const std::string& name) {
+  if (folder == "\\") return folder + name;
+  return folder + "\\" + name;
+}
+
 }  // namespace updater::paths

@@ -14,5 +14,10 @@ std::string Unquoted(const std::string& path);
 std::string FolderPart(const std::string& path);
 /// The text after the last backslash or colon.
 std::string FileNamePart(const std::string& path);
+/// `{folder}\{name}`, except that a folder which is a lone backslash (the root of the current
+/// drive) takes the name directly: \BANCO.FDB, where a second backslash would make a network
+/// path. A drive root keeps its doubled backslash (C:\\BANCO.FDB), which Windows reads as
+/// C:\BANCO.FDB.
+std::string InFolder(const std::string& folder, const std::string& name);
 
 }  // namespace updater::paths

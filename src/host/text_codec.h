@@ -1,9 +1,10 @@
 #pragma once
 
 // Conversions between the program's UTF-8 texts and the byte encodings of the files and tools
-// it deals with: the ANSI code page 1252 of a Portuguese Windows, the OEM code page 850 in which
-// console programs write, and UTF-16. The tables are the program's own so that the bytes of every
-// file it writes are the same on every host and can be tested natively.
+// it deals with: UTF-16, and the code pages of a Portuguese Windows, ANSI 1252 and the OEM code
+// page 850 in which console programs write. The tables are the program's own so that the bytes
+// of every file it writes can be tested natively; the system's own ANSI code page, whatever it
+// is, comes from the host (Host::Utf8ToAnsi).
 
 #include <string>
 

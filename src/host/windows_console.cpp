@@ -23,24 +23,6 @@ bool IsConsole(HANDLE handle) {
   throw Failure(kConsoleErrorKind, "I/O error " + std::to_string(GetLastError()));
 }
 
-std::string ToAnsi(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                              nullptr, nullptr);
-  std::string out(n, '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
-                      nullptr, nullptr);
-  return out;
-}
-
-std::wstring FromAnsi(const std::string& bytes) {
-  if (bytes.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring out(n, L'\0');
-  MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
-  return out;
-}
-
 void WriteToConsole(HANDLE out, const std::wstring& text) {
   std::size_t done = 0;
   while (done < text.size()) {
@@ -65,13 +47,15 @@ void WriteToFile(HANDLE out, const std::string& bytes) {
   }
 }
 
-/// One line typed at the console, its line end removed.
+/// One line typed at the console, its line end removed. A read that fails raises the console
+/// failure.
 std::wstring ReadConsoleLine(HANDLE in) {
   std::wstring line;
   wchar_t buffer[512];
   for (;;) {
     DWORD read = 0;
-    if (!ReadConsoleW(in, buffer, 512, &read, nullptr) || read == 0) break;
+    if (!ReadConsoleW(in, buffer, 512, &read, nullptr)) ThrowConsoleFailure();
+    if (read == 0) break;
     line.append(buffer, read);
     if (!line.empty() && line.back() == L'\n') break;
   }
@@ -79,13 +63,22 @@ std::wstring ReadConsoleLine(HANDLE in) {
   return line;
 }
 
-/// One line from a file or pipe, read up to and including its LF and no further.
+/// Whether a failed ReadFile only says that the input has ended: a pipe whose writers are gone.
+bool IsEndOfInput(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF; }
+
+/// One line from a file or pipe, read up to and including its LF and no further. The end of the
+/// input ends the line; any other failed read raises the console failure (a handle that cannot
+/// be read, such as one opened for writing only).
 std::string ReadRedirectedLine(HANDLE in) {
   std::string bytes;
   for (;;) {
     char c = 0;
     DWORD read = 0;
-    if (!ReadFile(in, &c, 1, &read, nullptr) || read == 0) break;  // end of input
+    if (!ReadFile(in, &c, 1, &read, nullptr)) {
+      if (IsEndOfInput(GetLastError())) break;
+      ThrowConsoleFailure();
+    }
+    if (read == 0) break;  // a file at its end
     if (c == '\n') break;
     bytes.push_back(c);
   }

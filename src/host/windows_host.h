@@ -24,6 +24,10 @@ class WindowsHost : public Host {
   void WriteLine(const std::string& text) override;
   std::string ReadLine() override;
 
+  // windows_text.cpp
+  std::string Utf8ToAnsi(const std::string& utf8) override;
+  std::string AnsiToUtf8(const std::string& bytes) override;
+
   // windows_system.cpp
   LocalTime Now() override;
   std::string DateSeparator() override { return date_separator_; }

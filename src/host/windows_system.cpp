@@ -3,11 +3,11 @@
 
 // windows.h first: host/windows_host.h then takes back the method names that it turns into macros.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <string>
 #include <vector>
 
+#include "host/command_line_split.h"
 #include "host/windows_host.h"
 #include "host/windows_text.h"
 
@@ -37,12 +37,8 @@ LocalTime WindowsHost::Now() {
 void WindowsHost::Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
 
 std::vector<std::string> WindowsHost::Arguments() {
-  std::vector<std::string> args;
-  int count = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (argv == nullptr) return args;
-  for (int i = 1; i < count; ++i) args.push_back(Narrow(argv[i]));
-  LocalFree(argv);
+  std::vector<std::string> args = SplitCommandLine(Narrow(GetCommandLineW()));
+  if (!args.empty()) args.erase(args.begin());  // the program name
   return args;
 }
 

@@ -163,7 +163,7 @@ void DerivePaths(Context& ctx) {
     state.DatabaseDir = state.AppDir;
     state.DatabaseName = state.AppDir + "\\" + state.DatabaseName;
   }
-  state.BackupFile = Quoted(state.DatabaseDir + "\\" + kBackupFileName);
+  state.BackupFile = Quoted(paths::InFolder(state.DatabaseDir, kBackupFileName));
   state.DatabaseName = Quoted(state.DatabaseName);
 }
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "funcoes.h"
-#include "host/text_codec.h"
 
 namespace updater {
 namespace {
@@ -47,7 +46,7 @@ void WriteRunLog(Context& ctx) {
     for (const std::string& entry : *ctx.state.LogLines) text += entry + "\r\n";
   }
   // The list stays when the file cannot be written: the failure report still goes into it.
-  ctx.host.WriteWholeFile(RunLogFileName(ctx.host), codec::Utf8ToCp1252(text));
+  ctx.host.WriteWholeFile(RunLogFileName(ctx.host), ctx.host.Utf8ToAnsi(text));
   ctx.state.LogLines.reset();
 }
 

@@ -150,7 +150,7 @@ TEST(MetadataCommandFileTest, IsAnsiWithoutMarkWhateverTheScriptListsEncodingAnd
   Context ctx(host);
   ctx.state.AppDir = "C:\\Kit";
   ctx.state.ScriptLines = std::make_unique<TextLines>();
-  ctx.state.ScriptLines->LoadFromBytes("\xEF\xBB\xBF" "A = ###DATABASENAME###");
+  ctx.state.ScriptLines->LoadFromBytes(host, "\xEF\xBB\xBF" "A = ###DATABASENAME###");
 
   TFuncoes::BuildScriptExtractMetadata(ctx, "metadata_original.sql");
 

@@ -7,6 +7,7 @@
 #include "failure.h"
 #include "fake_host.h"
 #include "funcoes.h"
+#include "host/path_parts.h"
 
 namespace updater {
 namespace {
@@ -381,31 +382,42 @@ TEST_F(RunSequenceTest, Firebird3NameKeepsTheFolderPart) {
   struct Case {
     const char* database_dir;
     const char* database;
+    const char* backup_file;  // as the inputs stage leaves it
     const char* v3_name;
     const char* saved_original;
+    const char* saved_backup;
   };
   const Case cases[] = {
-      {"C:\\Dados", "\"C:\\Dados\\BANCO.FDB\"", "\"C:\\Dados\\V3_BANCO.FDB\"",
-       "C:\\Dados\\BKP_ORIGINAL_BANCO.FDB"},
-      {"C:\\", "\"C:\\BANCO.FDB\"", "\"C:\\\\V3_BANCO.FDB\"", "C:\\\\BKP_ORIGINAL_BANCO.FDB"},
+      {"C:\\Dados", "\"C:\\Dados\\BANCO.FDB\"", "\"C:\\Dados\\VG_BACKUP_FILE.FBK\"",
+       "\"C:\\Dados\\V3_BANCO.FDB\"", "C:\\Dados\\BKP_ORIGINAL_BANCO.FDB",
+       "C:\\Dados\\BKP_ORIGINAL_VG_BACKUP_FILE.FBK"},
+      {"C:\\", "\"C:\\BANCO.FDB\"", "\"C:\\\\VG_BACKUP_FILE.FBK\"", "\"C:\\\\V3_BANCO.FDB\"",
+       "C:\\\\BKP_ORIGINAL_BANCO.FDB", "C:\\\\BKP_ORIGINAL_VG_BACKUP_FILE.FBK"},
       {"C:\\Dados com espaço", "\"C:\\Dados com espaço\\banco.fdb\"",
-       "\"C:\\Dados com espaço\\V3_banco.fdb\"", "C:\\Dados com espaço\\BKP_ORIGINAL_banco.fdb"},
+       "\"C:\\Dados com espaço\\VG_BACKUP_FILE.FBK\"", "\"C:\\Dados com espaço\\V3_banco.fdb\"",
+       "C:\\Dados com espaço\\BKP_ORIGINAL_banco.fdb",
+       "C:\\Dados com espaço\\BKP_ORIGINAL_VG_BACKUP_FILE.FBK"},
+      // The root of the current drive: one backslash, where two would name a server.
+      {"\\", "\"\\BANCO.FDB\"", "\"\\VG_BACKUP_FILE.FBK\"", "\"\\V3_BANCO.FDB\"",
+       "\\BKP_ORIGINAL_BANCO.FDB", "\\BKP_ORIGINAL_VG_BACKUP_FILE.FBK"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.database);
     Site fresh;
     fresh.ctx.state.DatabaseDir = c.database_dir;
     fresh.ctx.state.DatabaseName = c.database;
-    fresh.ctx.state.BackupFile = std::string("\"") + c.database_dir + "\\VG_BACKUP_FILE.FBK\"";
-    fresh.host.AddFile(std::string(c.database).substr(1, std::string(c.database).size() - 2));
+    fresh.ctx.state.BackupFile = c.backup_file;
+    const std::string database = paths::Unquoted(c.database);
+    const std::string backup = paths::Unquoted(c.backup_file);
+    fresh.host.AddFile(database);
     fresh.host.AddDir(kRoot + "\\Firebird_3_0");
     fresh.RunOption(2);
     EXPECT_EQ(fresh.ctx.state.DatabaseName, c.v3_name);
     const auto& journal = fresh.host.journal;
-    std::string move = std::string("move: ") +
-                       std::string(c.database).substr(1, std::string(c.database).size() - 2) +
-                       " -> " + c.saved_original;
-    EXPECT_NE(std::find(journal.begin(), journal.end(), move), journal.end()) << move;
+    for (const std::string& move : {"move: " + database + " -> " + c.saved_original,
+                                    "move: " + backup + " -> " + c.saved_backup}) {
+      EXPECT_NE(std::find(journal.begin(), journal.end(), move), journal.end()) << move;
+    }
     std::string restore_target = std::string(" ") + c.v3_name + " @ ";
     bool restored = false;
     for (const std::string& line : journal)

@@ -301,7 +301,7 @@ TEST_F(SecurityProcedures, QuotesInApplicationPasswordsAreDoubledInTheirLiterals
 }
 
 TEST_F(SecurityProcedures, CalledAgainAfterTheListWasReleasedItWorksOnANewAnsiList) {
-  ctx.state.ScriptLines->LoadFromBytes(kUtf8Mark + "x");
+  ctx.state.ScriptLines->LoadFromBytes(host, kUtf8Mark + "x");
   TFuncoes::BuildPrivileges(ctx);
   ASSERT_EQ(ctx.state.ScriptLines, nullptr);
   given.clear();

@@ -49,10 +49,11 @@ TEST(TextLines, TextJoinsEachLineWithCrLf) {
 }
 
 TEST(TextLines, NewListSavesAnsiWithoutMark) {
+  testing::FakeHost host;  // ANSI is code page 1252 there
   TextLines list;
   EXPECT_EQ(list.encoding(), TextEncoding::Ansi);
   list.SetText("Migração\nç");
-  EXPECT_EQ(list.SaveToBytes(), "Migra\xE7\xE3o\r\n\xE7\r\n");
+  EXPECT_EQ(list.SaveToBytes(host), "Migra\xE7\xE3o\r\n\xE7\r\n");
 }
 
 struct LoadCase {
@@ -67,11 +68,12 @@ class TextLinesLoad : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(TextLinesLoad, TakesTheEncodingTheMarkNamesAndSavesInIt) {
   const LoadCase& c = GetParam();
+  testing::FakeHost host;
   TextLines list;
-  list.LoadFromBytes(c.bytes);
+  list.LoadFromBytes(host, c.bytes);
   EXPECT_EQ(list.encoding(), c.encoding);
   EXPECT_EQ(list.lines(), c.lines);
-  EXPECT_EQ(list.SaveToBytes(), c.saved);
+  EXPECT_EQ(list.SaveToBytes(host), c.saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,21 +96,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextLines, ClearAndSetTextKeepTheLoadedEncoding) {
+  testing::FakeHost host;
   TextLines list;
-  list.LoadFromBytes("\xEF\xBB\xBF" "x");
+  list.LoadFromBytes(host, "\xEF\xBB\xBF" "x");
   list.Clear();
   EXPECT_TRUE(list.lines().empty());
   list.SetText("ção");
   EXPECT_EQ(list.encoding(), TextEncoding::Utf8);
-  EXPECT_EQ(list.SaveToBytes(), "\xEF\xBB\xBF" "\xC3\xA7\xC3\xA3o\r\n");
+  EXPECT_EQ(list.SaveToBytes(host), "\xEF\xBB\xBF" "\xC3\xA7\xC3\xA3o\r\n");
 }
 
 TEST(TextLines, LoadingAFileWithoutMarkGoesBackToAnsi) {
+  testing::FakeHost host;
   TextLines list;
-  list.LoadFromBytes("\xEF\xBB\xBF" "x");
-  list.LoadFromBytes("y");
+  list.LoadFromBytes(host, "\xEF\xBB\xBF" "x");
+  list.LoadFromBytes(host, "y");
   EXPECT_EQ(list.encoding(), TextEncoding::Ansi);
-  EXPECT_EQ(list.SaveToBytes(), "y\r\n");
+  EXPECT_EQ(list.SaveToBytes(host), "y\r\n");
 }
 
 TEST(TextLines, FilesGoThroughTheHost) {

@@ -28,6 +28,22 @@ TEST(PathParts, FolderAndFileNameParts) {
   }
 }
 
+TEST(PathParts, InFolderJoinsWithOneBackslashExceptAfterTheCurrentDrivesRoot) {
+  struct Case {
+    const char* folder;
+    const char* joined;
+  };
+  const Case cases[] = {
+      {"C:\\Dados", "C:\\Dados\\V3_BANCO.FDB"},
+      {"C:\\", "C:\\\\V3_BANCO.FDB"},  // a drive root keeps its doubled backslash
+      {"\\", "\\V3_BANCO.FDB"},        // not \\V3_BANCO.FDB, a server's name
+      {"\\\\srv\\dados", "\\\\srv\\dados\\V3_BANCO.FDB"},
+      {"Dados", "Dados\\V3_BANCO.FDB"},
+      {"C:", "C:\\V3_BANCO.FDB"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InFolder(c.folder, "V3_BANCO.FDB"), c.joined) << c.folder;
+}
+
 TEST(PathParts, UnquotedRemovesEveryDoubleQuote) {
   EXPECT_EQ(Unquoted("\"C:\\Dados\\BANCO.FDB\""), "C:\\Dados\\BANCO.FDB");
   EXPECT_EQ(Unquoted("a\"b\"\"c"), "abc");

@@ -237,6 +237,10 @@ std::string FakeHost::ReadLine() {
   return input_pos_ < input.size() ? input[input_pos_++] : std::string();
 }
 
+std::string FakeHost::Utf8ToAnsi(const std::string& utf8) { return codec::Utf8ToCp1252(utf8); }
+
+std::string FakeHost::AnsiToUtf8(const std::string& bytes) { return codec::Cp1252ToUtf8(bytes); }
+
 void FakeHost::Sleep(unsigned milliseconds) {
   journal.push_back("sleep: " + std::to_string(milliseconds));
 }

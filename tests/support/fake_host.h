@@ -75,6 +75,9 @@ class FakeHost : public Host {
   // --- Host ------------------------------------------------------------------------------
   void WriteLine(const std::string& text) override;
   std::string ReadLine() override;
+  /// The ANSI code page of a Portuguese Windows, 1252; a character it cannot hold becomes '?'.
+  std::string Utf8ToAnsi(const std::string& utf8) override;
+  std::string AnsiToUtf8(const std::string& bytes) override;
   LocalTime Now() override { return now; }
   std::string DateSeparator() override { return date_separator; }
   std::string TimeSeparator() override { return time_separator; }

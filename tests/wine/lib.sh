@@ -3,6 +3,9 @@ set -euo pipefail
 : "${UPDATER_BUILD_DIR:?}" "${UPDATER_SOURCE_DIR:?}" "${WINEPREFIX:?}"
 
 UPDATER_EXE=$UPDATER_BUILD_DIR/Updater.exe
+# The ANSI code page of the Windows that LC_ALL gives (pt_BR: 1252), in which the program writes
+# its run log and a redirected console.
+ANSI_CODE_PAGE=${ANSI_CODE_PAGE:-CP1252}
 TEST_PROGRAMS=$UPDATER_BUILD_DIR/test-programs
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -17,7 +20,7 @@ new_sandbox() {
 }
 
 # run_in DIR INPUT_FILE PROGRAM [ARGS...]: runs PROGRAM under Wine from the current folder DIR
-# with standard input from INPUT_FILE. Console output, decoded from code page 1252, goes to
+# with standard input from INPUT_FILE. Console output, decoded from the ANSI code page, goes to
 # DIR/console.txt; the exit status (low byte, as the shell sees it) to $RUN_STATUS.
 run_in() {
   local dir=$1 input=$2; shift 2
@@ -25,14 +28,14 @@ run_in() {
   (cd "$dir" && wine "$@" <"$input" >"$dir/console.raw" 2>"$dir/stderr.txt")
   RUN_STATUS=$?
   set -e
-  iconv -f CP1252 -t UTF-8 <"$dir/console.raw" | sed 's/\r$//' >"$dir/console.txt"
+  iconv -f "$ANSI_CODE_PAGE" -t UTF-8 <"$dir/console.raw" | sed 's/\r$//' >"$dir/console.txt"
 }
 
 # The one run log in DIR, decoded to UTF-8 with CR LF turned into LF (fails when not exactly one).
 run_log_text() {
   local logs=("$1"/Updater-*.log)
   [ ${#logs[@]} -eq 1 ] && [ -f "${logs[0]}" ] || fail "expected one run log in $1, found: ${logs[*]}"
-  iconv -f CP1252 -t UTF-8 <"${logs[0]}" | sed 's/\r$//'
+  iconv -f "$ANSI_CODE_PAGE" -t UTF-8 <"${logs[0]}" | sed 's/\r$//'
 }
 
 # start_journal FOLDER: the recording stand-in tools started from now on keep their journal in

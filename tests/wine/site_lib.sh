@@ -131,17 +131,20 @@ new_site() {
 # typed LINE...: what the technician types, one answer a line.
 typed() { printf '%s\n' "$@" >"$S/input.txt"; }
 
-# run_updater [ARGS...]: runs the program from its own folder with the typed answers.
-run_updater() {
+# run_updater_on_stdin [ARGS...]: runs the program from its own folder with the caller's
+# standard input.
+run_updater_on_stdin() {
   start_journal "$S/journal"
   set +e
-  (cd "$APP" && wine "$APP/Updater.exe" "$@" \
-     <"$S/input.txt" >"$S/console.raw" 2>"$S/stderr.txt")
+  (cd "$APP" && wine "$APP/Updater.exe" "$@" >"$S/console.raw" 2>"$S/stderr.txt")
   RUN_STATUS=$?
   set -e
-  iconv -f CP1252 -t UTF-8 <"$S/console.raw" | sed 's/\r$//' >"$S/console.txt"
+  iconv -f "$ANSI_CODE_PAGE" -t UTF-8 <"$S/console.raw" | sed 's/\r$//' >"$S/console.txt"
   run_log_text "$APP" >"$S/log.txt"
 }
+
+# run_updater [ARGS...]: runs the program from its own folder with the typed answers.
+run_updater() { run_updater_on_stdin "$@" <"$S/input.txt"; }
 
 check_run() {  # OPTION WITH_FB15
   local option=$1 fb15=$2 pw

@@ -26,9 +26,10 @@ assert_same "$site/expected-closed.txt" "$site/console.txt"
 # The process and the system.
 updater_exe_windows=$(winpath "$UPDATER_EXE")
 (export UPDATER_PROBE_VALUE=' valor '; run_in "$site" /dev/null "$TEST_PROGRAMS/system_probe.exe" \
-  "$updater_exe_windows" 'a b' '' x; cp "$site/console.txt" "$site/system.txt")
+  "$updater_exe_windows" 'a b' '' x $'c\vd'; cp "$site/console.txt" "$site/system.txt")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$UPDATER_BUILD_DIR/CMakeCache.txt")
-printf '%s\n' "args:[$updater_exe_windows][a b][][x]" 'separators:[/][:]' \
+# A vertical tab separates arguments as a blank does.
+printf '%s\n' "args:[$updater_exe_windows][a b][][x][c][d]" 'separators:[/][:]' \
   'program:system_probe.exe' 'env:[ valor ][<none>]' "version:$version" 'message2:1' \
   'unknown:[]' 'clock:1' >"$site/expected-system.txt"
 assert_same "$site/expected-system.txt" "$site/system.txt"

@@ -274,6 +274,8 @@ TEST(GatherInputs, DerivesTheDatabaseFolderAndTheBackupFile) {
       {"C:\\Kit", "\\\\srv\\dados\\BANCO.FDB", "\\\\srv\\dados", "\"\\\\srv\\dados\\BANCO.FDB\"",
        "\"\\\\srv\\dados\\VG_BACKUP_FILE.FBK\""},
       {"C:\\", "banco.FDB", "C:\\", "\"C:\\\\banco.FDB\"", "\"C:\\\\VG_BACKUP_FILE.FBK\""},
+      // The root of the current drive: one backslash, not a network path.
+      {"C:\\Kit", "\\BANCO.FDB", "\\", "\"\\BANCO.FDB\"", "\"\\VG_BACKUP_FILE.FBK\""},
   };
   for (const Case& c : cases) {
     Site site;

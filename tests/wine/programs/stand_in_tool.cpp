@@ -132,10 +132,10 @@ std::wstring ExtractMetadataTarget(const std::string& script) {
     }
     path += script[i];
   }
-  // The command file is written in code page 1252.
-  int size = MultiByteToWideChar(1252, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  // The command file is written in the system's ANSI code page.
+  int size = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
   std::wstring out(size, L'\0');
-  MultiByteToWideChar(1252, 0, path.data(), static_cast<int>(path.size()), out.data(), size);
+  MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), out.data(), size);
   return out;
 }
 
