@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests and the demonstration need on a Debian 12 machine
-# (as root). Packages already present are not fetched again.
+# Installs everything the build, the tests and the demonstration need on a Debian 12 machine.
+# Runs as root, or as a user who may use sudo (asked only when packages are missing). Packages
+# already present are not fetched again.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ libgtest-dev zlib1g-dev zip unzip python3
@@ -12,7 +13,14 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=; [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+  as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || {
+      echo "install-deps.sh: missing packages (${missing[*]}); run as root or install sudo" >&2
+      exit 1
+    }
+    as_root=(sudo)
+  fi
+  "${as_root[@]}" apt-get update -q
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 fi
