@@ -113,13 +113,14 @@ void ExtractZip(Host& host, const std::string& package, const std::string& targe
     std::unique_ptr<OutputFile> out = host.CreateForWrite(path);
     try {
       archive.CopyContent(entry, *out);
-    } catch (const Failure&) {
-      // The package is damaged: no half-written file is left looking like the real one.
+      out->Close();  // writes the last buffer: a full disk may show only here
+    } catch (...) {
+      // A damaged package, a write or a close that failed: no half-written file is left
+      // looking like the real one.
       out.reset();
       host.DeleteFile(path);
       throw;
     }
-    out->Close();
   }
 }
 

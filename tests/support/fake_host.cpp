@@ -113,17 +113,27 @@ class FakeInputFile : public InputFile {
 
 class FakeOutputFile : public OutputFile {
  public:
-  FakeOutputFile(FakeHost& host, std::string path) : host_(host), path_(std::move(path)) {}
+  FakeOutputFile(FakeHost& host, std::string path, std::optional<FakeHost::StreamFault> fault)
+      : host_(host), path_(std::move(path)), fault_(fault) {}
   void Write(const void* data, std::size_t size) override {
+    if (fault_ == FakeHost::StreamFault::WriteFails) Fail();
     bytes_.append(static_cast<const char*>(data), size);
     host_.StoreFile(path_, bytes_);
   }
-  void Close() override { host_.StoreFile(path_, bytes_); }
+  void Close() override {
+    if (fault_ == FakeHost::StreamFault::CloseFails) Fail();
+    host_.StoreFile(path_, bytes_);
+  }
 
  private:
+  [[noreturn]] void Fail() {
+    throw FileWriteFailure(path_, "Não há espaço suficiente no disco.");
+  }
+
   FakeHost& host_;
   std::string path_;
   std::string bytes_;
+  std::optional<FakeHost::StreamFault> fault_;
 };
 
 FakeHost::FakeHost() {
@@ -184,6 +194,10 @@ void FakeHost::AddFile(const std::string& path, const std::string& bytes, bool h
 }
 
 void FakeHost::DenyWrite(const std::string& path) { denied_[Key(path)] = true; }
+
+void FakeHost::FailStream(const std::string& path, StreamFault fault) {
+  stream_faults_[Key(path)] = fault;
+}
 
 void FakeHost::StoreFile(const std::string& path, const std::string& bytes) {
   std::string key = Key(path);
@@ -359,7 +373,9 @@ std::unique_ptr<OutputFile> FakeHost::CreateForWrite(const std::string& path) {
     throw FileCreateFailure(path, SystemMessage(kAccessDenied));
   }
   StoreFile(path, "");
-  return std::make_unique<FakeOutputFile>(*this, path);
+  std::optional<StreamFault> fault;
+  if (auto it = stream_faults_.find(key); it != stream_faults_.end()) fault = it->second;
+  return std::make_unique<FakeOutputFile>(*this, path, fault);
 }
 
 Host::StartResult FakeHost::StartChild(const std::string& command_line, std::uint16_t show_mode,

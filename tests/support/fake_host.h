@@ -50,6 +50,11 @@ class FakeHost : public Host {
   void AddDir(const std::string& path, bool hidden = false, bool system = false);
   /// Marks a path so that creating or writing it fails (the file layer's failure).
   void DenyWrite(const std::string& path);
+  /// How a file opened with CreateForWrite fails later, as on a disk that fills: its first
+  /// Write, or its Close (the last buffer), raises the file layer's failure; what was written
+  /// before stays in the file.
+  enum class StreamFault { WriteFails, CloseFails };
+  void FailStream(const std::string& path, StreamFault fault);
 
   // --- Assert ----------------------------------------------------------------------------
   std::vector<std::string> console;   // every line written, in order
@@ -119,6 +124,7 @@ class FakeHost : public Host {
 
   std::map<std::string, Entry> entries_;
   std::map<std::string, bool> denied_;
+  std::map<std::string, StreamFault> stream_faults_;
   size_t input_pos_ = 0;
   int console_writes_ = 0;
   std::uint32_t last_error_ = 0;
