@@ -11,6 +11,7 @@
 #include "failure.h"
 #include "firebird/zip_reader.h"
 #include "funcoes.h"
+#include "host/path_parts.h"
 
 namespace updater {
 namespace {
@@ -74,12 +75,6 @@ bool IsSafePath(const std::string& path) {
   }
 }
 
-std::string WithBackslashes(std::string name) {
-  for (char& c : name)
-    if (c == '/') c = '\\';
-  return name;
-}
-
 }  // namespace
 
 void ExtractZip(Host& host, const std::string& package, const std::string& target_dir) {
@@ -92,7 +87,7 @@ void ExtractZip(Host& host, const std::string& package, const std::string& targe
   zip::Archive archive(*file, package);
 
   for (const zip::Entry& entry : archive.entries()) {
-    if (!IsSafePath(WithBackslashes(entry.name))) {
+    if (!IsSafePath(paths::WithBackslashes(entry.name))) {
       throw Failure::Base(kUnsafeNameMessage + zip::PrintableName(entry.name));
     }
   }
@@ -101,7 +96,7 @@ void ExtractZip(Host& host, const std::string& package, const std::string& targe
   if (!root.empty() && root.back() != '\\') root += '\\';
   std::set<std::string> folders_made;
   for (const zip::Entry& entry : archive.entries()) {
-    const std::string relative = WithBackslashes(entry.name);
+    const std::string relative = paths::WithBackslashes(entry.name);
     for (std::size_t end = relative.find('\\'); end != std::string::npos;
          end = relative.find('\\', end + 1)) {
       const std::string folder = root + relative.substr(0, end);

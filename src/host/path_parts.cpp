@@ -22,4 +22,10 @@ std::string FileNamePart(const std::string& path) {
   return last == std::string::npos ? path : path.substr(last + 1);
 }
 
+std::string WithBackslashes(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
 }  // namespace updater::paths

@@ -14,5 +14,7 @@ std::string Unquoted(const std::string& path);
 std::string FolderPart(const std::string& path);
 /// The text after the last backslash or colon.
 std::string FileNamePart(const std::string& path);
+/// The path with every "/" turned into "\", as Windows reads it (D:/Dados gives D:\Dados).
+std::string WithBackslashes(std::string path);
 
 }  // namespace updater::paths

@@ -28,6 +28,21 @@ TEST(PathParts, FolderAndFileNameParts) {
   }
 }
 
+TEST(PathParts, WithBackslashesReadsSlashesAsWindowsDoes) {
+  struct Case {
+    const char* path;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"D:/Dados/BANCO.FDB", "D:\\Dados\\BANCO.FDB"},
+      {"D:\\Dados/BANCO.FDB", "D:\\Dados\\BANCO.FDB"},
+      {"//srv/dados/BANCO.FDB", "\\\\srv\\dados\\BANCO.FDB"},
+      {"BANCO.FDB", "BANCO.FDB"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithBackslashes(c.path), c.expected) << c.path;
+}
+
 TEST(PathParts, UnquotedRemovesEveryDoubleQuote) {
   EXPECT_EQ(Unquoted("\"C:\\Dados\\BANCO.FDB\""), "C:\\Dados\\BANCO.FDB");
   EXPECT_EQ(Unquoted("a\"b\"\"c"), "abc");

@@ -144,7 +144,9 @@ FakeHost::FakeHost() {
   AddDir(cwd);
 }
 
-std::string FakeHost::Resolve(const std::string& path) const {
+std::string FakeHost::Resolve(const std::string& given) const {
+  // The Win32 API takes a path up to its first NUL.
+  const std::string path = given.substr(0, given.find('\0'));
   std::string p = IsAbsolute(path) ? path : cwd + "\\" + path;
   if (p.size() >= 1 && p[0] == '\\' && !(p.size() >= 2 && p[1] == '\\')) {
     p = cwd.substr(0, 2) + p;  // root of the current drive
