@@ -73,13 +73,24 @@ void ShowNotices(Context& ctx) {
   if (dialogue::AsksToContinue(ctx.state.Option)) WaitForEnter(ctx.host);
 }
 
+/// The run log of the success path could not be written. The failure path tries once more;
+/// when that fails too, its report is the same and is not shown a second time.
+class RunLogFailure : public Failure {
+ public:
+  explicit RunLogFailure(const Failure& failure) : Failure(failure) {}
+};
+
 /// Closing line, its log entry and the run log file: the part of the success path that a
 /// failure can still divert.
 void FinishRun(Context& ctx) {
   ctx.host.WriteLine("");
   ctx.host.WriteLine(dialogue::kRunFinished);
   TFuncoes::AddList(ctx, *ctx.state.LogLines, dialogue::kRunFinished);
-  WriteRunLog(ctx);
+  try {
+    WriteRunLog(ctx);
+  } catch (const Failure& failure) {
+    throw RunLogFailure(failure);
+  }
 }
 
 // --- The failure path: nothing in it may escape ------------------------------------------
@@ -125,13 +136,15 @@ std::string WriteFailureLog(Context& ctx, const std::string& report) {
   }
 }
 
-int EndWithFailure(Context& ctx, std::string_view kind, std::string_view message) noexcept {
+/// `report_is_the_log`: the failure being reported is the run log's own.
+int EndWithFailure(Context& ctx, std::string_view kind, std::string_view message,
+                   bool report_is_the_log = false) noexcept {
   try {
     DeleteScriptFiles(ctx);
     const std::string report = std::string(kind) + ": " + std::string(message);
     const std::string log_failure = WriteFailureLog(ctx, report);
     ShowLineIgnoringFailure(ctx.host, report);
-    if (!log_failure.empty()) ShowLineIgnoringFailure(ctx.host, log_failure);
+    if (!log_failure.empty() && !report_is_the_log) ShowLineIgnoringFailure(ctx.host, log_failure);
     ShowLineIgnoringFailure(ctx.host, "");
     ShowLineIgnoringFailure(ctx.host, dialogue::kPressEnterToClose);
   } catch (...) {
@@ -158,6 +171,8 @@ int RunWizard(Host& host, const WizardStages& stages) {
     stages.load_credentials(ctx);  // before anything on the machine changes
     stages.run_sequence(ctx);
     FinishRun(ctx);
+  } catch (const RunLogFailure& failure) {
+    return EndWithFailure(ctx, failure.kind(), failure.message(), /*report_is_the_log=*/true);
   } catch (const Failure& failure) {
     return EndWithFailure(ctx, failure.kind(), failure.message());
   } catch (const std::bad_alloc&) {

@@ -364,6 +364,19 @@ TEST_F(DriverTest, ALogThatCannotBeWrittenOnSuccessIsReportedAndWrittenAgain) {
                    std::string(kStamp) + report}));
 }
 
+TEST_F(DriverTest, ALogFolderThatCannotBeWrittenShowsTheLogsFailureOnce) {
+  host.DenyWrite("Updater-09032021-140507.log");
+  host.input = {"1"};
+  EXPECT_EQ(Run(), 1);
+  Lines console_tail(host.console.end() - 5, host.console.end());
+  EXPECT_EQ(console_tail,
+            Join({{"", kClosing,
+                   "EFCreateError: Cannot create file \"Updater-09032021-140507.log\". Acesso "
+                   "negado.\r\n"},
+                  kFailureEnd}));
+  EXPECT_EQ(host.journal.back(), "read line");
+}
+
 TEST_F(DriverTest, ALogThatCannotBeWrittenOnFailureShowsBothReports) {
   host.DenyWrite("Updater-09032021-140507.log");
   host.input = {"7"};
