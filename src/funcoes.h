@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "credentials.h"
 #include "host/host.h"
@@ -18,6 +19,10 @@ struct Context {
   Host& host;
   RunState state;
   Credentials credentials;
+  /// Files written with a password in them and not deleted yet (firebird/secret_files.h).
+  std::vector<std::string> secret_files;
+  /// The exit status once the run has written its log and waits for the last ENTER; -1 before.
+  int finished_status = -1;
 };
 
 namespace TFuncoes {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "failure.h"
+#include "firebird/secret_files.h"
 #include "funcoes.h"
 #include "host/firebird_kits.h"
 #include "host/path_parts.h"
@@ -68,7 +69,7 @@ struct Sequence {
   // Runs IBEScript on the command file and deletes it as soon as the tool has returned.
   void RunIbeScript() {
     Run(0, "IBEScript.exe " + pending_command_file);
-    ctx.host.DeleteFile(pending_command_file);
+    DeleteSecretFile(ctx, pending_command_file);
     pending_command_file.clear();
   }
   void Require(const char* file, const char* message) {
@@ -275,7 +276,7 @@ void RunSequence(Context& ctx) {
     }
   } catch (...) {
     // A command file holds the legacy SYSDBA password: it never outlives a stopped run.
-    if (!s.pending_command_file.empty()) ctx.host.DeleteFile(s.pending_command_file);
+    if (!s.pending_command_file.empty()) DeleteSecretFile(ctx, s.pending_command_file);
     throw;
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "funcoes.h"
+#include "run_lock.h"
 
 namespace updater {
 namespace {
@@ -41,7 +42,10 @@ void DrainChildOutput(Host& host, ChildProcess& child, LogList& out) {
     if (got > 0) {
       buffer[got] = '\0';
       std::string text = host.DecodeChildOutput(buffer);
-      out.push_back(text);
+      {
+        RunLock lock(host);
+        out.push_back(text);
+      }
       host.WriteLine(text);
     }
     if (!ok || got == 0) return;
@@ -53,7 +57,10 @@ void DrainChildOutput(Host& host, ChildProcess& child, LogList& out) {
 void TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
                                     std::uint16_t AShowMode, LogList& OutPut, bool AWithCmd) {
   Host& host = ctx.host;
-  OutPut.push_back("");
+  {
+    RunLock lock(host);
+    OutPut.push_back("");
+  }
 
   const std::string command_line = AWithCmd ? kCommandInterpreter + ACommand : ACommand;
   std::unique_ptr<ChildProcess> child;
@@ -78,6 +85,7 @@ void TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
 
   // The last error is the read's that ended the loop, or the reason the start failed.
   const std::uint32_t last_error = host.LastErrorCode();
+  RunLock lock(host);
   OutPut.push_back(kTrailerStart);
   OutPut.push_back(kSystemMessagePrefix + TrimmedSystemText(host.SystemMessage(last_error)));
   OutPut.push_back(kTrailerEnd);

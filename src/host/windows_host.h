@@ -54,15 +54,27 @@ class WindowsHost : public Host {
   std::unique_ptr<InputFile> OpenForRead(const std::string& path) override;
   std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override;
 
+  std::vector<std::string> ListFiles(const std::string& folder,
+                                     const std::string& pattern) override;
+
   // windows_process.cpp
   StartResult StartChild(const std::string& command_line, std::uint16_t show_mode,
                          const std::string& work_dir,
                          std::unique_ptr<ChildProcess>* child) override;
   std::string DecodeChildOutput(char* chunk) override;
 
+  // windows_interruption.cpp
+  void OnInterrupt(std::function<int()> routine) override;
+  void LockRun() override;
+  void UnlockRun() override;
+
  private:
   std::string date_separator_ = "/";  // read once at start (windows_system.cpp)
   std::string time_separator_ = ":";
 };
+
+/// Puts a started child process (its process handle) among those that an interruption ends
+/// (windows_interruption.cpp).
+void EndWithInterruption(void* process);
 
 }  // namespace updater

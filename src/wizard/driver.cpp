@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "failure.h"
+#include "firebird/secret_files.h"
+#include "run_lock.h"
 #include "trim.h"
 #include "wizard/app_dir_file.h"
 #include "wizard/dialogue.h"
+#include "wizard/interruption.h"
 #include "host/path_parts.h"
 
 namespace updater {
@@ -39,6 +42,7 @@ void StartUp(Context& ctx, const WizardStages& stages) {
   state.ScriptLines = std::make_unique<TextLines>();
   state.LogLines = std::make_unique<LogList>();
   state.AppDir = paths::FolderPart(ctx.host.ProgramPath());
+  RemoveLeftSecretFiles(ctx);
   const std::vector<std::string> args = ctx.host.Arguments();
   state.DatabaseName = args.size() > 0 ? Trim(args[0]) : "";
   state.PackageFile = args.size() > 1 ? Trim(args[1]) : "";
@@ -113,16 +117,24 @@ void WaitForEnterIgnoringFailure(Host& host) noexcept {
 void DeleteScriptFiles(Context& ctx) noexcept {
   for (const char* name : kScriptFiles) {
     try {
-      ctx.host.DeleteFile(AppDirFile(ctx.state.AppDir, name));
+      DeleteSecretFile(ctx, AppDirFile(ctx.state.AppDir, name));
     } catch (...) {
     }
   }
+}
+
+/// The run has written its log (or tried to) and waits for the last ENTER: an interruption
+/// from now on only ends the process, with `status`.
+void EndOfRun(Context& ctx, int status) noexcept {
+  RunLock lock(ctx.host);
+  ctx.finished_status = status;
 }
 
 /// Appends the report to the run log and writes the file; gives "" when that worked, otherwise
 /// the report of what went wrong.
 std::string WriteFailureLog(Context& ctx, const std::string& report) {
   try {
+    RunLock lock(ctx.host);
     if (!ctx.state.LogLines) ctx.state.LogLines = std::make_unique<LogList>();
     TFuncoes::AddList(ctx, *ctx.state.LogLines, report);
     WriteRunLog(ctx);
@@ -150,6 +162,7 @@ int EndWithFailure(Context& ctx, std::string_view kind, std::string_view message
   } catch (...) {
     // Out of memory while reporting: nothing more can be done but wait and end.
   }
+  EndOfRun(ctx, 1);
   WaitForEnterIgnoringFailure(ctx.host);
   return 1;
 }
@@ -158,6 +171,7 @@ int EndWithFailure(Context& ctx, std::string_view kind, std::string_view message
 
 int RunWizard(Host& host, const WizardStages& stages) {
   Context ctx(host);
+  InterruptionWatch watch(ctx);
   try {
     StartUp(ctx, stages);
     if (ctx.state.DatabaseName == kFirebirdStartWord) {
@@ -180,6 +194,7 @@ int RunWizard(Host& host, const WizardStages& stages) {
   } catch (const std::exception& e) {
     return EndWithFailure(ctx, "Exception", e.what());
   }
+  EndOfRun(ctx, 0);
   WaitForEnterIgnoringFailure(host);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "funcoes.h"
 #include "host/text_codec.h"
+#include "run_lock.h"
 
 namespace updater {
 namespace {
@@ -38,10 +39,13 @@ std::string RunLogFileName(Host& host) {
 }  // namespace
 
 void TFuncoes::AddList(Context& ctx, LogList& AList, const std::string& AMsg) {
-  AList.push_back(Stamp(ctx.host) + AMsg);
+  std::string entry = Stamp(ctx.host) + AMsg;
+  RunLock lock(ctx.host);
+  AList.push_back(std::move(entry));
 }
 
 void WriteRunLog(Context& ctx) {
+  RunLock lock(ctx.host);  // an interruption finds the log either unwritten or written
   std::string text;
   if (ctx.state.LogLines) {
     for (const std::string& entry : *ctx.state.LogLines) text += entry + "\r\n";

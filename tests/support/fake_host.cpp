@@ -244,6 +244,8 @@ void FakeHost::WriteLine(const std::string& text) {
 }
 
 std::string FakeHost::ReadLine() {
+  if (before_read) before_read(reads_);
+  ++reads_;
   journal.push_back("read line");
   return input_pos_ < input.size() ? input[input_pos_++] : std::string();
 }
@@ -394,6 +396,28 @@ Host::StartResult FakeHost::StartChild(const std::string& command_line, std::uin
   if (script.effect) script.effect();
   *child = std::make_unique<FakeChildProcess>(*this, script.chunks, true);
   return StartResult::Started;
+}
+
+std::vector<std::string> FakeHost::ListFiles(const std::string& folder,
+                                             const std::string& pattern) {
+  std::vector<std::string> names;
+  const std::string folder_key = Key(folder);
+  for (const auto& [key, e] : entries_) {  // sorted by name
+    if (e.dir || Parent(key) != folder_key) continue;
+    std::string name = e.display.substr(e.display.find_last_of('\\') + 1);
+    if (Matches(pattern, name)) names.push_back(name);
+  }
+  return names;
+}
+
+void FakeHost::Interrupt() {
+  if (!interrupt_routine_) {
+    journal.push_back("process ended by the system");
+    throw ProcessEnded{-1};
+  }
+  const int status = interrupt_routine_();
+  journal.push_back("process ended: " + std::to_string(status));
+  throw ProcessEnded{status};
 }
 
 std::string FakeHost::DecodeChildOutput(char* chunk) {

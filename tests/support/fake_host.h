@@ -44,6 +44,8 @@ class FakeHost : public Host {
   std::function<FakeChild(const std::string& command_line)> on_run;
   /// When set, the console write with this index (0-based) and all after it fail.
   std::optional<int> fail_console_write_at;
+  /// Called before each console read with its index (0-based), e.g. to interrupt the run there.
+  std::function<void(std::size_t read)> before_read;
 
   void AddFile(const std::string& path, const std::string& bytes = "", bool hidden = false,
                bool system = false);
@@ -72,6 +74,17 @@ class FakeHost : public Host {
   std::vector<std::string> Entries() const;
   /// The journal without the console lines.
   std::vector<std::string> Actions() const;
+  /// How deep the run lock is held now.
+  int run_lock_depth = 0;
+
+  /// The process ending as the Windows host ends it after an interruption.
+  struct ProcessEnded {
+    int status;
+  };
+  /// What Ctrl+C or the closing of the window does: calls the routine given to OnInterrupt (on
+  /// this thread), journals "process ended: {status}" and throws ProcessEnded, since the real
+  /// process would not go on. Without a routine it journals "process ended by the system".
+  void Interrupt();
 
   // --- Host ------------------------------------------------------------------------------
   void WriteLine(const std::string& text) override;
@@ -102,6 +115,11 @@ class FakeHost : public Host {
                          const std::string& work_dir,
                          std::unique_ptr<ChildProcess>* child) override;
   std::string DecodeChildOutput(char* chunk) override;
+  std::vector<std::string> ListFiles(const std::string& folder,
+                                     const std::string& pattern) override;
+  void OnInterrupt(std::function<int()> routine) override { interrupt_routine_ = routine; }
+  void LockRun() override { ++run_lock_depth; }
+  void UnlockRun() override { --run_lock_depth; }
 
   /// The key under which a path is stored: resolved against cwd, upper-cased, separators single.
   std::string Key(const std::string& path) const;
@@ -125,7 +143,9 @@ class FakeHost : public Host {
   std::map<std::string, Entry> entries_;
   std::map<std::string, bool> denied_;
   std::map<std::string, StreamFault> stream_faults_;
+  std::function<int()> interrupt_routine_;
   size_t input_pos_ = 0;
+  size_t reads_ = 0;
   int console_writes_ = 0;
   std::uint32_t last_error_ = 0;
   friend class FakeOutputFile;

@@ -20,7 +20,10 @@
 //  - exits with 0; when the environment variable STANDIN_FAIL_{NAME} (NAME: the file name
 //    without ".exe", upper-cased, e.g. STANDIN_FAIL_ISQL) is set and not empty, it produces
 //    nothing and exits with 1 (it still records its run in the journal); when the journal cannot
-//    be written, it says so on its standard output and exits with 3.
+//    be written, it says so on its standard output and exits with 3;
+//  - when STANDIN_HANG_{NAME} is set and its command line holds that text, hangs after its
+//    output like a tool waiting on a server that never answers: it ignores Ctrl+C and ends by
+//    itself only after two minutes, with 0.
 
 #include <windows.h>
 #include <shellapi.h>
@@ -208,6 +211,12 @@ int main() {
 
   WriteStdout(Utf8(exe) + ": stand-in tool\r\n");
   WriteStdout(std::to_string(args.size() - 1) + " argument(s)\r\n");
+  const std::wstring hang_on = Environment((L"STANDIN_HANG_" + Upper(name)).c_str());
+  if (!hang_on.empty() && std::wstring(command_line).find(hang_on) != std::wstring::npos) {
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    Sleep(120000);
+    return 0;
+  }
   if (!fail) Produce(name, args);
   return status;
 }
