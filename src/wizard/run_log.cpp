@@ -1,6 +1,7 @@
 // The run log: time-stamped entries in memory, written once to a file at the end of the run.
 
 #include <cstdio>
+#include <memory>
 
 #include "funcoes.h"
 #include "host/text_codec.h"
@@ -46,12 +47,17 @@ void TFuncoes::AddList(Context& ctx, LogList& AList, const std::string& AMsg) {
 
 void WriteRunLog(Context& ctx) {
   RunLock lock(ctx.host);  // an interruption finds the log either unwritten or written
-  std::string text;
+  // Entry by entry, so that the log is never held a second time in memory. Each entry is a
+  // whole UTF-8 text, so converting it on its own gives the bytes of the whole log converted.
+  std::unique_ptr<OutputFile> file = ctx.host.CreateForWrite(RunLogFileName(ctx.host));
   if (ctx.state.LogLines) {
-    for (const std::string& entry : *ctx.state.LogLines) text += entry + "\r\n";
+    for (const std::string& entry : *ctx.state.LogLines) {
+      const std::string bytes = codec::Utf8ToCp1252(entry + "\r\n");
+      file->Write(bytes.data(), bytes.size());
+    }
   }
+  file->Close();
   // The list stays when the file cannot be written: the failure report still goes into it.
-  ctx.host.WriteWholeFile(RunLogFileName(ctx.host), codec::Utf8ToCp1252(text));
   ctx.state.LogLines.reset();
 }
 

@@ -344,12 +344,12 @@ TEST_F(DriverTest, FailuresOfOtherKindsKeepTheirKindName) {
 TEST_F(DriverTest, ALogThatCannotBeWrittenOnSuccessIsReportedAndWrittenAgain) {
   struct FirstLogWriteFails : FakeHost {
     bool failed = false;
-    void WriteWholeFile(const std::string& path, const std::string& bytes) override {
+    std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override {
       if (!failed) {
         failed = true;
         throw Failure(kFileWriteErrorKind, "Error writing file \"" + path + "\". Disco cheio.");
       }
-      FakeHost::WriteWholeFile(path, bytes);
+      return FakeHost::CreateForWrite(path);
     }
   } flaky;
   flaky.input = {"1"};
