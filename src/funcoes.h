@@ -4,6 +4,7 @@
 // and the credentials of the run. Each operation lives in the subsystem file that names it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct Context {
   std::vector<std::string> secret_files;
   /// The exit status once the run has written its log and waits for the last ENTER; -1 before.
   int finished_status = -1;
+  /// Called by the command runner as a child's output arrives (the progress title); may be empty.
+  std::function<void()> on_child_output;
 };
 
 namespace TFuncoes {

@@ -3,8 +3,10 @@
 // of a procedure, a check), followed by a fixed pause.
 
 #include <string>
+#include <vector>
 
 #include "failure.h"
+#include "firebird/progress_title.h"
 #include "firebird/secret_files.h"
 #include "funcoes.h"
 #include "host/firebird_kits.h"
@@ -48,6 +50,7 @@ struct Sequence {
   Context& ctx;
   bool firebird15 = false;            // {InstallRoot}\Firebird_1_5 exists (tested at steps 3 and 57)
   std::string pending_command_file;   // command file written and not deleted yet (it holds a password)
+  ProgressTitle* title = nullptr;     // the console window's title
 
   RunState& state() { return ctx.state; }
   const std::string& root() { return ctx.state.InstallRoot; }
@@ -255,6 +258,7 @@ const Step kSteps[] = {
 };
 
 void RunStep(Sequence& s, const Step& step) {
+  s.title->EnterStep(step.number, step.console);
   if (step.console) s.ctx.host.WriteLine(step.console);
   if (step.log) {
     TFuncoes::AddList(s.ctx, *s.state().LogLines, step.log == kSameText ? step.console : step.log);
@@ -268,6 +272,14 @@ void RunStep(Sequence& s, const Step& step) {
 void RunSequence(Context& ctx) {
   Sequence s{ctx, false, {}};
   const unsigned option = ctx.state.Option >= 1 && ctx.state.Option <= 4 ? 1u << ctx.state.Option : 0;
+  // The steps the title counts: those of Firebird 1.5 only on a site that has it.
+  const bool firebird15 = ctx.host.DirectoryExists(kits::KitRoot(ctx.state.InstallRoot, Kit::Firebird15));
+  std::vector<int> steps_to_run;
+  for (const Step& step : kSteps)
+    if ((step.options & option) && (step.when == When::Always || firebird15))
+      steps_to_run.push_back(step.number);
+  ProgressTitle title(ctx, steps_to_run);
+  s.title = &title;
   try {
     for (const Step& step : kSteps) {
       if (!(step.options & option)) continue;

@@ -33,7 +33,8 @@ std::string TrimmedSystemText(std::string text) {
 
 /// Reads the child's output until the pipe ends: each read that delivers bytes becomes one raw
 /// entry of `out` and one console line.
-void DrainChildOutput(Host& host, ChildProcess& child, LogList& out) {
+void DrainChildOutput(Context& ctx, ChildProcess& child, LogList& out) {
+  Host& host = ctx.host;
   char buffer[kReadBufferSize];
   for (;;) {
     bool ok = false;
@@ -47,6 +48,7 @@ void DrainChildOutput(Host& host, ChildProcess& child, LogList& out) {
         out.push_back(text);
       }
       host.WriteLine(text);
+      if (ctx.on_child_output) ctx.on_child_output();
     }
     if (!ok || got == 0) return;
   }
@@ -71,7 +73,7 @@ void TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
   if (start == Host::StartResult::Started) {
     try {
       host.WriteLine("");
-      DrainChildOutput(host, *child, OutPut);
+      DrainChildOutput(ctx, *child, OutPut);
     } catch (...) {
       // The list or the console failed: release everything, leave the child running.
       child->CloseProcess();

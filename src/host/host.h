@@ -85,6 +85,11 @@ class Host {
   virtual void WriteLine(const std::string& text) = 0;
   /// Reads one whole line without its line end, and nothing past it; "" at the end of input.
   virtual std::string ReadLine() = 0;
+  /// The title of the console window; nullopt when the program has no console.
+  virtual std::optional<std::string> WindowTitle() = 0;
+  /// Sets the title of the console window (nothing without a console); the last-error code
+  /// stays as it was.
+  virtual void ShowWindowTitle(const std::string& title) = 0;
 
   // --- Clock -----------------------------------------------------------------------------
   virtual LocalTime Now() = 0;
@@ -92,6 +97,8 @@ class Host {
   virtual std::string DateSeparator() = 0;
   virtual std::string TimeSeparator() = 0;
   virtual void Sleep(unsigned milliseconds) = 0;
+  /// A steady clock in milliseconds, for elapsed times (GetTickCount64).
+  virtual std::uint64_t Milliseconds() = 0;
 
   // --- Process and program ---------------------------------------------------------------
   /// The command-line arguments after the program name, split as the platform splits them.

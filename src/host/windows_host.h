@@ -24,11 +24,16 @@ class WindowsHost : public Host {
   void WriteLine(const std::string& text) override;
   std::string ReadLine() override;
 
+  // windows_title.cpp
+  std::optional<std::string> WindowTitle() override;
+  void ShowWindowTitle(const std::string& title) override;
+
   // windows_system.cpp
   LocalTime Now() override;
   std::string DateSeparator() override { return date_separator_; }
   std::string TimeSeparator() override { return time_separator_; }
   void Sleep(unsigned milliseconds) override;
+  std::uint64_t Milliseconds() override;
   std::vector<std::string> Arguments() override;
   std::string ProgramPath() override;
   std::optional<std::string> EnvironmentVariable(const std::string& name) override;

@@ -65,6 +65,7 @@ class FakeChildProcess : public ChildProcess {
       std::size_t n = std::min(size, chunk.size() - offset_);
       std::memcpy(buffer, chunk.data() + offset_, n);
       offset_ += n;
+      host_.clock_ms += host_.ms_per_chunk;
       if (offset_ == chunk.size()) {
         ++next_;
         offset_ = 0;
@@ -250,7 +251,14 @@ std::string FakeHost::ReadLine() {
   return input_pos_ < input.size() ? input[input_pos_++] : std::string();
 }
 
+void FakeHost::ShowWindowTitle(const std::string& title) {
+  if (!window_title) return;
+  window_title = title;
+  titles.push_back(title);
+}
+
 void FakeHost::Sleep(unsigned milliseconds) {
+  clock_ms += milliseconds;
   journal.push_back("sleep: " + std::to_string(milliseconds));
 }
 

@@ -46,6 +46,12 @@ class FakeHost : public Host {
   std::optional<int> fail_console_write_at;
   /// Called before each console read with its index (0-based), e.g. to interrupt the run there.
   std::function<void(std::size_t read)> before_read;
+  /// The console window's title; nullopt: the program has no console (output redirected).
+  std::optional<std::string> window_title;
+  /// The steady clock; each read of child output that delivers bytes moves it on by
+  /// `ms_per_chunk`.
+  std::uint64_t clock_ms = 0;
+  std::uint64_t ms_per_chunk = 0;
 
   void AddFile(const std::string& path, const std::string& bytes = "", bool hidden = false,
                bool system = false);
@@ -76,6 +82,8 @@ class FakeHost : public Host {
   std::vector<std::string> Actions() const;
   /// How deep the run lock is held now.
   int run_lock_depth = 0;
+  /// Every title shown, in order.
+  std::vector<std::string> titles;
 
   /// The process ending as the Windows host ends it after an interruption.
   struct ProcessEnded {
@@ -93,6 +101,9 @@ class FakeHost : public Host {
   std::string DateSeparator() override { return date_separator; }
   std::string TimeSeparator() override { return time_separator; }
   void Sleep(unsigned milliseconds) override;
+  std::uint64_t Milliseconds() override { return clock_ms; }
+  std::optional<std::string> WindowTitle() override { return window_title; }
+  void ShowWindowTitle(const std::string& title) override;
   std::vector<std::string> Arguments() override { return args; }
   std::string ProgramPath() override { return program_path; }
   std::optional<std::string> EnvironmentVariable(const std::string& name) override;

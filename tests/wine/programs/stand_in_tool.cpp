@@ -7,6 +7,7 @@
 //        exe: {its own file name}
 //        cmd: {its whole command line, as GetCommandLineW gives it}
 //        cwd: {its working folder}
+//        title: {the title of its console window, as GetConsoleTitleW gives it; "" without one}
 //        file: {path}            for each "-i FILE" argument, and IBEScript's one argument
 //        hex: {the file's bytes in lowercase hexadecimal}   or "missing" when it cannot be read
 //        exit: {status}
@@ -194,6 +195,9 @@ int main() {
   std::string record = "exe: " + Utf8(exe) + "\n";
   record += "cmd: " + Utf8(command_line) + "\n";
   record += "cwd: " + Utf8(std::wstring(cwd, cwd_length)) + "\n";
+  wchar_t title[1024];
+  const DWORD title_length = GetConsoleTitleW(title, 1024);
+  record += "title: " + Utf8(std::wstring(title, title_length < 1024 ? title_length : 0)) + "\n";
   for (std::size_t i = 1; i + 1 < args.size(); ++i)
     if (Upper(args[i]) == L"-I") record += FileRecord(args[i + 1]);
   if (Upper(name) == L"IBESCRIPT" && args.size() == 2) record += FileRecord(args[1]);
