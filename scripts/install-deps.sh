@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests and the demonstration need on a Debian 12 machine
-# (as root). Packages already present are not fetched again.
+# Installs everything the build, the tests and the demonstration need on a Debian 12 machine.
+# Runs as root, or as a user who may use sudo (asked only when packages are missing). Packages
+# already present are not fetched again.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ libgtest-dev zlib1g-dev zip unzip python3 locales
@@ -12,14 +13,23 @@ packages=(
 # pt_BR: code page 1252, as on the sites; pl_PL: code page 1250, a Windows that is not 1252.
 locales=(pt_BR.UTF-8 pl_PL.UTF-8)
 
-SUDO=; [ "$(id -u)" -eq 0 ] || SUDO=sudo
+# Root runs the installs itself; another user through sudo, which it must have.
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+need_root() {  # WHAT
+  [ ${#as_root[@]} -eq 0 ] || command -v sudo >/dev/null || {
+    echo "install-deps.sh: $1; run as root or install sudo" >&2
+    exit 1
+  }
+}
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+  need_root "missing packages (${missing[*]})"
+  "${as_root[@]}" apt-get update -q
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 fi
 
 available_locales=$(locale -a)
@@ -28,10 +38,11 @@ for l in "${locales[@]}"; do
   grep -qix "${l%.UTF-8}.utf8" <<<"$available_locales" || missing_locales+=("$l")
 done
 if [ ${#missing_locales[@]} -gt 0 ]; then
+  need_root "missing locales (${missing_locales[*]})"
   for l in "${missing_locales[@]}"; do
     grep -qx "$l UTF-8" /etc/locale.gen ||
-      $SUDO sed -i "s/^# *$l UTF-8\$/$l UTF-8/" /etc/locale.gen
-    grep -qx "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+      "${as_root[@]}" sed -i "s/^# *$l UTF-8\$/$l UTF-8/" /etc/locale.gen
+    grep -qx "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
   done
-  $SUDO locale-gen
+  "${as_root[@]}" locale-gen
 fi

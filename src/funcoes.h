@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "credentials.h"
 #include "host/host.h"
@@ -20,6 +21,12 @@ struct Context {
   Host& host;
   RunState state;
   Credentials credentials;
+  /// Files written with a password in them and not deleted yet (firebird/secret_files.h).
+  std::vector<std::string> secret_files;
+  /// The exit status once the run has written its log and waits for the last ENTER; -1 before.
+  int finished_status = -1;
+  /// Called by the command runner as a child's output arrives (the progress title); may be empty.
+  std::function<void()> on_child_output;
 };
 
 /// How a child process ended, for the callers that look at it.

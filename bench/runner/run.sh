@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs the command runner benchmark under Wine: bench/runner/run.sh [MEBIBYTES]
-# (default 200). The figures go to the terminal; the runner's console echo is discarded.
+# Builds and runs the command runner benchmarks under Wine:
+#   bench/runner/run.sh [MEBIBYTES]           one child through the runner (default 200 MiB)
+#   bench/runner/run.sh run [MEBIBYTES [N]]   a whole run: N children (default 3 of 50 MiB)
+#                                             and the save of the run log
+# The figures go to the terminal; the runner's console echo is discarded.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$source_dir"
@@ -10,5 +13,10 @@ export WINEPREFIX=$source_dir/build/windows/wineprefix WINEDEBUG=-all LC_ALL=pt_
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
 unset DISPLAY
 bash tests/wine/prefix.sh start
-trap 'bash tests/wine/prefix.sh stop' EXIT
-wine build/windows/bench/runner_bench.exe "${1:-200}" >/dev/null
+trap 'bash "$source_dir/tests/wine/prefix.sh" stop' EXIT
+if [ "${1:-}" = run ]; then
+  cd build/windows/bench   # the run log is written to the current folder, then deleted
+  wine ./run_log_bench.exe "${2:-50}" "${3:-3}" >/dev/null
+else
+  wine build/windows/bench/runner_bench.exe "${1:-200}" >/dev/null
+fi

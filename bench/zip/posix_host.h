@@ -44,6 +44,13 @@ class PosixHost : public Host {
     Unused();
   }
   std::string DecodeChildOutput(char*) override { Unused(); }
+  std::uint64_t Milliseconds() override { Unused(); }
+  std::optional<std::string> WindowTitle() override { Unused(); }
+  void ShowWindowTitle(const std::string&) override { Unused(); }
+  std::vector<std::string> ListFiles(const std::string&, const std::string&) override { Unused(); }
+  void OnInterrupt(std::function<int()>) override { Unused(); }
+  void LockRun() override { Unused(); }
+  void UnlockRun() override { Unused(); }
 
  private:
   [[noreturn]] static void Unused();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "firebird/secret_files.h"
 #include "firebird/text_lines.h"
 #include "funcoes.h"
 
@@ -73,9 +74,9 @@ std::string TFuncoes::BuildScriptExtractMetadata(Context& ctx, const std::string
   TextLines command_file;  // a list of its own; the shared ScriptLines keeps its save encoding
   command_file.Add(CommandLineText(ctx.state, ctx.credentials, AOutputName));
   try {
-    command_file.SaveToFile(ctx.host, name);
+    WriteSecretFile(ctx, name, command_file);
   } catch (...) {
-    ctx.host.DeleteFile(name);  // a file written half way still holds the password
+    DeleteSecretFile(ctx, name);  // a file written half way still holds the password
     throw;
   }
   return name;

@@ -13,6 +13,8 @@
 #include "firebird/data_reconciliation.h"
 #include "firebird/gbak_output.h"
 #include "firebird/migration_files.h"
+#include "firebird/progress_title.h"
+#include "firebird/secret_files.h"
 #include "funcoes.h"
 #include "host/firebird_kits.h"
 #include "host/path_parts.h"
@@ -60,6 +62,7 @@ struct Sequence {
   GbakOutput gbak_output;             // and what it listed
   GbakOutput first_backup;            // step 17's listing: the database as it was
   GbakOutput converted_backup;        // step 40's listing: the database converted on 2.1
+  ProgressTitle* title = nullptr;     // the console window's title
 
   RunState& state() { return ctx.state; }
   const std::string& root() { return ctx.state.InstallRoot; }
@@ -89,7 +92,7 @@ struct Sequence {
   // Runs IBEScript on the command file and deletes it as soon as the tool has returned.
   void RunIbeScript() {
     Run(0, "IBEScript.exe " + pending_command_file);
-    ctx.host.DeleteFile(pending_command_file);
+    DeleteSecretFile(ctx, pending_command_file);
     pending_command_file.clear();
   }
   void Require(const char* file, const char* message) {
@@ -369,6 +372,7 @@ const DataCheck kDataChecks[] = {
 };
 
 void RunStep(Sequence& s, const Step& step) {
+  s.title->EnterStep(step.number, step.console);
   if (step.console) s.ctx.host.WriteLine(step.console);
   if (step.log) {
     TFuncoes::AddList(s.ctx, *s.state().LogLines, step.log == kSameText ? step.console : step.log);
@@ -386,6 +390,14 @@ void RunSequence(Context& ctx) {
   s.original = paths::Unquoted(ctx.state.DatabaseName);
   s.saved_original = SavedOriginalPath(ctx.state);
   const unsigned option = ctx.state.Option >= 1 && ctx.state.Option <= 4 ? 1u << ctx.state.Option : 0;
+  // The steps the title counts: those of Firebird 1.5 only on a site that has it.
+  const bool firebird15 = ctx.host.DirectoryExists(kits::KitRoot(ctx.state.InstallRoot, Kit::Firebird15));
+  std::vector<int> steps_to_run;
+  for (const Step& step : kSteps)
+    if ((step.options & option) && (step.when == When::Always || firebird15))
+      steps_to_run.push_back(step.number);
+  ProgressTitle title(ctx, steps_to_run);
+  s.title = &title;
   try {
     for (const Step& step : kSteps) {
       if (!(step.options & option)) continue;
@@ -394,7 +406,7 @@ void RunSequence(Context& ctx) {
     }
   } catch (...) {
     // A command file holds the legacy SYSDBA password: it never outlives a stopped run.
-    if (!s.pending_command_file.empty()) ctx.host.DeleteFile(s.pending_command_file);
+    if (!s.pending_command_file.empty()) DeleteSecretFile(ctx, s.pending_command_file);
     throw;
   }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "firebird/secret_files.h"
 #include "firebird/text_lines.h"
 #include "funcoes.h"
 #include "host/firebird_kits.h"
@@ -105,7 +106,7 @@ TextLines& ScriptList(Context& ctx) {
 /// way leaves nothing either.
 class SecretScript {
  public:
-  SecretScript(Host& host, std::string path) : host_(host), path_(std::move(path)) {}
+  SecretScript(Context& ctx, std::string path) : ctx_(ctx), path_(std::move(path)) {}
   SecretScript(const SecretScript&) = delete;
   SecretScript& operator=(const SecretScript&) = delete;
   ~SecretScript() {
@@ -119,17 +120,17 @@ class SecretScript {
   const std::string& path() const { return path_; }
   void Save(const TextLines& lines) {
     armed_ = true;
-    lines.SaveToFile(host_, path_);
+    WriteSecretFile(ctx_, path_, lines);
   }
   /// Deletes the file now (the result is not looked at).
   void Delete() {
     if (!armed_) return;
     armed_ = false;
-    host_.DeleteFile(path_);
+    DeleteSecretFile(ctx_, path_);
   }
 
  private:
-  Host& host_;
+  Context& ctx_;
   std::string path_;
   bool armed_ = false;
 };
@@ -144,7 +145,7 @@ void TFuncoes::CriaSYSDBA(Context& ctx, const std::string& ADatabaseName, const 
   Announce(ctx, kCreatingSysdba);
   TextLines& lines = ScriptList(ctx);
   lines.SetText(SysdbaStatement(APass));
-  SecretScript script(ctx.host, InAppDir(ctx, kSysdbaScript));
+  SecretScript script(ctx, InAppDir(ctx, kSysdbaScript));
   script.Save(lines);
   Run(ctx, kits::IsqlLocalCommand(ctx.state.InstallRoot, ADatabaseName, script.path()));
   script.Delete();
@@ -176,7 +177,7 @@ void TFuncoes::BuildPrivileges(Context& ctx) {
   TextLines& lines = ScriptList(ctx);
   lines.SetText(PrivilegesLine(ctx.credentials));
   if (state.Option != 3) lines.SetText(lines.Text() + kInfoClienteUpdate);
-  SecretScript script(ctx.host, InAppDir(ctx, kPrivilegesScript));
+  SecretScript script(ctx, InAppDir(ctx, kPrivilegesScript));
   script.Save(lines);
   Run(ctx, kits::IsqlServerCommand(state.InstallRoot, kits::Kit::Firebird30, state.DatabaseName,
                                    ctx.credentials.SysdbaPassword, script.path()));

@@ -11,6 +11,7 @@
 #include "failure.h"
 #include "firebird/zip_reader.h"
 #include "funcoes.h"
+#include "host/path_parts.h"
 
 namespace updater {
 namespace {
@@ -74,12 +75,6 @@ bool IsSafePath(const std::string& path) {
   }
 }
 
-std::string WithBackslashes(std::string name) {
-  for (char& c : name)
-    if (c == '/') c = '\\';
-  return name;
-}
-
 std::unique_ptr<InputFile> OpenPackage(Host& host, const std::string& package) {
   try {
     return host.OpenForRead(package);
@@ -91,7 +86,7 @@ std::unique_ptr<InputFile> OpenPackage(Host& host, const std::string& package) {
 /// The checks that need no inflating: every name, and where every entry's data lies.
 void CheckNamesAndLayout(zip::Archive& archive) {
   for (const zip::Entry& entry : archive.entries()) {
-    if (!IsSafePath(WithBackslashes(entry.name))) {
+    if (!IsSafePath(paths::WithBackslashes(entry.name))) {
       throw Failure::Base(kUnsafeNameMessage + zip::PrintableName(entry.name));
     }
   }
@@ -129,7 +124,7 @@ void ExtractZip(Host& host, const std::string& package, const std::string& targe
   if (!root.empty() && root.back() != '\\') root += '\\';
   std::set<std::string> folders_made;
   for (const zip::Entry& entry : archive.entries()) {
-    const std::string relative = WithBackslashes(entry.name);
+    const std::string relative = paths::WithBackslashes(entry.name);
     for (std::size_t end = relative.find('\\'); end != std::string::npos;
          end = relative.find('\\', end + 1)) {
       const std::string folder = root + relative.substr(0, end);
@@ -141,13 +136,14 @@ void ExtractZip(Host& host, const std::string& package, const std::string& targe
     std::unique_ptr<OutputFile> out = host.CreateForWrite(path);
     try {
       archive.CopyContent(entry, *out);
-    } catch (const Failure&) {
-      // The package is damaged: no half-written file is left looking like the real one.
+      out->Close();  // writes the last buffer: a full disk may show only here
+    } catch (...) {
+      // A damaged package, a write or a close that failed: no half-written file is left
+      // looking like the real one.
       out.reset();
       host.DeleteFile(path);
       throw;
     }
-    out->Close();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "funcoes.h"
+#include "run_lock.h"
 
 namespace updater {
 namespace {
@@ -32,8 +33,9 @@ std::string TrimmedSystemText(std::string text) {
 
 /// Reads the child's output until the pipe ends: each read that delivers bytes becomes one raw
 /// entry of `out` and one console line.
-void DrainChildOutput(Host& host, ChildProcess& child, LogList& out,
+void DrainChildOutput(Context& ctx, ChildProcess& child, LogList& out,
                       const ChildOutputObserver& observer) {
+  Host& host = ctx.host;
   char buffer[kReadBufferSize];
   for (;;) {
     bool ok = false;
@@ -42,9 +44,13 @@ void DrainChildOutput(Host& host, ChildProcess& child, LogList& out,
     if (got > 0) {
       buffer[got] = '\0';
       std::string text = host.DecodeChildOutput(buffer);
-      out.push_back(text);
+      {
+        RunLock lock(host);
+        out.push_back(text);
+      }
       host.WriteLine(text);
-      if (observer) observer(out.back());
+      if (observer) observer(text);
+      if (ctx.on_child_output) ctx.on_child_output();
     }
     if (!ok || got == 0) return;
   }
@@ -57,7 +63,10 @@ ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACo
                                             bool AWithCmd, const ChildOutputObserver& AObserver) {
   Host& host = ctx.host;
   ChildOutcome outcome;
-  OutPut.push_back("");
+  {
+    RunLock lock(host);
+    OutPut.push_back("");
+  }
 
   const std::string command_line = AWithCmd ? kCommandInterpreter + ACommand : ACommand;
   std::unique_ptr<ChildProcess> child;
@@ -68,7 +77,7 @@ ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACo
   if (start == Host::StartResult::Started) {
     try {
       host.WriteLine("");
-      DrainChildOutput(host, *child, OutPut, AObserver);
+      DrainChildOutput(ctx, *child, OutPut, AObserver);
     } catch (...) {
       // The list or the console failed: release everything, leave the child running.
       child->CloseProcess();
@@ -83,6 +92,7 @@ ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACo
 
   // The last error is the read's that ended the loop, or the reason the start failed.
   const std::uint32_t last_error = host.LastErrorCode();
+  RunLock lock(host);
   OutPut.push_back(kTrailerStart);
   OutPut.push_back(kSystemMessagePrefix + TrimmedSystemText(host.SystemMessage(last_error)));
   OutPut.push_back(kTrailerEnd);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,11 @@ class Host {
   /// Reads one whole line without its line end, and nothing past it; "" at the end of input.
   /// Raises the console failure when the system reports the read as failed for another reason.
   virtual std::string ReadLine() = 0;
+  /// The title of the console window; nullopt when the program has no console.
+  virtual std::optional<std::string> WindowTitle() = 0;
+  /// Sets the title of the console window (nothing without a console); the last-error code
+  /// stays as it was.
+  virtual void ShowWindowTitle(const std::string& title) = 0;
 
   // --- The system's ANSI code page --------------------------------------------------------
   /// UTF-8 text in the ANSI code page, in which the run log, the command files and the scripts
@@ -100,6 +106,8 @@ class Host {
   virtual std::string DateSeparator() = 0;
   virtual std::string TimeSeparator() = 0;
   virtual void Sleep(unsigned milliseconds) = 0;
+  /// A steady clock in milliseconds, for elapsed times (GetTickCount64).
+  virtual std::uint64_t Milliseconds() = 0;
 
   // --- Process and program ---------------------------------------------------------------
   /// The command-line arguments after the program name: blanks and control characters separate
@@ -134,6 +142,10 @@ class Host {
   virtual bool DeleteFile(const std::string& path) = 0;
   /// Creates one folder level.
   virtual bool CreateDirectory(const std::string& path) = 0;
+  /// Names (without folder) of the files, not folders, in `folder` that match `pattern`
+  /// (e.g. "Comando_*.sql") by the system's own rules.
+  virtual std::vector<std::string> ListFiles(const std::string& folder,
+                                             const std::string& pattern) = 0;
   /// The whole content of a file; raises the file layer's failure when it cannot be opened.
   virtual std::string ReadWholeFile(const std::string& path) = 0;
   /// Creates the file anew with `bytes`; raises the file layer's failure when it cannot.
@@ -163,6 +175,18 @@ class Host {
   /// Converts a zero-terminated chunk of child output from the OEM to the ANSI code page and
   /// decodes it: the text up to the first zero byte, as UTF-8.
   virtual std::string DecodeChildOutput(char* chunk) = 0;
+
+  // --- Interruption ----------------------------------------------------------------------
+  /// From now on Ctrl+C, Ctrl+Break, the closing of the console window, log-off and shut-down
+  /// end the child processes the program started, then call `routine` on a thread of their
+  /// own (the first such event only); the process ends at once with the status it returns. An
+  /// empty routine leaves those events to the system again.
+  virtual void OnInterrupt(std::function<int()> routine) = 0;
+  /// The lock under which the run and that routine change what they share. The thread that
+  /// holds it may take it again. Once an interruption has begun, no other thread gets it any
+  /// more: such a thread waits there until the process ends.
+  virtual void LockRun() = 0;
+  virtual void UnlockRun() = 0;
 };
 
 }  // namespace updater

@@ -19,5 +19,7 @@ std::string FileNamePart(const std::string& path);
 /// path. A drive root keeps its doubled backslash (C:\\BANCO.FDB), which Windows reads as
 /// C:\BANCO.FDB.
 std::string InFolder(const std::string& folder, const std::string& name);
+/// The path with every "/" turned into "\", as Windows reads it (D:/Dados gives D:\Dados).
+std::string WithBackslashes(std::string path);
 
 }  // namespace updater::paths

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "host/file_errors.h"
 #include "host/windows_host.h"
@@ -86,6 +87,21 @@ bool WindowsHost::DeleteFile(const std::string& path) {
 
 bool WindowsHost::CreateDirectory(const std::string& path) {
   return ::CreateDirectoryW(Widen(path).c_str(), nullptr) != FALSE;
+}
+
+std::vector<std::string> WindowsHost::ListFiles(const std::string& folder,
+                                                const std::string& pattern) {
+  std::vector<std::string> names;
+  const std::string search = folder.empty() || folder.back() == '\\' ? folder + pattern
+                                                                      : folder + "\\" + pattern;
+  WIN32_FIND_DATAW entry;
+  HANDLE found = ::FindFirstFileW(Widen(search).c_str(), &entry);
+  if (found == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(Narrow(entry.cFileName));
+  } while (::FindNextFileW(found, &entry));
+  ::FindClose(found);
+  return names;
 }
 
 std::string WindowsHost::ReadWholeFile(const std::string& path) {

@@ -28,11 +28,16 @@ class WindowsHost : public Host {
   std::string Utf8ToAnsi(const std::string& utf8) override;
   std::string AnsiToUtf8(const std::string& bytes) override;
 
+  // windows_title.cpp
+  std::optional<std::string> WindowTitle() override;
+  void ShowWindowTitle(const std::string& title) override;
+
   // windows_system.cpp
   LocalTime Now() override;
   std::string DateSeparator() override { return date_separator_; }
   std::string TimeSeparator() override { return time_separator_; }
   void Sleep(unsigned milliseconds) override;
+  std::uint64_t Milliseconds() override;
   std::vector<std::string> Arguments() override;
   std::string ProgramPath() override;
   std::optional<std::string> EnvironmentVariable(const std::string& name) override;
@@ -57,6 +62,8 @@ class WindowsHost : public Host {
   // windows_file_streams.cpp
   std::unique_ptr<InputFile> OpenForRead(const std::string& path) override;
   std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override;
+  std::vector<std::string> ListFiles(const std::string& folder,
+                                     const std::string& pattern) override;
 
   // windows_volumes.cpp
   bool FileSize(const std::string& path, std::uint64_t* size) override;
@@ -68,9 +75,18 @@ class WindowsHost : public Host {
                          std::unique_ptr<ChildProcess>* child) override;
   std::string DecodeChildOutput(char* chunk) override;
 
+  // windows_interruption.cpp
+  void OnInterrupt(std::function<int()> routine) override;
+  void LockRun() override;
+  void UnlockRun() override;
+
  private:
   std::string date_separator_ = "/";  // read once at start (windows_system.cpp)
   std::string time_separator_ = ":";
 };
+
+/// Puts a started child process (its process handle) among those that an interruption ends
+/// (windows_interruption.cpp).
+void EndWithInterruption(void* process);
 
 }  // namespace updater

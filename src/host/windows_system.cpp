@@ -36,6 +36,8 @@ LocalTime WindowsHost::Now() {
 
 void WindowsHost::Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
 
+std::uint64_t WindowsHost::Milliseconds() { return GetTickCount64(); }
+
 std::vector<std::string> WindowsHost::Arguments() {
   std::vector<std::string> args = SplitCommandLine(Narrow(GetCommandLineW()));
   if (!args.empty()) args.erase(args.begin());  // the program name

@@ -1,7 +1,11 @@
 // The passwords of the run, read from the [credentials] section of Updater.ini beside the
 // program. Each value goes unquoted into the tools' command lines and into quoted strings of the
-// files written for them, so only ASCII letters and digits are accepted. Values are never shown
-// nor logged; the messages name the setting and the file only.
+// files written for them, so only ASCII letters and digits are accepted, 64 at most. Values are
+// never shown nor logged; the messages name the setting and the file only.
+//
+// The file is read as Windows reads profile files: section and key names in any letter case, a
+// whole line after "=" as the value (no inline comments), and a file saved as UTF-16 (with its
+// byte-order mark) read like one in ANSI or UTF-8.
 
 #include <cstddef>
 #include <string>
@@ -9,14 +13,17 @@
 
 #include "failure.h"
 #include "funcoes.h"
+#include "host/text_codec.h"
 #include "trim.h"
 #include "wizard/app_dir_file.h"
+#include "wizard/file_names.h"
 
 namespace updater {
 namespace {
 
 constexpr const char* kIniName = "Updater.ini";
-constexpr const char* kSection = "credentials";
+constexpr const char* kSection = "CREDENTIALS";  // compared in capitals
+constexpr std::size_t kLongestValue = 64;
 
 struct Setting {
   const char* key;
@@ -35,7 +42,7 @@ constexpr Setting kSettings[] = {
 };
 
 bool IsAcceptedValue(const std::string& value) {
-  if (value.empty()) return false;
+  if (value.empty() || value.size() > kLongestValue) return false;
   for (char c : value) {
     bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     bool digit = c >= '0' && c <= '9';
@@ -56,22 +63,30 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-/// The `Key=Value` pairs of the [credentials] section, blanks around keys and values removed.
-/// The first line of a key counts, as in Windows' own reading of such files.
-std::vector<std::pair<std::string, std::string>> ReadCredentialsSection(std::string bytes) {
-  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+/// The file's text: UTF-16 after its byte-order mark, otherwise the bytes after a UTF-8 mark.
+/// Keys and accepted values are ASCII, which ANSI and UTF-8 write alike.
+std::string ProfileText(const std::string& bytes) {
+  if (bytes.rfind("\xFF\xFE", 0) == 0) return codec::Utf16BytesToUtf8(bytes.substr(2), false);
+  if (bytes.rfind("\xFE\xFF", 0) == 0) return codec::Utf16BytesToUtf8(bytes.substr(2), true);
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return bytes.substr(3);
+  return bytes;
+}
+
+/// The `Key=Value` pairs of the [credentials] section, keys in capitals, blanks around keys and
+/// values removed. The first line of a key counts, as in Windows' own reading of such files.
+std::vector<std::pair<std::string, std::string>> ReadCredentialsSection(const std::string& bytes) {
   std::vector<std::pair<std::string, std::string>> pairs;
   bool inside = false;
-  for (const std::string& raw : SplitLines(bytes)) {
+  for (const std::string& raw : SplitLines(ProfileText(bytes))) {
     std::string line = Trim(raw);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
-      inside = Trim(line.substr(1, line.size() - 2)) == kSection;
+      inside = UpperAscii(Trim(line.substr(1, line.size() - 2))) == kSection;
       continue;
     }
     std::size_t equals = line.find('=');
     if (!inside || equals == std::string::npos) continue;
-    pairs.emplace_back(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+    pairs.emplace_back(UpperAscii(Trim(line.substr(0, equals))), Trim(line.substr(equals + 1)));
   }
   return pairs;
 }
@@ -105,7 +120,7 @@ void LoadCredentials(Context& ctx) {
   for (const Setting& s : kSettings) {
     const std::string* value = nullptr;
     for (const auto& [key, v] : pairs) {
-      if (key == s.key) {
+      if (key == UpperAscii(s.key)) {
         value = &v;
         break;
       }

@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "failure.h"
+#include "firebird/secret_files.h"
+#include "run_lock.h"
 #include "trim.h"
 #include "wizard/app_dir_file.h"
 #include "wizard/dialogue.h"
+#include "wizard/interruption.h"
 #include "host/path_parts.h"
 
 namespace updater {
@@ -39,6 +42,7 @@ void StartUp(Context& ctx, const WizardStages& stages) {
   state.ScriptLines = std::make_unique<TextLines>();
   state.LogLines = std::make_unique<LogList>();
   state.AppDir = paths::FolderPart(ctx.host.ProgramPath());
+  RemoveLeftSecretFiles(ctx);
   const std::vector<std::string> args = ctx.host.Arguments();
   state.DatabaseName = args.size() > 0 ? Trim(args[0]) : "";
   state.PackageFile = args.size() > 1 ? Trim(args[1]) : "";
@@ -73,13 +77,24 @@ void ShowNotices(Context& ctx) {
   if (dialogue::AsksToContinue(ctx.state.Option)) WaitForEnter(ctx.host);
 }
 
+/// The run log of the success path could not be written. The failure path tries once more;
+/// when that fails too, its report is the same and is not shown a second time.
+class RunLogFailure : public Failure {
+ public:
+  explicit RunLogFailure(const Failure& failure) : Failure(failure) {}
+};
+
 /// Closing line, its log entry and the run log file: the part of the success path that a
 /// failure can still divert.
 void FinishRun(Context& ctx) {
   ctx.host.WriteLine("");
   ctx.host.WriteLine(dialogue::kRunFinished);
   TFuncoes::AddList(ctx, *ctx.state.LogLines, dialogue::kRunFinished);
-  WriteRunLog(ctx);
+  try {
+    WriteRunLog(ctx);
+  } catch (const Failure& failure) {
+    throw RunLogFailure(failure);
+  }
 }
 
 // --- The failure path: nothing in it may escape ------------------------------------------
@@ -102,16 +117,24 @@ void WaitForEnterIgnoringFailure(Host& host) noexcept {
 void DeleteScriptFiles(Context& ctx) noexcept {
   for (const char* name : kScriptFiles) {
     try {
-      ctx.host.DeleteFile(AppDirFile(ctx.state.AppDir, name));
+      DeleteSecretFile(ctx, AppDirFile(ctx.state.AppDir, name));
     } catch (...) {
     }
   }
+}
+
+/// The run has written its log (or tried to) and waits for the last ENTER: an interruption
+/// from now on only ends the process, with `status`.
+void EndOfRun(Context& ctx, int status) noexcept {
+  RunLock lock(ctx.host);
+  ctx.finished_status = status;
 }
 
 /// Appends the report to the run log and writes the file; gives "" when that worked, otherwise
 /// the report of what went wrong.
 std::string WriteFailureLog(Context& ctx, const std::string& report) {
   try {
+    RunLock lock(ctx.host);
     if (!ctx.state.LogLines) ctx.state.LogLines = std::make_unique<LogList>();
     TFuncoes::AddList(ctx, *ctx.state.LogLines, report);
     WriteRunLog(ctx);
@@ -125,18 +148,21 @@ std::string WriteFailureLog(Context& ctx, const std::string& report) {
   }
 }
 
-int EndWithFailure(Context& ctx, std::string_view kind, std::string_view message) noexcept {
+/// `report_is_the_log`: the failure being reported is the run log's own.
+int EndWithFailure(Context& ctx, std::string_view kind, std::string_view message,
+                   bool report_is_the_log = false) noexcept {
   try {
     DeleteScriptFiles(ctx);
     const std::string report = std::string(kind) + ": " + std::string(message);
     const std::string log_failure = WriteFailureLog(ctx, report);
     ShowLineIgnoringFailure(ctx.host, report);
-    if (!log_failure.empty()) ShowLineIgnoringFailure(ctx.host, log_failure);
+    if (!log_failure.empty() && !report_is_the_log) ShowLineIgnoringFailure(ctx.host, log_failure);
     ShowLineIgnoringFailure(ctx.host, "");
     ShowLineIgnoringFailure(ctx.host, dialogue::kPressEnterToClose);
   } catch (...) {
     // Out of memory while reporting: nothing more can be done but wait and end.
   }
+  EndOfRun(ctx, 1);
   WaitForEnterIgnoringFailure(ctx.host);
   return 1;
 }
@@ -145,6 +171,7 @@ int EndWithFailure(Context& ctx, std::string_view kind, std::string_view message
 
 int RunWizard(Host& host, const WizardStages& stages) {
   Context ctx(host);
+  InterruptionWatch watch(ctx);
   try {
     StartUp(ctx, stages);
     if (ctx.state.DatabaseName == kFirebirdStartWord) {
@@ -159,6 +186,8 @@ int RunWizard(Host& host, const WizardStages& stages) {
     stages.check_before_run(ctx);
     stages.run_sequence(ctx);
     FinishRun(ctx);
+  } catch (const RunLogFailure& failure) {
+    return EndWithFailure(ctx, failure.kind(), failure.message(), /*report_is_the_log=*/true);
   } catch (const Failure& failure) {
     return EndWithFailure(ctx, failure.kind(), failure.message());
   } catch (const std::bad_alloc&) {
@@ -166,6 +195,7 @@ int RunWizard(Host& host, const WizardStages& stages) {
   } catch (const std::exception& e) {
     return EndWithFailure(ctx, "Exception", e.what());
   }
+  EndOfRun(ctx, 0);
   WaitForEnterIgnoringFailure(host);
   return 0;
 }

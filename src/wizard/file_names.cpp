@@ -14,4 +14,10 @@ std::string UpperAscii(std::string text) {
   return text;
 }
 
+bool HoldsControlCharacter(const std::string& path) {
+  for (char c : path)
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return true;
+  return false;
+}
+
 }  // namespace updater

@@ -11,7 +11,9 @@
 //   E  the installation folder          options 2, 4
 //   F  derived paths                    every option
 //
-// File names without a folder, and both wildcard searches, refer to the current folder.
+// File names without a folder, and both wildcard searches, refer to the current folder. The
+// package and the database are taken as Windows reads paths ("/" as "\"), and a name that holds
+// a control character is a file that does not exist.
 
 #include <string>
 
@@ -81,6 +83,11 @@ bool Contains(const std::string& text, const std::string& part) {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+/// A file that exists under a name that the tools' command lines can carry whole.
+bool IsUsableFile(Host& host, const std::string& path) {
+  return !HoldsControlCharacter(path) && host.FileExists(path);
+}
+
 void RequireFile(Host& host, const CompanionFile& file) {
   if (!host.FileExists(file.name)) throw Failure::Base(file.missing_message);
 }
@@ -127,7 +134,8 @@ void CheckPackage(Context& ctx) {
     if (IsBlank(state.PackageFile)) throw Failure::Base(kPackageBlank);
     if (!Contains(UpperAscii(state.PackageFile), ".ZIP")) state.PackageFile += ".zip";
   }
-  if (!host.FileExists(state.PackageFile)) throw Failure::Base(kPackageMissing);
+  state.PackageFile = paths::WithBackslashes(state.PackageFile);
+  if (!IsUsableFile(host, state.PackageFile)) throw Failure::Base(kPackageMissing);
   if (UpperAscii(FileExtension(state.PackageFile)) != ".ZIP") {
     throw Failure::Base(kPackageNotZip + state.PackageFile);
   }
@@ -145,7 +153,8 @@ void CheckDatabase(Context& ctx) {
       state.DatabaseName += ".FDB";
     }
   }
-  if (IsBlank(state.DatabaseName) || !ctx.host.FileExists(state.DatabaseName)) {
+  state.DatabaseName = paths::WithBackslashes(state.DatabaseName);
+  if (IsBlank(state.DatabaseName) || !IsUsableFile(ctx.host, state.DatabaseName)) {
     throw Failure::Base(kDatabaseMissing);
   }
 }

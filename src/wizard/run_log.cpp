@@ -1,8 +1,10 @@
 // The run log: time-stamped entries in memory, written once to a file at the end of the run.
 
 #include <cstdio>
+#include <memory>
 
 #include "funcoes.h"
+#include "run_lock.h"
 
 namespace updater {
 namespace {
@@ -37,16 +39,24 @@ std::string RunLogFileName(Host& host) {
 }  // namespace
 
 void TFuncoes::AddList(Context& ctx, LogList& AList, const std::string& AMsg) {
-  AList.push_back(Stamp(ctx.host) + AMsg);
+  std::string entry = Stamp(ctx.host) + AMsg;
+  RunLock lock(ctx.host);
+  AList.push_back(std::move(entry));
 }
 
 void WriteRunLog(Context& ctx) {
-  std::string text;
+  RunLock lock(ctx.host);  // an interruption finds the log either unwritten or written
+  // Entry by entry, so that the log is never held a second time in memory. Each entry is a
+  // whole UTF-8 text, so converting it on its own gives the bytes of the whole log converted.
+  std::unique_ptr<OutputFile> file = ctx.host.CreateForWrite(RunLogFileName(ctx.host));
   if (ctx.state.LogLines) {
-    for (const std::string& entry : *ctx.state.LogLines) text += entry + "\r\n";
+    for (const std::string& entry : *ctx.state.LogLines) {
+      const std::string bytes = ctx.host.Utf8ToAnsi(entry + "\r\n");
+      file->Write(bytes.data(), bytes.size());
+    }
   }
+  file->Close();
   // The list stays when the file cannot be written: the failure report still goes into it.
-  ctx.host.WriteWholeFile(RunLogFileName(ctx.host), ctx.host.Utf8ToAnsi(text));
   ctx.state.LogLines.reset();
 }
 

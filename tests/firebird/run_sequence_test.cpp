@@ -441,6 +441,77 @@ TEST_F(RunSequenceTest, Option1StartedWithFirebirdRewritesTheWordAndReadsNoDatab
   EXPECT_TRUE(host.Exists("C:\\Dados\\BANCO.FDB"));
 }
 
+// --- The console window's title ---------------------------------------------------------------
+
+TEST_F(RunSequenceTest, TheTitleShowsEachStepAndTheWindowGetsItsOwnBack) {
+  host.window_title = "Prompt de Comando";
+  RunOption(3);
+  const std::string processing = " - ****** PROCESSANDO ****** - 00:00:00";
+  EXPECT_EQ(host.titles, (std::vector<std::string>{
+                             "Updater 1.2.3.4 - passo 1 de 4 - 00:00:00",
+                             "Updater 1.2.3.4 - passo 2 de 4" + processing,
+                             "Updater 1.2.3.4 - passo 3 de 4" + processing,
+                             "Updater 1.2.3.4 - passo 4 de 4" + processing,
+                             "Prompt de Comando",
+                         }));
+}
+
+TEST_F(RunSequenceTest, WhileAChildWritesTheTitleChangesAtMostOnceASecond) {
+  host.window_title = "Prompt de Comando";
+  host.ms_per_chunk = 400;
+  host.on_run = [](const std::string& command) {
+    FakeChild child;
+    if (command.find("__temp1.dat") != std::string::npos) child.chunks = {"a", "b", "c", "d", "e"};
+    return child;
+  };
+  RunOption(3);
+  const std::string head = "Updater 1.2.3.4 - passo ";
+  const std::string text = " - ****** PROCESSANDO ****** - ";
+  EXPECT_EQ(host.titles, (std::vector<std::string>{
+                             head + "1 de 4 - 00:00:00",
+                             head + "2 de 4" + text + "00:00:00",
+                             head + "3 de 4" + text + "00:00:00",  // the SYSDBA tool starts
+                             head + "3 de 4" + text + "00:00:01",  // its third chunk, at 1.2 s
+                             head + "3 de 4" + text + "00:00:02",  // its fifth, at 2.0 s
+                             head + "4 de 4" + text + "00:00:02",
+                             "Prompt de Comando",
+                         }));
+}
+
+TEST_F(RunSequenceTest, TheTitleCountsTheStepsThatRunOnTheSite) {
+  struct Case {
+    int option;
+    bool firebird15;
+    const char* last;
+  } cases[] = {
+      {1, false, "passo 19 de 19 - Iniciando o serviço do Firebird 3 - "},
+      {1, true, "passo 25 de 25 - Iniciando o serviço do Firebird 3 - "},
+      {2, false, "passo 48 de 48 - Efetuando restore na versão 3 - "},
+      {2, true, "passo 54 de 54 - Efetuando restore na versão 3 - "},
+      {3, false, "passo 4 de 4 - ****** PROCESSANDO ****** - "},
+      {4, false, "passo 52 de 52 - Efetuando restore na versão 3 - "},
+      {4, true, "passo 58 de 58 - Efetuando restore na versão 3 - "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("option " + std::to_string(c.option));
+    Site fresh;
+    fresh.host.window_title = "";
+    if (c.firebird15) fresh.host.AddDir(kRoot + "\\Firebird_1_5\\bin");
+    if (c.option == 2) fresh.host.AddDir(kRoot + "\\Firebird_3_0");
+    fresh.RunOption(c.option);
+    ASSERT_GE(fresh.host.titles.size(), 2u);
+    const std::string& last = fresh.host.titles[fresh.host.titles.size() - 2];
+    EXPECT_NE(last.find(c.last), std::string::npos) << last;
+    EXPECT_EQ(fresh.host.titles.back(), "");
+  }
+}
+
+TEST_F(RunSequenceTest, WithoutAConsoleNoTitleIsShown) {
+  RunOption(3);
+  EXPECT_TRUE(host.titles.empty());
+  EXPECT_EQ(host.window_title, std::nullopt);
+}
+
 }  // namespace
 }  // namespace updater
 

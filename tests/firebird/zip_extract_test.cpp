@@ -268,15 +268,34 @@ TEST_F(ZipExtractTest, VerifyingReadsEveryEntryAndWritesNothing) {
   }
 }
 
-TEST_F(ZipExtractTest, ADamagedEntryLeavesNoHalfWrittenFile) {
-  AddPackage(MakeZip({{"ok.txt", "ok", false},
-                      {"fbclient.dll", NoisyBytes(1000), true, 0, 0xFFFF, 0xDEADBEEF}}));
+TEST_F(ZipExtractTest, AnEntryThatFailsLeavesNoHalfWrittenFile) {
+  constexpr const char* kFailing = "C:\\FB\\Firebird_3_0\\fbclient.dll";
+  struct Case {
+    const char* label;
+    std::optional<std::uint32_t> crc;                  // a wrong one damages the entry
+    std::optional<FakeHost::StreamFault> fault;        // the disk fills on the way
+    const char* kind;
+  } cases[] = {
+      {"damaged data", 0xDEADBEEF, std::nullopt, kZipErrorKind},
+      {"a write fails", std::nullopt, FakeHost::StreamFault::WriteFails, kFileWriteErrorKind},
+      {"the close fails", std::nullopt, FakeHost::StreamFault::CloseFails, kFileWriteErrorKind},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    host = FakeHost();
+    host.AddDir("C:\\FB\\Firebird_3_0");
+    if (c.fault) host.FailStream(kFailing, *c.fault);
+    AddPackage(MakeZip({{"ok.txt", "ok", false},
+                        {"fbclient.dll", NoisyBytes(1000), true, 0, 0xFFFF, c.crc},
+                        {"later.txt", "later", false}}));
 
-  Failure failure = ExtractFailure();
+    Failure failure = ExtractFailure();
 
-  EXPECT_EQ(failure.kind(), kZipErrorKind);
-  EXPECT_EQ(host.Content("C:\\FB\\Firebird_3_0\\ok.txt"), "ok");
-  EXPECT_FALSE(host.Exists("C:\\FB\\Firebird_3_0\\fbclient.dll"));
+    EXPECT_EQ(failure.kind(), c.kind);
+    EXPECT_EQ(host.Content("C:\\FB\\Firebird_3_0\\ok.txt"), "ok");
+    EXPECT_FALSE(host.Exists(kFailing));
+    EXPECT_FALSE(host.Exists("C:\\FB\\Firebird_3_0\\later.txt"));
+  }
 }
 
 // --- Entry names -------------------------------------------------------------------------------

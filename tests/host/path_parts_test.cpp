@@ -44,6 +44,21 @@ TEST(PathParts, InFolderJoinsWithOneBackslashExceptAfterTheCurrentDrivesRoot) {
   for (const Case& c : cases) EXPECT_EQ(InFolder(c.folder, "V3_BANCO.FDB"), c.joined) << c.folder;
 }
 
+TEST(PathParts, WithBackslashesReadsSlashesAsWindowsDoes) {
+  struct Case {
+    const char* path;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"D:/Dados/BANCO.FDB", "D:\\Dados\\BANCO.FDB"},
+      {"D:\\Dados/BANCO.FDB", "D:\\Dados\\BANCO.FDB"},
+      {"//srv/dados/BANCO.FDB", "\\\\srv\\dados\\BANCO.FDB"},
+      {"BANCO.FDB", "BANCO.FDB"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithBackslashes(c.path), c.expected) << c.path;
+}
+
 TEST(PathParts, UnquotedRemovesEveryDoubleQuote) {
   EXPECT_EQ(Unquoted("\"C:\\Dados\\BANCO.FDB\""), "C:\\Dados\\BANCO.FDB");
   EXPECT_EQ(Unquoted("a\"b\"\"c"), "abc");

@@ -66,6 +66,7 @@ class FakeChildProcess : public ChildProcess {
       std::size_t n = std::min(size, chunk.size() - offset_);
       std::memcpy(buffer, chunk.data() + offset_, n);
       offset_ += n;
+      host_.clock_ms += host_.ms_per_chunk;
       if (offset_ == chunk.size()) {
         ++next_;
         offset_ = 0;
@@ -118,17 +119,27 @@ class FakeInputFile : public InputFile {
 
 class FakeOutputFile : public OutputFile {
  public:
-  FakeOutputFile(FakeHost& host, std::string path) : host_(host), path_(std::move(path)) {}
+  FakeOutputFile(FakeHost& host, std::string path, std::optional<FakeHost::StreamFault> fault)
+      : host_(host), path_(std::move(path)), fault_(fault) {}
   void Write(const void* data, std::size_t size) override {
+    if (fault_ == FakeHost::StreamFault::WriteFails) Fail();
     bytes_.append(static_cast<const char*>(data), size);
     host_.StoreFile(path_, bytes_);
   }
-  void Close() override { host_.StoreFile(path_, bytes_); }
+  void Close() override {
+    if (fault_ == FakeHost::StreamFault::CloseFails) Fail();
+    host_.StoreFile(path_, bytes_);
+  }
 
  private:
+  [[noreturn]] void Fail() {
+    throw FileWriteFailure(path_, "Não há espaço suficiente no disco.");
+  }
+
   FakeHost& host_;
   std::string path_;
   std::string bytes_;
+  std::optional<FakeHost::StreamFault> fault_;
 };
 
 FakeHost::FakeHost() {
@@ -139,7 +150,9 @@ FakeHost::FakeHost() {
   AddDir(cwd);
 }
 
-std::string FakeHost::Resolve(const std::string& path) const {
+std::string FakeHost::Resolve(const std::string& given) const {
+  // The Win32 API takes a path up to its first NUL.
+  const std::string path = given.substr(0, given.find('\0'));
   std::string p = IsAbsolute(path) ? path : cwd + "\\" + path;
   if (p.size() >= 1 && p[0] == '\\' && !(p.size() >= 2 && p[1] == '\\')) {
     p = cwd.substr(0, 2) + p;  // root of the current drive
@@ -190,6 +203,10 @@ void FakeHost::AddFile(const std::string& path, const std::string& bytes, bool h
 
 void FakeHost::DenyWrite(const std::string& path) { denied_[Key(path)] = true; }
 
+void FakeHost::FailStream(const std::string& path, StreamFault fault) {
+  stream_faults_[Key(path)] = fault;
+}
+
 void FakeHost::StoreFile(const std::string& path, const std::string& bytes) {
   std::string key = Key(path);
   auto it = entries_.find(key);
@@ -233,6 +250,8 @@ void FakeHost::WriteLine(const std::string& text) {
 }
 
 std::string FakeHost::ReadLine() {
+  if (before_read) before_read(reads_);
+  ++reads_;
   journal.push_back("read line");
   return input_pos_ < input.size() ? input[input_pos_++] : std::string();
 }
@@ -241,7 +260,14 @@ std::string FakeHost::Utf8ToAnsi(const std::string& utf8) { return codec::Utf8To
 
 std::string FakeHost::AnsiToUtf8(const std::string& bytes) { return codec::Cp1252ToUtf8(bytes); }
 
+void FakeHost::ShowWindowTitle(const std::string& title) {
+  if (!window_title) return;
+  window_title = title;
+  titles.push_back(title);
+}
+
 void FakeHost::Sleep(unsigned milliseconds) {
+  clock_ms += milliseconds;
   journal.push_back("sleep: " + std::to_string(milliseconds));
 }
 
@@ -368,7 +394,9 @@ std::unique_ptr<OutputFile> FakeHost::CreateForWrite(const std::string& path) {
     throw FileCreateFailure(path, SystemMessage(kAccessDenied));
   }
   StoreFile(path, "");
-  return std::make_unique<FakeOutputFile>(*this, path);
+  std::optional<StreamFault> fault;
+  if (auto it = stream_faults_.find(key); it != stream_faults_.end()) fault = it->second;
+  return std::make_unique<FakeOutputFile>(*this, path, fault);
 }
 
 bool FakeHost::FileSize(const std::string& path, std::uint64_t* size) {
@@ -410,6 +438,28 @@ Host::StartResult FakeHost::StartChild(const std::string& command_line, std::uin
   if (script.effect) script.effect();
   *child = std::make_unique<FakeChildProcess>(*this, script.chunks, true, script.exit_code);
   return StartResult::Started;
+}
+
+std::vector<std::string> FakeHost::ListFiles(const std::string& folder,
+                                             const std::string& pattern) {
+  std::vector<std::string> names;
+  const std::string folder_key = Key(folder);
+  for (const auto& [key, e] : entries_) {  // sorted by name
+    if (e.dir || Parent(key) != folder_key) continue;
+    std::string name = e.display.substr(e.display.find_last_of('\\') + 1);
+    if (Matches(pattern, name)) names.push_back(name);
+  }
+  return names;
+}
+
+void FakeHost::Interrupt() {
+  if (!interrupt_routine_) {
+    journal.push_back("process ended by the system");
+    throw ProcessEnded{-1};
+  }
+  const int status = interrupt_routine_();
+  journal.push_back("process ended: " + std::to_string(status));
+  throw ProcessEnded{status};
 }
 
 std::string FakeHost::DecodeChildOutput(char* chunk) {

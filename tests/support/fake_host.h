@@ -48,12 +48,25 @@ class FakeHost : public Host {
   std::map<std::string, std::optional<std::uint64_t>> free_space;
   /// When set, the console write with this index (0-based) and all after it fail.
   std::optional<int> fail_console_write_at;
+  /// Called before each console read with its index (0-based), e.g. to interrupt the run there.
+  std::function<void(std::size_t read)> before_read;
+  /// The console window's title; nullopt: the program has no console (output redirected).
+  std::optional<std::string> window_title;
+  /// The steady clock; each read of child output that delivers bytes moves it on by
+  /// `ms_per_chunk`.
+  std::uint64_t clock_ms = 0;
+  std::uint64_t ms_per_chunk = 0;
 
   void AddFile(const std::string& path, const std::string& bytes = "", bool hidden = false,
                bool system = false);
   void AddDir(const std::string& path, bool hidden = false, bool system = false);
   /// Marks a path so that creating or writing it fails (the file layer's failure).
   void DenyWrite(const std::string& path);
+  /// How a file opened with CreateForWrite fails later, as on a disk that fills: its first
+  /// Write, or its Close (the last buffer), raises the file layer's failure; what was written
+  /// before stays in the file.
+  enum class StreamFault { WriteFails, CloseFails };
+  void FailStream(const std::string& path, StreamFault fault);
 
   // --- Assert ----------------------------------------------------------------------------
   std::vector<std::string> console;   // every line written, in order
@@ -71,6 +84,19 @@ class FakeHost : public Host {
   std::vector<std::string> Entries() const;
   /// The journal without the console lines.
   std::vector<std::string> Actions() const;
+  /// How deep the run lock is held now.
+  int run_lock_depth = 0;
+  /// Every title shown, in order.
+  std::vector<std::string> titles;
+
+  /// The process ending as the Windows host ends it after an interruption.
+  struct ProcessEnded {
+    int status;
+  };
+  /// What Ctrl+C or the closing of the window does: calls the routine given to OnInterrupt (on
+  /// this thread), journals "process ended: {status}" and throws ProcessEnded, since the real
+  /// process would not go on. Without a routine it journals "process ended by the system".
+  void Interrupt();
 
   // --- Host ------------------------------------------------------------------------------
   void WriteLine(const std::string& text) override;
@@ -82,6 +108,9 @@ class FakeHost : public Host {
   std::string DateSeparator() override { return date_separator; }
   std::string TimeSeparator() override { return time_separator; }
   void Sleep(unsigned milliseconds) override;
+  std::uint64_t Milliseconds() override { return clock_ms; }
+  std::optional<std::string> WindowTitle() override { return window_title; }
+  void ShowWindowTitle(const std::string& title) override;
   std::vector<std::string> Arguments() override { return args; }
   std::string ProgramPath() override { return program_path; }
   std::optional<std::string> EnvironmentVariable(const std::string& name) override;
@@ -106,6 +135,11 @@ class FakeHost : public Host {
                          const std::string& work_dir,
                          std::unique_ptr<ChildProcess>* child) override;
   std::string DecodeChildOutput(char* chunk) override;
+  std::vector<std::string> ListFiles(const std::string& folder,
+                                     const std::string& pattern) override;
+  void OnInterrupt(std::function<int()> routine) override { interrupt_routine_ = routine; }
+  void LockRun() override { ++run_lock_depth; }
+  void UnlockRun() override { --run_lock_depth; }
 
   /// The key under which a path is stored: resolved against cwd, upper-cased, separators single.
   std::string Key(const std::string& path) const;
@@ -128,7 +162,10 @@ class FakeHost : public Host {
 
   std::map<std::string, Entry> entries_;
   std::map<std::string, bool> denied_;
+  std::map<std::string, StreamFault> stream_faults_;
+  std::function<int()> interrupt_routine_;
   size_t input_pos_ = 0;
+  size_t reads_ = 0;
   int console_writes_ = 0;
   std::uint32_t last_error_ = 0;
   friend class FakeOutputFile;

@@ -174,3 +174,65 @@ assert_files() {  # FOLDER NAME...: exactly these files (journal and inputs asid
   assert_same "$S/expected-files.txt" "$S/files.txt"
 }
 
+# --- Runs in the background, for what happens while they go on -------------------------------
+
+# wait_for_record TEXT: waits until a record of the stand-ins' journal holds TEXT.
+wait_for_record() {
+  local tries
+  for tries in $(seq 600); do
+    if journal_text "$S/journal" | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "$S: no tool ran with: $1"
+}
+
+# Starts Updater.exe in the background, redirected, as run_updater does; sets PID.
+start_updater() {
+  start_journal "$S/journal"
+  (cd "$APP" && exec wine "$APP/Updater.exe" "$@" <"$S/input.txt" >"$S/console.raw" 2>"$S/stderr.txt") &
+  PID=$!
+}
+
+# Starts Updater.exe on a pseudo-terminal, its console, in the background; sets PID and opens
+# file descriptor 3 for the keys the technician types.
+start_updater_on_console() {
+  start_journal "$S/journal"
+  mkfifo "$S/keys"
+  (cd "$APP" && exec script -qfec "wine '$APP/Updater.exe' $*" /dev/null \
+     <"$S/keys" >"$S/console.pty" 2>"$S/stderr.txt") &
+  PID=$!
+  exec 3>"$S/keys"
+}
+
+# wait_for_console TEXT: waits until the pseudo-terminal has shown TEXT (ASCII), so that what is
+# typed next reaches the console when the program reads it.
+wait_for_console() {
+  local tries
+  for tries in $(seq 600); do
+    if grep -qF -- "$1" "$S/console.pty" 2>/dev/null; then return 0; fi
+    sleep 0.1
+  done
+  fail "$S: the console never showed: $1"
+}
+
+# The process ids of this site's stand-in tools that are still alive (found by the journal
+# folder in their environment: their command lines need not name the site).
+stand_ins_alive() {
+  local journal f pid
+  journal="STANDIN_JOURNAL=$(winpath "$S/journal")"
+  for f in /proc/[0-9]*/environ; do
+    pid=${f#/proc/}; pid=${pid%/environ}
+    tr '\0' '\n' <"$f" 2>/dev/null | grep -qxF -- "$journal" || continue
+    grep -qaF '.exe' "/proc/$pid/cmdline" 2>/dev/null || continue
+    grep -qaiF 'conhost' "/proc/$pid/cmdline" 2>/dev/null && continue
+    echo "$pid"
+  done
+}
+
+finish() {  # waits for the program; sets RUN_STATUS
+  set +e
+  wait "$PID"
+  RUN_STATUS=$?
+  set -e
+  exec 3>&- 2>/dev/null || true
+}

@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "fake_host.h"
 #include "funcoes.h"
+#include "host/text_codec.h"
 
 namespace updater {
 namespace {
@@ -87,8 +88,13 @@ TEST_F(CredentialsTest, ValuesMustBeLettersAndDigitsOnly) {
       {"LegacySysdbaPassword=senhaç", false},
       {"LegacySysdbaPassword=abc-def", false},
       {"LegacySysdbaPassword=a=b", false},
-      {"legacysysdbapassword=abc", false},
       {"LegacySysdbaPassword abc", false},
+      // Profile files have no inline comments: the whole rest of the line is the value.
+      {"LegacySysdbaPassword=abc   ; SYSDBA do 2.1", false},
+      {"LegacySysdbaPassword=abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ab",
+       true},  // 64
+      {"LegacySysdbaPassword=abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abc",
+       false},  // 65
   };
   for (const Case& c : cases) {
     ctx.credentials = Credentials{};
@@ -122,6 +128,27 @@ TEST_F(CredentialsTest, ToleratesMarkCommentsBlanksLineEndsAndOtherSections) {
   ASSERT_EQ(Load(1), "");
   EXPECT_EQ(ctx.credentials.LegacySysdbaPassword, "certa1");
   EXPECT_EQ(ctx.credentials.SysdbaPassword, "");
+}
+
+TEST_F(CredentialsTest, ReadsTheFileAsWindowsReadsProfileFiles) {
+  const std::string text = "[Credentials]\r\nlegacysysdbapassword=Certa1\r\n";
+  struct Case {
+    const char* label;
+    std::string bytes;
+  } cases[] = {
+      {"ANSI", text},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + text},
+      {"UTF-16 little-endian with its mark", "\xFF\xFE" + codec::Utf8ToUtf16Bytes(text, false)},
+      {"UTF-16 big-endian with its mark", "\xFE\xFF" + codec::Utf8ToUtf16Bytes(text, true)},
+      {"section and key in capitals", "[CREDENTIALS]\nLEGACYSYSDBAPASSWORD=Certa1\n"},
+      {"section and key in mixed case", "[cReDeNtIaLs]\nLegacySYSDBAPassword=Certa1\n"},
+  };
+  for (const Case& c : cases) {
+    ctx.credentials = Credentials{};
+    host.AddFile(kIni, c.bytes);
+    EXPECT_EQ(Load(1), "") << c.label;
+    EXPECT_EQ(ctx.credentials.LegacySysdbaPassword, "Certa1") << c.label;
+  }
 }
 
 TEST_F(CredentialsTest, ASettingOutsideTheSectionDoesNotCount) {

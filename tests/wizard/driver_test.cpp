@@ -371,12 +371,12 @@ TEST_F(DriverTest, FailuresOfOtherKindsKeepTheirKindName) {
 TEST_F(DriverTest, ALogThatCannotBeWrittenOnSuccessIsReportedAndWrittenAgain) {
   struct FirstLogWriteFails : FakeHost {
     bool failed = false;
-    void WriteWholeFile(const std::string& path, const std::string& bytes) override {
+    std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override {
       if (!failed) {
         failed = true;
         throw Failure(kFileWriteErrorKind, "Error writing file \"" + path + "\". Disco cheio.");
       }
-      FakeHost::WriteWholeFile(path, bytes);
+      return FakeHost::CreateForWrite(path);
     }
   } flaky;
   flaky.input = {"1"};
@@ -389,6 +389,19 @@ TEST_F(DriverTest, ALogThatCannotBeWrittenOnSuccessIsReportedAndWrittenAgain) {
             (Lines{std::string(kStamp) + "******* PROCESSO INICIADO *******", kStamp,
                    std::string(kStamp) + "Efetuando Backup", std::string(kStamp) + kClosing,
                    std::string(kStamp) + report}));
+}
+
+TEST_F(DriverTest, ALogFolderThatCannotBeWrittenShowsTheLogsFailureOnce) {
+  host.DenyWrite("Updater-09032021-140507.log");
+  host.input = {"1"};
+  EXPECT_EQ(Run(), 1);
+  Lines console_tail(host.console.end() - 5, host.console.end());
+  EXPECT_EQ(console_tail,
+            Join({{"", kClosing,
+                   "EFCreateError: Cannot create file \"Updater-09032021-140507.log\". Acesso "
+                   "negado.\r\n"},
+                  kFailureEnd}));
+  EXPECT_EQ(host.journal.back(), "read line");
 }
 
 TEST_F(DriverTest, ALogThatCannotBeWrittenOnFailureShowsBothReports) {

@@ -198,6 +198,15 @@ TEST(GatherInputs, AsksForThePackageAndCompletesItsName) {
       {"fb3", {"fb3"}, {}, "", "fb3", kNotZip + "fb3"},
       {"D:\\fb.3\\kit", {"D:\\fb.3\\kit"}, {}, "", "D:\\fb.3\\kit", kNotZip + "D:\\fb.3\\kit"},
       {"D:\\Kits\\FB3.ZIP", {"D:\\Kits\\FB3.ZIP"}, {}, "", "D:\\Kits\\FB3.ZIP", ""},
+      // Forward slashes, typed or passed, are read as backslashes.
+      {"", {"D:\\Pacotes\\fb3.zip"}, {}, "D:/Pacotes/fb3", "D:\\Pacotes\\fb3.zip", ""},
+      {"D:/Kits/FB3.ZIP", {"D:\\Kits\\FB3.ZIP"}, {}, "", "D:\\Kits\\FB3.ZIP", ""},
+      {"D:/fb.3/kit", {"D:\\fb.3\\kit"}, {}, "", "D:\\fb.3\\kit", kNotZip + "D:\\fb.3\\kit"},
+      // A name with a control character names no file, even when the part before it does.
+      {"", {"fb3.zip"}, {}, std::string("fb3.zip\0 -i x", 13), std::string("fb3.zip\0 -i x", 13),
+       kMissing},
+      {"", {"fb3.zip"}, {}, "fb3.zip\x1B", "fb3.zip\x1B", kMissing},
+      {"fb\x01" "3.zip", {"fb3.zip"}, {}, "", "fb\x01" "3.zip", kMissing},
   };
   for (const Case& c : cases) {
     Site site;
@@ -236,6 +245,18 @@ TEST(GatherInputs, AsksForTheDatabaseAndCompletesItsName) {
       {"D:\\Dados\\BANCO.GDB", {"D:\\Dados\\BANCO.GDB", "BANCO.FDB"}, {}, "",
        "\"D:\\Dados\\BANCO.GDB\"", true},
       {"D:\\Dados\\BANCO", {"D:\\Dados\\BANCO.FDB"}, {}, "", "D:\\Dados\\BANCO", false},
+      // Forward slashes, typed or passed, are read as backslashes.
+      {"", {"D:\\Dados\\SITE.FDB"}, {}, "D:/Dados/SITE", "\"D:\\Dados\\SITE.FDB\"", true},
+      {"D:/Dados/BANCO.FDB", {"D:\\Dados\\BANCO.FDB"}, {}, "", "\"D:\\Dados\\BANCO.FDB\"", true},
+      {"//srv/dados/BANCO.FDB", {"\\\\srv\\dados\\BANCO.FDB"}, {}, "",
+       "\"\\\\srv\\dados\\BANCO.FDB\"", true},
+      // A name with a control character names no file, even when the part before it does.
+      {"", {"BANCO.FDB"}, {}, std::string("BANCO.FDB\0-i x", 14), std::string("BANCO.FDB\0-i x", 14),
+       false},
+      {"", {"BANCO.FDB"}, {}, "BANCO.FDB\r", "BANCO.FDB\r", false},
+      {"BAN\x1F" "CO.FDB", {"BANCO.FDB"}, {}, "", "BAN\x1F" "CO.FDB", false},
+      // A tab is no control character here: the name is simply not there.
+      {"", {"BANCO.FDB"}, {}, "BAN\tCO.FDB", "BAN\tCO.FDB", false},
   };
   for (const Case& c : cases) {
     Site site;

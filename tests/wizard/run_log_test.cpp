@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "failure.h"
 #include "fake_host.h"
 #include "funcoes.h"
+#include "host/text_codec.h"
 
 namespace updater {
 namespace {
@@ -84,16 +87,50 @@ TEST_F(RunLogTest, AnExistingFileOfTheSameNameIsReplaced) {
 }
 
 TEST_F(RunLogTest, AFileThatCannotBeWrittenRaisesAndKeepsTheList) {
-  host.DenyWrite("Updater-09032021-140507.log");
-  ctx.state.LogLines->push_back("entrada");
-  try {
-    WriteRunLog(ctx);
-    FAIL() << "no failure raised";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.kind(), kFileCreateErrorKind);
+  struct Case {
+    const char* label;
+    std::function<void(FakeHost&)> deny;
+    const char* kind;
+  } cases[] = {
+      {"cannot be created", [](FakeHost& h) { h.DenyWrite("Updater-09032021-140507.log"); },
+       kFileCreateErrorKind},
+      {"a write fails",
+       [](FakeHost& h) {
+         h.FailStream("Updater-09032021-140507.log", FakeHost::StreamFault::WriteFails);
+       },
+       kFileWriteErrorKind},
+      {"the close fails",
+       [](FakeHost& h) {
+         h.FailStream("Updater-09032021-140507.log", FakeHost::StreamFault::CloseFails);
+       },
+       kFileWriteErrorKind},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    host = FakeHost();
+    ctx.state.LogLines = std::make_unique<LogList>(LogList{"entrada"});
+    c.deny(host);
+    try {
+      WriteRunLog(ctx);
+      ADD_FAILURE() << "no failure raised";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), c.kind);
+    }
+    ASSERT_NE(ctx.state.LogLines, nullptr);
+    EXPECT_EQ(*ctx.state.LogLines, LogList{"entrada"});
   }
-  ASSERT_NE(ctx.state.LogLines, nullptr);
-  EXPECT_EQ(*ctx.state.LogLines, LogList{"entrada"});
+}
+
+TEST_F(RunLogTest, EntriesWrittenOneByOneGiveTheBytesOfTheWholeLog) {
+  const LogList entries = {"custo: 10 \xE2\x82\xAC", "", "sa\xC3\xAD" "da\r\ndo gbak\r\n",
+                           "\xE2\x9C\x93 fora de 1252", std::string(300, 'x')};
+  std::string whole;
+  for (const std::string& entry : entries) whole += entry + "\r\n";
+  *ctx.state.LogLines = entries;
+
+  WriteRunLog(ctx);
+
+  EXPECT_EQ(host.Content("Updater-09032021-140507.log"), codec::Utf8ToCp1252(whole));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 //        exe: {its own file name}
 //        cmd: {its whole command line, as GetCommandLineW gives it}
 //        cwd: {its working folder}
+//        title: {the title of its console window, as GetConsoleTitleW gives it; "" without one}
 //        file: {path}            for each "-i FILE" argument, and IBEScript's one argument
 //        hex: {the file's bytes in lowercase hexadecimal}   or "missing" when it cannot be read
 //        exit: {status}
@@ -20,7 +21,10 @@
 //  - exits with 0; when the environment variable STANDIN_FAIL_{NAME} (NAME: the file name
 //    without ".exe", upper-cased, e.g. STANDIN_FAIL_ISQL) is set and not empty, it produces
 //    nothing and exits with 1 (it still records its run in the journal); when the journal cannot
-//    be written, it says so on its standard output and exits with 3.
+//    be written, it says so on its standard output and exits with 3;
+//  - when STANDIN_HANG_{NAME} is set and its command line holds that text, hangs after its
+//    output like a tool waiting on a server that never answers: it ignores Ctrl+C and ends by
+//    itself only after two minutes, with 0.
 
 #include <windows.h>
 #include <shellapi.h>
@@ -191,6 +195,9 @@ int main() {
   std::string record = "exe: " + Utf8(exe) + "\n";
   record += "cmd: " + Utf8(command_line) + "\n";
   record += "cwd: " + Utf8(std::wstring(cwd, cwd_length)) + "\n";
+  wchar_t title[1024];
+  const DWORD title_length = GetConsoleTitleW(title, 1024);
+  record += "title: " + Utf8(std::wstring(title, title_length < 1024 ? title_length : 0)) + "\n";
   for (std::size_t i = 1; i + 1 < args.size(); ++i)
     if (Upper(args[i]) == L"-I") record += FileRecord(args[i + 1]);
   if (Upper(name) == L"IBESCRIPT" && args.size() == 2) record += FileRecord(args[1]);
@@ -208,6 +215,12 @@ int main() {
 
   WriteStdout(Utf8(exe) + ": stand-in tool\r\n");
   WriteStdout(std::to_string(args.size() - 1) + " argument(s)\r\n");
+  const std::wstring hang_on = Environment((L"STANDIN_HANG_" + Upper(name)).c_str());
+  if (!hang_on.empty() && std::wstring(command_line).find(hang_on) != std::wstring::npos) {
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    Sleep(120000);
+    return 0;
+  }
   if (!fail) Produce(name, args);
   return status;
 }

@@ -1,0 +1,22 @@
+#include "firebird/secret_files.h"
+
+#include <algorithm>
+
+#include "run_lock.h"
+
+namespace updater {
+
+void WriteSecretFile(Context& ctx, const std::string& path, const TextLines& lines) {
+  RunLock lock(ctx.host);
+  ctx.secret_files.push_back(path);
+  lines.SaveToFile(ctx.host, path);
+}
+
+void DeleteSecretFile(Context& ctx, const std::string& path) {
+  RunLock lock(ctx.host);
+  ctx.host.DeleteFile(path);
+  std::vector<std::string>& files = ctx.secret_files;
+  files.erase(std::remove(files.begin(), files.end(), path), files.end());
+}
+
+}  // namespace updater

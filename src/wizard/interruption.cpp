@@ -1,0 +1,83 @@
+#include "wizard/interruption.h"
+
+#include <string>
+#include <vector>
+
+#include "run_lock.h"
+#include "wizard/app_dir_file.h"
+#include "wizard/file_names.h"
+
+namespace updater {
+namespace {
+
+constexpr const char kInterrupted[] = "Execução interrompida.";
+constexpr const char kLeftFilesRemoved[] =
+    "Arquivos temporários de uma execução interrompida removidos: ";
+
+// The files that hold passwords, as the security procedures and the run sequence name them.
+constexpr const char* kScriptFiles[] = {"__temp.dat", "__temp1.dat"};
+constexpr const char kCommandFilePattern[] = "Comando_*.sql";
+constexpr const char kCommandFilePrefix[] = "COMANDO_";  // compared in capitals
+constexpr const char kCommandFileExtension[] = ".SQL";
+
+// A tool that is being ended may still hold its script open for a moment.
+constexpr int kDeleteAttempts = 20;
+constexpr unsigned kDeleteRetryPause = 100;
+
+void DeleteNow(Host& host, const std::string& path) {
+  for (int attempt = 1; !host.DeleteFile(path) && host.FileExists(path); ++attempt) {
+    if (attempt == kDeleteAttempts) return;
+    host.Sleep(kDeleteRetryPause);
+  }
+}
+
+/// The directory search also matches through short names ("Comando_a.sqlx"); only names that
+/// really have the form count.
+bool IsCommandFileName(const std::string& name) {
+  const std::string upper = UpperAscii(name);
+  const std::string prefix = kCommandFilePrefix, extension = kCommandFileExtension;
+  return upper.size() >= prefix.size() + extension.size() && upper.rfind(prefix, 0) == 0 &&
+         upper.compare(upper.size() - extension.size(), extension.size(), extension) == 0;
+}
+
+}  // namespace
+
+int EndInterruptedRun(Context& ctx) {
+  RunLock lock(ctx.host);  // the host ends the process right after: the run never gets it back
+  if (ctx.finished_status >= 0) return ctx.finished_status;
+  for (const std::string& path : ctx.secret_files) DeleteNow(ctx.host, path);
+  ctx.secret_files.clear();
+  if (ctx.state.LogLines) {
+    try {
+      TFuncoes::AddList(ctx, *ctx.state.LogLines, kInterrupted);
+      WriteRunLog(ctx);
+    } catch (...) {
+      // Best effort: the process ends in any case.
+    }
+  }
+  return 1;
+}
+
+InterruptionWatch::InterruptionWatch(Context& ctx) : host_(ctx.host) {
+  host_.OnInterrupt([&ctx] { return EndInterruptedRun(ctx); });
+}
+
+InterruptionWatch::~InterruptionWatch() { host_.OnInterrupt(nullptr); }
+
+void RemoveLeftSecretFiles(Context& ctx) {
+  Host& host = ctx.host;
+  const std::string& folder = ctx.state.AppDir;
+  std::vector<std::string> names(std::begin(kScriptFiles), std::end(kScriptFiles));
+  for (const std::string& name : host.ListFiles(folder, kCommandFilePattern))
+    if (IsCommandFileName(name)) names.push_back(name);
+  int removed = 0;
+  for (const std::string& name : names) {
+    const std::string path = AppDirFile(folder, name);
+    if (host.FileExists(path) && host.DeleteFile(path)) ++removed;
+  }
+  if (removed > 0) {
+    TFuncoes::AddList(ctx, *ctx.state.LogLines, kLeftFilesRemoved + std::to_string(removed));
+  }
+}
+
+}  // namespace updater
