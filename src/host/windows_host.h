@@ -58,12 +58,12 @@ class WindowsHost : public Host {
   bool CreateDirectory(const std::string& path) override;
   std::string ReadWholeFile(const std::string& path) override;
   void WriteWholeFile(const std::string& path, const std::string& bytes) override;
+  std::vector<std::string> ListFiles(const std::string& folder,
+                                     const std::string& pattern) override;
 
   // windows_file_streams.cpp
   std::unique_ptr<InputFile> OpenForRead(const std::string& path) override;
   std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override;
-  std::vector<std::string> ListFiles(const std::string& folder,
-                                     const std::string& pattern) override;
 
   // windows_volumes.cpp
   bool FileSize(const std::string& path, std::uint64_t* size) override;
