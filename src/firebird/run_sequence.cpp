@@ -237,7 +237,7 @@ const Step kSteps[] = {
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kServerFirebird3); }, 0},
     {47, kOpts124, When::Always, nullptr, nullptr,
      [](Sequence& s) {
-       s.state().DatabaseName = "\"" + Firebird3DatabasePath(s.state().DatabaseName) + "\"";
+       s.state().DatabaseName = paths::Quoted(Firebird3DatabasePath(s.state().DatabaseName));
      }, 0},
     {48, kOpts124, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianFirebird21); }, 0},

@@ -9,6 +9,15 @@ std::string Unquoted(const std::string& path) {
   return out;
 }
 
+std::string Quoted(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out += text;
+  out += '"';
+  return out;
+}
+
 std::string FolderPart(const std::string& path) {
   size_t last = path.find_last_of("\\:");
   if (last == std::string::npos) return "";

@@ -8,6 +8,8 @@ namespace updater::paths {
 
 /// The text with every double-quote character removed.
 std::string Unquoted(const std::string& path);
+/// The text between double quotes.
+std::string Quoted(const std::string& text);
 /// The folder of a path: the text up to its last backslash or colon; that last backslash is
 /// dropped unless it is the first character or follows a colon or another backslash
 /// (C:\Dados\BANCO.FDB gives C:\Dados, C:\BANCO.FDB gives C:\, BANCO.FDB gives "").

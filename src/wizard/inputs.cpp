@@ -81,8 +81,6 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 /// A file that exists under a name that the tools' command lines can carry whole.
 bool IsUsableFile(Host& host, const std::string& path) {
   return !HoldsControlCharacter(path) && host.FileExists(path);
@@ -172,8 +170,8 @@ void DerivePaths(Context& ctx) {
     state.DatabaseDir = state.AppDir;
     state.DatabaseName = state.AppDir + "\\" + state.DatabaseName;
   }
-  state.BackupFile = Quoted(paths::InFolder(state.DatabaseDir, kBackupFileName));
-  state.DatabaseName = Quoted(state.DatabaseName);
+  state.BackupFile = paths::Quoted(paths::InFolder(state.DatabaseDir, kBackupFileName));
+  state.DatabaseName = paths::Quoted(state.DatabaseName);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "ClientLib=\"\\Firebird_2_1\\bin\\fbclient.dll\";",
                       "User=SYSDBA; Password=; Names=NONE; SqlDialect=3');",
                       "ibec_ExtractMetadata(DB, '\\x.sql',")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(MetadataCommandFileTest, IsWrittenByBareNameInTheCurrentFolderReplacingAnOldOne) {
   testing::FakeHost host;

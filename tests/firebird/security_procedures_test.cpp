@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "create user SYSDBA password 'it''s';"},
         SysdbaCase{"QuotesOnlyPassword", "employee", "''",
                    "create user SYSDBA password '''''';"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // --- ChangeDatabaseConf --------------------------------------------------------------------
 
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "a\r\nb\r\nc\r\n"},
         TemplateCase{"AnsiAccentsKeptInCodePage1252", "# Configura\xE7\xE3o\r\n",
                      "# Configura\xE7\xE3o\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(SecurityProcedures, TheInsertedPathIsNotSearchedAgain) {
   ctx.state.DatabaseName = "\"C:\\###DATABASENAME###\\B.FDB\"";
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                        kPrivilegesLine + "\r\n" + kInfoClienteLine + "\r\n",
                        {kPrivilegesRun},
                        {"Criando regras, usuários, atribuindo permissões", "", "", kClosingNotice}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(SecurityProcedures, QuotesInApplicationPasswordsAreDoubledInTheirLiterals) {
   ctx.credentials.AppUserPassword = "o'k";
@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kSysdbaScript},
         LeakCase{"BuildPrivileges", [](Context& c) { TFuncoes::BuildPrivileges(c); },
                  kPrivilegesScript}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace updater

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
         SplitCase{"EmptyLinesKept", "\r\n\r\na\r\n\r\n", {"", "", "a", ""}},
         SplitCase{"BlanksKept", "  a  \r\n\t", {"  a  ", "\t"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(TextLines, TextJoinsEachLineWithCrLf) {
   TextLines list;
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                  TextEncoding::Ansi, {"a=Ã§"}, "a=\xC3\xA7\r\n"},
         LoadCase{"PartOfAMarkIsText", "\xEF\xBB" "a", TextEncoding::Ansi, {"ï»a"},
                  "\xEF\xBB" "a\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(TextLines, ClearAndSetTextKeepTheLoadedEncoding) {
   testing::FakeHost host;
