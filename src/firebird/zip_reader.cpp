@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "failure.h"
+#include "host/path_parts.h"
 #include "host/text_codec.h"
 
 namespace updater::zip {
@@ -74,8 +75,6 @@ std::uint64_t U64(const unsigned char* p) {
   return static_cast<std::uint64_t>(U32(p)) | static_cast<std::uint64_t>(U32(p + 4)) << 32;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // The bytes `size` at `offset`, or nothing when the archive ends before them.
 bool ReadExactly(InputFile& file, std::uint64_t offset, void* buffer, std::size_t size) {
   return file.ReadAt(offset, buffer, size) == size;
@@ -109,14 +108,27 @@ std::string PrintableName(const std::string& name) {
 
 void Archive::Damaged(const std::string& detail) const {
   throw Failure(kZipErrorKind,
-                "Pacote zip " + Quoted(label_) + " inválido ou danificado: " + detail + ".");
+                "Pacote zip " + paths::Quoted(label_) + " inválido ou danificado: " + detail + ".");
 }
 
 Archive::Archive(InputFile& file, std::string label)
     : file_(file), label_(std::move(label)), in_(kChunk), out_(kChunk) {
-  const std::uint64_t size = file_.Size();
+  DirectoryPlace place = ReadEndRecord();
+  if (place.end_offset >= kZip64LocatorSize) ReadZip64EndRecord(place);
+  if (place.split) {
+    throw Failure(kZipErrorKind, "Pacote zip " + paths::Quoted(label_) +
+                                     " dividido em várias partes, o que não é suportado.");
+  }
+  if (place.offset > place.limit || place.size > place.limit - place.offset) {
+    Damaged("o diretório central está fora do arquivo (arquivo truncado)");
+  }
+  directory_offset_ = place.offset;
+  ReadCentralDirectory(place);
+}
 
+Archive::DirectoryPlace Archive::ReadEndRecord() {
   // The end of central directory record: the last one whose comment fits in the archive.
+  const std::uint64_t size = file_.Size();
   const std::size_t tail_size =
       static_cast<std::size_t>(std::min<std::uint64_t>(size, kEndSize + kMaxCommentSize));
   std::vector<unsigned char> tail(tail_size);
@@ -133,106 +145,106 @@ Archive::Archive(InputFile& file, std::string label)
     Damaged("o fim do diretório central não foi encontrado (arquivo truncado ou que não é zip)");
   }
   const unsigned char* end = &tail[end_at];
-  const std::uint64_t end_offset = tail_offset + end_at;
-  std::uint64_t count = U16(end + 10);
-  std::uint64_t directory_size = U32(end + 12);
-  directory_offset_ = U32(end + 16);
-  std::uint64_t directory_limit = end_offset;
-  bool split = U16(end + 4) != 0 || U16(end + 6) != 0;
+  DirectoryPlace place;
+  place.end_offset = tail_offset + end_at;
+  place.count = U16(end + 10);
+  place.size = U32(end + 12);
+  place.offset = U32(end + 16);
+  place.limit = place.end_offset;
+  place.split = U16(end + 4) != 0 || U16(end + 6) != 0;
+  return place;
+}
 
-  // Zip64: a locator right before that record points to the Zip64 end record.
-  if (end_offset >= kZip64LocatorSize) {
-    unsigned char locator[kZip64LocatorSize];
-    if (!ReadExactly(file_, end_offset - kZip64LocatorSize, locator, sizeof locator)) {
-      Damaged("leitura incompleta");
-    }
-    if (U32(locator) == kZip64LocatorSignature) {
-      const std::uint64_t record_offset = U64(locator + 8);
-      unsigned char record[kZip64EndSize];
-      if (end_offset < kZip64LocatorSize + kZip64EndSize ||
-          record_offset > end_offset - kZip64LocatorSize - kZip64EndSize ||
-          !ReadExactly(file_, record_offset, record, sizeof record) ||
-          U32(record) != kZip64EndSignature) {
-        Damaged("o registro Zip64 do fim do diretório central não foi encontrado");
-      }
-      split = split || U32(record + 16) != 0 || U32(record + 20) != 0;
-      count = U64(record + 32);
-      directory_size = U64(record + 40);
-      directory_offset_ = U64(record + 48);
-      directory_limit = record_offset;
-    }
+void Archive::ReadZip64EndRecord(DirectoryPlace& place) {
+  // A locator right before the end record points to the Zip64 end record, whose values count.
+  unsigned char locator[kZip64LocatorSize];
+  if (!ReadExactly(file_, place.end_offset - kZip64LocatorSize, locator, sizeof locator)) {
+    Damaged("leitura incompleta");
   }
-  if (split) {
-    throw Failure(kZipErrorKind, "Pacote zip " + Quoted(label_) +
-                                     " dividido em várias partes, o que não é suportado.");
+  if (U32(locator) != kZip64LocatorSignature) return;
+  const std::uint64_t record_offset = U64(locator + 8);
+  unsigned char record[kZip64EndSize];
+  if (place.end_offset < kZip64LocatorSize + kZip64EndSize ||
+      record_offset > place.end_offset - kZip64LocatorSize - kZip64EndSize ||
+      !ReadExactly(file_, record_offset, record, sizeof record) ||
+      U32(record) != kZip64EndSignature) {
+    Damaged("o registro Zip64 do fim do diretório central não foi encontrado");
   }
-  if (directory_offset_ > directory_limit || directory_size > directory_limit - directory_offset_) {
-    Damaged("o diretório central está fora do arquivo (arquivo truncado)");
-  }
+  place.split = place.split || U32(record + 16) != 0 || U32(record + 20) != 0;
+  place.count = U64(record + 32);
+  place.size = U64(record + 40);
+  place.offset = U64(record + 48);
+  place.limit = record_offset;
+}
 
-  // The central directory, entry by entry.
-  std::vector<unsigned char> directory(static_cast<std::size_t>(directory_size));
-  if (!ReadExactly(file_, directory_offset_, directory.data(), directory.size())) {
+void Archive::ReadCentralDirectory(const DirectoryPlace& place) {
+  std::vector<unsigned char> directory(static_cast<std::size_t>(place.size));
+  if (!ReadExactly(file_, place.offset, directory.data(), directory.size())) {
     Damaged("leitura incompleta do diretório central");
   }
-  std::size_t at = 0;
-  while (at < directory.size()) {
-    if (directory.size() - at < kCentralHeaderSize || U32(&directory[at]) != kCentralHeaderSignature) {
+  for (std::size_t at = 0; at < directory.size();) {
+    if (directory.size() - at < kCentralHeaderSize ||
+        U32(&directory[at]) != kCentralHeaderSignature) {
       Damaged("o diretório central está danificado");
     }
     const unsigned char* h = &directory[at];
-    const std::size_t name_size = U16(h + 28), extra_size = U16(h + 30), comment_size = U16(h + 32);
-    const std::size_t record_size = kCentralHeaderSize + name_size + extra_size + comment_size;
+    const std::size_t record_size = kCentralHeaderSize + U16(h + 28) + U16(h + 30) + U16(h + 32);
     if (directory.size() - at < record_size) Damaged("o diretório central está danificado");
-    const unsigned char* extra = h + kCentralHeaderSize + name_size;
-
-    Entry entry;
-    entry.flags = U16(h + 8);
-    entry.method = U16(h + 10);
-    entry.crc32 = U32(h + 16);
-    entry.compressed_size = U32(h + 20);
-    entry.uncompressed_size = U32(h + 24);
-    entry.local_header_offset = U32(h + 42);
-    entry.name = DecodeName(std::string(reinterpret_cast<const char*>(h + kCentralHeaderSize),
-                                        name_size),
-                            entry.flags);
-
-    // Zip64 extra field: the 64-bit values of the fields that hold all ones, in this order.
-    std::uint64_t* wide[] = {&entry.uncompressed_size, &entry.compressed_size,
-                             &entry.local_header_offset};
-    for (std::size_t field = 0; field + 4 <= extra_size;) {
-      std::uint16_t id = U16(extra + field), size = U16(extra + field + 2);
-      if (field + 4 + size > extra_size) break;  // a malformed field that is not ours
-      if (id == kZip64ExtraId) {
-        std::size_t value = field + 4;
-        for (std::uint64_t* target : wide) {
-          if (*target != 0xFFFFFFFF) continue;
-          if (value + 8 > field + 4 + size) Damaged("o campo Zip64 da entrada está incompleto");
-          *target = U64(extra + value);
-          value += 8;
-        }
-      }
-      field += 4 + size;
-    }
-
-    if (entry.flags & (kFlagEncrypted | kFlagStrongEncryption)) {
-      throw Failure(kZipErrorKind, "Pacote zip " + Quoted(label_) + ": a entrada " +
-                                       Quoted(PrintableName(entry.name)) +
-                                       " é cifrada e não pode ser extraída.");
-    }
-    if (entry.method != kMethodStored && entry.method != kMethodDeflated) {
-      throw Failure(kZipErrorKind, "Pacote zip " + Quoted(label_) + ": a entrada " +
-                                       Quoted(PrintableName(entry.name)) +
-                                       " usa um método de compressão não suportado (" +
-                                       std::to_string(entry.method) + ").");
-    }
-    if (entry.method == kMethodStored && entry.compressed_size != entry.uncompressed_size) {
-      Damaged("os tamanhos da entrada " + Quoted(PrintableName(entry.name)) + " não conferem");
-    }
-    entries_.push_back(std::move(entry));
+    entries_.push_back(ReadDirectoryEntry(h));
     at += record_size;
   }
-  if (entries_.size() != count) Damaged("o número de entradas do diretório central não confere");
+  if (entries_.size() != place.count) {
+    Damaged("o número de entradas do diretório central não confere");
+  }
+}
+
+Entry Archive::ReadDirectoryEntry(const unsigned char* h) const {
+  const std::size_t name_size = U16(h + 28), extra_size = U16(h + 30);
+  const unsigned char* extra = h + kCentralHeaderSize + name_size;
+  Entry entry;
+  entry.flags = U16(h + 8);
+  entry.method = U16(h + 10);
+  entry.crc32 = U32(h + 16);
+  entry.compressed_size = U32(h + 20);
+  entry.uncompressed_size = U32(h + 24);
+  entry.local_header_offset = U32(h + 42);
+  entry.name = DecodeName(
+      std::string(reinterpret_cast<const char*>(h + kCentralHeaderSize), name_size), entry.flags);
+
+  // Zip64 extra field: the 64-bit values of the fields that hold all ones, in this order.
+  std::uint64_t* wide[] = {&entry.uncompressed_size, &entry.compressed_size,
+                           &entry.local_header_offset};
+  for (std::size_t field = 0; field + 4 <= extra_size;) {
+    std::uint16_t id = U16(extra + field), field_size = U16(extra + field + 2);
+    if (field + 4 + field_size > extra_size) break;  // a malformed field that is not ours
+    if (id == kZip64ExtraId) {
+      std::size_t value = field + 4;
+      for (std::uint64_t* target : wide) {
+        if (*target != 0xFFFFFFFF) continue;
+        if (value + 8 > field + 4 + field_size) {
+          Damaged("o campo Zip64 da entrada está incompleto");
+        }
+        *target = U64(extra + value);
+        value += 8;
+      }
+    }
+    field += 4 + field_size;
+  }
+
+  const std::string shown = paths::Quoted(PrintableName(entry.name));
+  if (entry.flags & (kFlagEncrypted | kFlagStrongEncryption)) {
+    throw Failure(kZipErrorKind, "Pacote zip " + paths::Quoted(label_) + ": a entrada " + shown +
+                                     " é cifrada e não pode ser extraída.");
+  }
+  if (entry.method != kMethodStored && entry.method != kMethodDeflated) {
+    throw Failure(kZipErrorKind, "Pacote zip " + paths::Quoted(label_) + ": a entrada " + shown +
+                                     " usa um método de compressão não suportado (" +
+                                     std::to_string(entry.method) + ").");
+  }
+  if (entry.method == kMethodStored && entry.compressed_size != entry.uncompressed_size) {
+    Damaged("os tamanhos da entrada " + shown + " não conferem");
+  }
+  return entry;
 }
 
 std::uint64_t Archive::DataStart(const Entry& entry) {
@@ -240,13 +252,13 @@ std::uint64_t Archive::DataStart(const Entry& entry) {
   if (entry.local_header_offset > directory_offset_ ||
       !ReadExactly(file_, entry.local_header_offset, header, sizeof header) ||
       U32(header) != kLocalHeaderSignature) {
-    Damaged("o cabeçalho local da entrada " + Quoted(PrintableName(entry.name)) +
+    Damaged("o cabeçalho local da entrada " + paths::Quoted(PrintableName(entry.name)) +
             " não foi encontrado");
   }
   const std::uint64_t start = entry.local_header_offset + kLocalHeaderSize + U16(header + 26) +
                               U16(header + 28);
   if (start > directory_offset_ || entry.compressed_size > directory_offset_ - start) {
-    Damaged("os dados da entrada " + Quoted(PrintableName(entry.name)) +
+    Damaged("os dados da entrada " + paths::Quoted(PrintableName(entry.name)) +
             " ultrapassam o seu espaço no arquivo");
   }
   return start;
@@ -266,8 +278,8 @@ void Archive::CheckLayout() {
             [](const Span& a, const Span& b) { return a.begin < b.begin; });
   for (std::size_t i = 1; i < spans.size(); ++i) {
     if (spans[i].begin < spans[i - 1].end) {
-      Damaged("os dados das entradas " + Quoted(PrintableName(spans[i - 1].entry->name)) + " e " +
-              Quoted(PrintableName(spans[i].entry->name)) + " se sobrepõem");
+      Damaged("os dados das entradas " + paths::Quoted(PrintableName(spans[i - 1].entry->name)) + " e " +
+              paths::Quoted(PrintableName(spans[i].entry->name)) + " se sobrepõem");
     }
   }
 }
@@ -286,7 +298,7 @@ void Archive::CopyStored(const Entry& entry, std::uint64_t offset, OutputFile& o
   for (std::uint64_t left = entry.compressed_size; left > 0;) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, in_.size()));
     if (!ReadExactly(file_, offset, in_.data(), n)) {
-      Damaged("os dados da entrada " + Quoted(PrintableName(entry.name)) + " estão truncados");
+      Damaged("os dados da entrada " + paths::Quoted(PrintableName(entry.name)) + " estão truncados");
     }
     crc = crc32(crc, in_.data(), static_cast<uInt>(n));
     out.Write(in_.data(), n);
@@ -294,7 +306,7 @@ void Archive::CopyStored(const Entry& entry, std::uint64_t offset, OutputFile& o
     left -= n;
   }
   if (crc != entry.crc32) {
-    Damaged("o CRC-32 da entrada " + Quoted(PrintableName(entry.name)) + " não confere");
+    Damaged("o CRC-32 da entrada " + paths::Quoted(PrintableName(entry.name)) + " não confere");
   }
 }
 
@@ -308,7 +320,7 @@ void Archive::CopyDeflated(const Entry& entry, std::uint64_t offset, OutputFile&
     ~End() { inflateEnd(s); }
   } end{&stream};
 
-  const std::string name = Quoted(PrintableName(entry.name));
+  const std::string name = paths::Quoted(PrintableName(entry.name));
   uLong crc = crc32(0, Z_NULL, 0);
   std::uint64_t in_left = entry.compressed_size, written = 0;
   for (;;) {

@@ -52,6 +52,20 @@ class Archive {
   void CopyContent(const Entry& entry, OutputFile& out);
 
  private:
+  /// Where the central directory lies, as the end records give it.
+  struct DirectoryPlace {
+    std::uint64_t end_offset = 0;  // of the end of central directory record
+    std::uint64_t count = 0;       // entries
+    std::uint64_t size = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t limit = 0;       // the directory ends before this offset
+    bool split = false;            // the archive names other disks
+  };
+  DirectoryPlace ReadEndRecord();
+  void ReadZip64EndRecord(DirectoryPlace& place);
+  void ReadCentralDirectory(const DirectoryPlace& place);
+  Entry ReadDirectoryEntry(const unsigned char* header) const;
+
   std::uint64_t DataStart(const Entry& entry);
   void CopyStored(const Entry& entry, std::uint64_t offset, OutputFile& out);
   void CopyDeflated(const Entry& entry, std::uint64_t offset, OutputFile& out);
