@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is needed, then builds and runs every test: the unit tests (native) and the
-# integration tests of Updater.exe under Wine.
+# Installs what is needed, then builds and runs every test: the unit tests (native, strict and
+# under the sanitizers) and the integration tests of Updater.exe under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
-cmake --preset native
-cmake --build --preset native -j "$jobs"
-ctest --preset native -j "$jobs"
+# The unit tests twice: with more warnings as errors, and under the address and undefined
+# behaviour sanitizers.
+for preset in strict sanitize; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows

@@ -107,7 +107,7 @@ class FakeInputFile : public InputFile {
   std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
     if (offset >= bytes_.size()) return 0;
     std::size_t n = std::min<std::uint64_t>(size, bytes_.size() - offset);
-    std::memcpy(buffer, bytes_.data() + offset, n);
+    if (n > 0) std::memcpy(buffer, bytes_.data() + offset, n);  // an empty read may have no buffer
     return n;
   }
 
