@@ -18,6 +18,7 @@
 #include <string>
 
 #include "funcoes.h"
+#include "host/path_parts.h"
 #include "host/windows_host.h"
 
 namespace {
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
   const int children = argc > 2 ? std::atoi(argv[2]) : 3;
   const unsigned long long bytes = mebibytes * 1024 * 1024;
   const std::string command =
-      "\"" + ProgramFolder() + "\\bench_writer.exe\" " + std::to_string(bytes);
+      updater::paths::Quoted(ProgramFolder() + "\\bench_writer.exe") + " " + std::to_string(bytes);
 
   updater::WindowsHost host;
   updater::Context ctx(host);
@@ -128,9 +129,11 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "children captured:               %8.3f s\n", run_seconds);
   std::fprintf(stderr, "run log saved:                   %8.3f s\n", save_seconds);
   std::fprintf(stderr, "peak working set:                %8.1f MiB = %.2f x output  (goal <= 2)\n",
-               memory.PeakWorkingSetSize / 1048576.0, memory.PeakWorkingSetSize / output);
+               static_cast<double>(memory.PeakWorkingSetSize) / 1048576.0,
+               static_cast<double>(memory.PeakWorkingSetSize) / output);
   std::fprintf(stderr, "peak pagefile usage:             %8.1f MiB = %.2f x output\n",
-               memory.PeakPagefileUsage / 1048576.0, memory.PeakPagefileUsage / output);
+               static_cast<double>(memory.PeakPagefileUsage) / 1048576.0,
+               static_cast<double>(memory.PeakPagefileUsage) / output);
   std::fprintf(stderr, "log file: %s\n",
                same ? "every entry and CR LF, byte for byte" : "DIFFERS from the entries");
   return same ? 0 : 1;

@@ -113,8 +113,10 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "time ratio runner / 255-byte drain: %8.2f\n",
                runner_seconds / small_drain_seconds);
   std::fprintf(stderr, "peak working set:                %8.1f MiB = %.2f x output  (goal <= 2.5)\n",
-               memory.PeakWorkingSetSize / 1048576.0, memory.PeakWorkingSetSize / output);
+               static_cast<double>(memory.PeakWorkingSetSize) / 1048576.0,
+               static_cast<double>(memory.PeakWorkingSetSize) / output);
   std::fprintf(stderr, "peak pagefile usage:             %8.1f MiB = %.2f x output\n",
-               memory.PeakPagefileUsage / 1048576.0, memory.PeakPagefileUsage / output);
+               static_cast<double>(memory.PeakPagefileUsage) / 1048576.0,
+               static_cast<double>(memory.PeakPagefileUsage) / output);
   return drained == bytes && drained_small == bytes && recorded == bytes ? 0 : 1;
 }
