@@ -18,4 +18,10 @@ inline std::string Trim(const std::string& text) {
 
 inline bool IsBlank(const std::string& text) { return Trim(text).empty(); }
 
+/// The text without its trailing characters whose code is 32 or below (a line end, blanks).
+inline std::string TrimEnd(std::string text) {
+  while (!text.empty() && IsTrimmed(text.back())) text.pop_back();
+  return text;
+}
+
 }  // namespace updater

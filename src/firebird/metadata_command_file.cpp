@@ -6,11 +6,11 @@
 #include "firebird/secret_files.h"
 #include "firebird/text_lines.h"
 #include "funcoes.h"
+#include "program_files.h"
 
 namespace updater {
 namespace {
 
-constexpr const char kCommandFilePrefix[] = "Comando_";
 
 // What follows every fragment of the line. Inside the script's quoted strings the blanks become
 // part of those strings, which IBEScript accepts.

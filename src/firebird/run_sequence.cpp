@@ -18,6 +18,7 @@
 #include "funcoes.h"
 #include "host/firebird_kits.h"
 #include "host/path_parts.h"
+#include "program_files.h"
 
 namespace updater {
 namespace {
@@ -42,7 +43,6 @@ constexpr const char kIndexScript[] = "ScriptRecriarIndices.sql";
 constexpr const char kRemoveIndicesScript[] = "ScriptRemovendoIndices.sql";
 constexpr const char kCreateDomainsScript[] = "ScriptCriacaoDomains.sql";
 constexpr const char kAlterDomainsScript[] = "ScriptAlterandoTodosDominios.sql";
-constexpr const char kBackupFileName[] = "VG_BACKUP_FILE.FBK";
 constexpr const char kFirstSysdbaAlias[] = "employee";
 
 // Messages of the sequence's own checks.

@@ -8,6 +8,7 @@
 #include "firebird/secret_files.h"
 #include "firebird/text_lines.h"
 #include "funcoes.h"
+#include "program_files.h"
 #include "host/firebird_kits.h"
 
 namespace updater {
@@ -26,8 +27,6 @@ constexpr const char kClosingNoticeTail[] =
     "padrão de acesso do sistema.";
 
 // Files.
-constexpr const char kSysdbaScript[] = "__temp1.dat";
-constexpr const char kPrivilegesScript[] = "__temp.dat";
 constexpr const char kProcedureScript[] = "ScriptCriaProcedurePrivileges.sql";
 constexpr const char kAliasFile[] = "databases.conf";
 constexpr const char kDatabaseNamePlaceholder[] = "###DATABASENAME###";
@@ -145,7 +144,7 @@ void TFuncoes::CriaSYSDBA(Context& ctx, const std::string& ADatabaseName, const 
   Announce(ctx, kCreatingSysdba);
   TextLines& lines = ScriptList(ctx);
   lines.SetText(SysdbaStatement(APass));
-  SecretScript script(ctx, InAppDir(ctx, kSysdbaScript));
+  SecretScript script(ctx, InAppDir(ctx, kSysdbaScriptName));
   script.Save(lines);
   Run(ctx, kits::IsqlLocalCommand(ctx.state.InstallRoot, ADatabaseName, script.path()));
   script.Delete();
@@ -177,7 +176,7 @@ void TFuncoes::BuildPrivileges(Context& ctx) {
   TextLines& lines = ScriptList(ctx);
   lines.SetText(PrivilegesLine(ctx.credentials));
   if (state.Option != 3) lines.SetText(lines.Text() + kInfoClienteUpdate);
-  SecretScript script(ctx, InAppDir(ctx, kPrivilegesScript));
+  SecretScript script(ctx, InAppDir(ctx, kPrivilegesScriptName));
   script.Save(lines);
   Run(ctx, kits::IsqlServerCommand(state.InstallRoot, kits::Kit::Firebird30, state.DatabaseName,
                                    ctx.credentials.SysdbaPassword, script.path()));

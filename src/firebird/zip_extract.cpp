@@ -11,6 +11,7 @@
 #include "failure.h"
 #include "firebird/zip_reader.h"
 #include "funcoes.h"
+#include "wizard/file_names.h"
 #include "host/path_parts.h"
 
 namespace updater {
@@ -27,18 +28,11 @@ constexpr std::string_view kDeviceNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$
 constexpr std::string_view kNumberedDevices[] = {"COM", "LPT"};
 constexpr std::string_view kSuperscriptDigits[] = {"\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
 
-std::string AsciiUpper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 // A device name stands for the device whatever its extension and trailing blanks.
 bool IsDeviceName(std::string_view component) {
   std::string_view stem = component.substr(0, component.find('.'));
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
-  const std::string upper = AsciiUpper(stem);
+  const std::string upper = UpperAscii(std::string(stem));
   for (std::string_view device : kDeviceNames)
     if (upper == device) return true;
   for (std::string_view prefix : kNumberedDevices) {

@@ -9,6 +9,7 @@
 
 #include "funcoes.h"
 #include "run_lock.h"
+#include "trim.h"
 
 namespace updater {
 namespace {
@@ -24,8 +25,7 @@ constexpr std::size_t kMostBytesPerRead = kReadBufferSize - 1;
 
 /// The system text without its trailing blanks, control characters and full stops.
 std::string TrimmedSystemText(std::string text) {
-  while (!text.empty() &&
-         (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.')) {
+  for (text = TrimEnd(text); !text.empty() && text.back() == '.'; text = TrimEnd(text)) {
     text.pop_back();
   }
   return text;

@@ -5,6 +5,7 @@
 
 #include "failure.h"
 #include "funcoes.h"
+#include "host/system_text.h"
 
 namespace updater {
 namespace {
@@ -12,10 +13,8 @@ namespace {
 /// The failure that reports an operating-system error by its last-error code.
 Failure OsFailure(Host& host, std::uint32_t code) {
   if (code == 0) return Failure(kOsErrorKind, "A call to an OS function failed");
-  std::string text = host.SystemMessage(code);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.pop_back();
   return Failure(kOsErrorKind,
-                 "System Error.  Code: " + std::to_string(code) + ".\r\n" + text);
+                 "System Error.  Code: " + std::to_string(code) + ".\r\n" + SystemText(host, code));
 }
 
 }  // namespace

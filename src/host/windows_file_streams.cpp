@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/file_errors.h"
+#include "host/system_text.h"
 #include "host/windows_text.h"
 
 namespace updater {
@@ -15,13 +16,6 @@ namespace {
 
 constexpr std::size_t kWriteBufferSize = 256 * 1024;
 constexpr DWORD kLargestTransfer = 1 << 30;
-
-// The system's text for an error code without its line end, as the file layer shows it.
-std::string SystemText(WindowsHost& host, DWORD code) {
-  std::string text = host.SystemMessage(code);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
-  return text;
-}
 
 class WindowsInputFile : public InputFile {
  public:

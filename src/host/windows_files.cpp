@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/file_errors.h"
+#include "host/system_text.h"
 #include "host/windows_host.h"
 #include "host/windows_text.h"
 
@@ -37,13 +38,6 @@ bool IsDotEntry(const wchar_t* name) {
          (name[0] == L'.' && name[1] == L'.' && name[2] == L'\0');
 }
 
-/// The system's message text for an error code, without its line end, as the file failures
-/// carry it.
-std::string ErrorText(WindowsHost& host, DWORD code) {
-  std::string text = host.SystemMessage(code);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
-  return text;
-}
 
 }  // namespace
 
@@ -107,13 +101,13 @@ std::vector<std::string> WindowsHost::ListFiles(const std::string& folder,
 std::string WindowsHost::ReadWholeFile(const std::string& path) {
   FileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) throw FileOpenFailure(path, ErrorText(*this, ::GetLastError()));
+  if (!file.valid()) throw FileOpenFailure(path, SystemText(*this, ::GetLastError()));
   std::string bytes;
   char buffer[64 * 1024];
   for (;;) {
     DWORD read = 0;
     if (!::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) {
-      throw FileOpenFailure(path, ErrorText(*this, ::GetLastError()));
+      throw FileOpenFailure(path, SystemText(*this, ::GetLastError()));
     }
     if (read == 0) break;
     bytes.append(buffer, read);
@@ -124,14 +118,14 @@ std::string WindowsHost::ReadWholeFile(const std::string& path) {
 void WindowsHost::WriteWholeFile(const std::string& path, const std::string& bytes) {
   FileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) throw FileCreateFailure(path, ErrorText(*this, ::GetLastError()));
+  if (!file.valid()) throw FileCreateFailure(path, SystemText(*this, ::GetLastError()));
   std::size_t written_so_far = 0;
   while (written_so_far < bytes.size()) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written_so_far, 1 << 20));
     DWORD written = 0;
     if (!::WriteFile(file.get(), bytes.data() + written_so_far, chunk, &written, nullptr) ||
         written == 0) {
-      throw FileWriteFailure(path, ErrorText(*this, ::GetLastError()));
+      throw FileWriteFailure(path, SystemText(*this, ::GetLastError()));
     }
     written_so_far += written;
   }

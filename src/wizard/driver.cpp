@@ -21,14 +21,13 @@
 #include "wizard/dialogue.h"
 #include "wizard/interruption.h"
 #include "host/path_parts.h"
+#include "program_files.h"
 
 namespace updater {
 namespace {
 
 constexpr const char* kFirebirdStartWord = "FIREBIRD";
 constexpr const char* kFirebirdStartOption = "1";
-// The SYSDBA and privileges scripts hold passwords: a failed run must not leave them behind.
-constexpr const char* kScriptFiles[] = {"__temp1.dat", "__temp.dat"};
 constexpr const char* kOutOfMemoryKind = "EOutOfMemory";
 
 void ShowLines(Host& host, const std::vector<std::string>& lines) {
@@ -115,7 +114,7 @@ void WaitForEnterIgnoringFailure(Host& host) noexcept {
 }
 
 void DeleteScriptFiles(Context& ctx) noexcept {
-  for (const char* name : kScriptFiles) {
+  for (const char* name : kPasswordScriptNames) {  // a failed run leaves none behind
     try {
       DeleteSecretFile(ctx, AppDirFile(ctx.state.AppDir, name));
     } catch (...) {

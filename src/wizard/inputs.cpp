@@ -20,6 +20,7 @@
 #include "failure.h"
 #include "funcoes.h"
 #include "host/path_parts.h"
+#include "program_files.h"
 #include "wizard/file_names.h"
 #include "trim.h"
 
@@ -73,9 +74,6 @@ constexpr const char kDatabaseMissing[] = "Arquivo do banco de dados inexistente
 // Step E.
 constexpr const char kInstallRootMissing[] =
     "A instalação do Firebird 2.1 não foi encontrada no registro do windows e nos locais padrão!";
-
-// Step F.
-constexpr const char kBackupFileName[] = "VG_BACKUP_FILE.FBK";
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "program_files.h"
 #include "run_lock.h"
 #include "wizard/app_dir_file.h"
 #include "wizard/file_names.h"
@@ -14,11 +15,8 @@ constexpr const char kInterrupted[] = "Execução interrompida.";
 constexpr const char kLeftFilesRemoved[] =
     "Arquivos temporários de uma execução interrompida removidos: ";
 
-// The files that hold passwords, as the security procedures and the run sequence name them.
-constexpr const char* kScriptFiles[] = {"__temp.dat", "__temp1.dat"};
-constexpr const char kCommandFilePattern[] = "Comando_*.sql";
-constexpr const char kCommandFilePrefix[] = "COMANDO_";  // compared in capitals
-constexpr const char kCommandFileExtension[] = ".SQL";
+// The command files of the metadata extraction, found by the system's search.
+const std::string kCommandFilePattern = std::string(kCommandFilePrefix) + "*" + kCommandFileExtension;
 
 // A tool that is being ended may still hold its script open for a moment.
 constexpr int kDeleteAttempts = 20;
@@ -35,7 +33,8 @@ void DeleteNow(Host& host, const std::string& path) {
 /// really have the form count.
 bool IsCommandFileName(const std::string& name) {
   const std::string upper = UpperAscii(name);
-  const std::string prefix = kCommandFilePrefix, extension = kCommandFileExtension;
+  const std::string prefix = UpperAscii(kCommandFilePrefix);
+  const std::string extension = UpperAscii(kCommandFileExtension);
   return upper.size() >= prefix.size() + extension.size() && upper.rfind(prefix, 0) == 0 &&
          upper.compare(upper.size() - extension.size(), extension.size(), extension) == 0;
 }
@@ -67,7 +66,7 @@ InterruptionWatch::~InterruptionWatch() { host_.OnInterrupt(nullptr); }
 void RemoveLeftSecretFiles(Context& ctx) {
   Host& host = ctx.host;
   const std::string& folder = ctx.state.AppDir;
-  std::vector<std::string> names(std::begin(kScriptFiles), std::end(kScriptFiles));
+  std::vector<std::string> names(std::begin(kPasswordScriptNames), std::end(kPasswordScriptNames));
   for (const std::string& name : host.ListFiles(folder, kCommandFilePattern))
     if (IsCommandFileName(name)) names.push_back(name);
   int removed = 0;

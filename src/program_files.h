@@ -1,0 +1,20 @@
+#pragma once
+
+// The fixed names of the files the program writes for the tools, and of the backup it has gbak
+// write. Those marked as holding a password never outlive the tool that reads them.
+
+namespace updater {
+
+/// The SYSDBA script `{AppDir}\__temp1.dat` (holds a password).
+inline constexpr const char kSysdbaScriptName[] = "__temp1.dat";
+/// The privileges script `{AppDir}\__temp.dat` (holds passwords).
+inline constexpr const char kPrivilegesScriptName[] = "__temp.dat";
+/// Both scripts that hold passwords.
+inline constexpr const char* kPasswordScriptNames[] = {kSysdbaScriptName, kPrivilegesScriptName};
+/// The IBEScript command files: "Comando_" + the metadata file's name, a ".sql" (holds a password).
+inline constexpr const char kCommandFilePrefix[] = "Comando_";
+inline constexpr const char kCommandFileExtension[] = ".sql";
+/// The backup beside the database that both restores read.
+inline constexpr const char kBackupFileName[] = "VG_BACKUP_FILE.FBK";
+
+}  // namespace updater
