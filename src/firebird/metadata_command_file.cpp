@@ -6,11 +6,11 @@
 #include "firebird/secret_files.h"
 #include "firebird/text_lines.h"
 #include "funcoes.h"
+#include "host/firebird_kits.h"
 #include "program_files.h"
 
 namespace updater {
 namespace {
-
 
 // What follows every fragment of the line. Inside the script's quoted strings the blanks become
 // part of those strings, which IBEScript accepts.
@@ -30,7 +30,8 @@ std::string InsideScriptString(const std::string& value) {
 std::string CommandLineText(const RunState& state, const Credentials& credentials,
                             const std::string& output_name) {
   const std::string database = InsideScriptString(state.DatabaseName);
-  const std::string install_root = InsideScriptString(state.InstallRoot);
+  const std::string client_library =
+      InsideScriptString(kits::Firebird21ClientLibrary(state.InstallRoot));
   const std::string app_dir = InsideScriptString(state.AppDir);
   const std::string password = InsideScriptString(credentials.LegacySysdbaPassword);
   const std::string output = InsideScriptString(output_name);
@@ -45,8 +46,8 @@ std::string CommandLineText(const RunState& state, const Credentials& credential
       "ibec_progress(LogLine);",
       "end';",
       "DB = ibec_CreateConnection(__ctInterBase,",
-      "'DBName=\"127.0.0.1/3052:" + database + "\";",
-      "ClientLib=\"" + install_root + "\\Firebird_2_1\\bin\\fbclient.dll\";",
+      std::string("'DBName=\"") + kits::kFirebird21Endpoint + database + "\";",
+      "ClientLib=\"" + client_library + "\";",
       "User=SYSDBA; Password=" + password + "; Names=NONE; SqlDialect=3');",
       "try",
       "ibec_ExtractMetadata(DB, '" + app_dir + "\\" + output + "',",

@@ -91,7 +91,7 @@ struct Sequence {
   }
   // Runs IBEScript on the command file and deletes it as soon as the tool has returned.
   void RunIbeScript() {
-    Run(0, "IBEScript.exe " + pending_command_file);
+    Run(0, kits::IbeScriptCommand(pending_command_file));
     DeleteSecretFile(ctx, pending_command_file);
     pending_command_file.clear();
   }
@@ -185,8 +185,7 @@ const Step kSteps[] = {
     {28, kOpts24, When::Always,
      "Executando ZuZudu para extrair as diferenças entre os 2 metadatas", kSameText,
      [](Sequence& s) {
-       s.Run(0, std::string("ZuZudu.exe ") + kMetadataOriginal + " " + kMetadataModified + " " +
-                    kIndexScript);
+       s.Run(0, kits::ZuZuduCommand(kMetadataOriginal, kMetadataModified, kIndexScript));
      }, 0},
     {29, kOpts24, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Require(kIndexScript, kNoIndexScript); }, 0},

@@ -80,4 +80,17 @@ std::string IsqlLocalCommand(const std::string& install_root, const std::string&
          " -i " + script;
 }
 
+std::string Firebird21ClientLibrary(const std::string& install_root) {
+  return ToolFolder(install_root, Kit::Firebird21) + "fbclient.dll";
+}
+
+std::string IbeScriptCommand(const std::string& command_file) {
+  return "IBEScript.exe " + command_file;
+}
+
+std::string ZuZuduCommand(const std::string& original, const std::string& modified,
+                          const std::string& script) {
+  return "ZuZudu.exe " + original + " " + modified + " " + script;
+}
+
 }  // namespace updater::kits

@@ -47,6 +47,17 @@ std::string RestoreCommand(const std::string& install_root, Kit kit, const std::
 /// kit's server (2.1: port 3052, 3.0: port 3053).
 std::string IsqlServerCommand(const std::string& install_root, Kit kit, const std::string& database,
                               const std::string& password, const std::string& script);
+/// The Firebird 2.1 client library the metadata extraction connects through:
+/// "{InstallRoot}\Firebird_2_1\bin\fbclient.dll".
+std::string Firebird21ClientLibrary(const std::string& install_root);
+
+/// "IBEScript.exe {command file}": the metadata extraction, by the tool's bare name.
+std::string IbeScriptCommand(const std::string& command_file);
+/// "ZuZudu.exe {original} {modified} {script}": the schema difference that writes the index
+/// re-creation script.
+std::string ZuZuduCommand(const std::string& original, const std::string& modified,
+                          const std::string& script);
+
 /// Local access to Firebird 3 without a password:
 /// "\"...\Firebird_3_0\isql.exe\" -user SYSDBA {database} -i {script}".
 std::string IsqlLocalCommand(const std::string& install_root, const std::string& database,
