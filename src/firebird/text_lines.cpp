@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "host/host.h"
-#include "host/text_codec.h"
+#include "text/text_codec.h"
 
 namespace updater {
 namespace {

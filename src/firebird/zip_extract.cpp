@@ -11,6 +11,7 @@
 #include "failure.h"
 #include "firebird/zip_reader.h"
 #include "funcoes.h"
+#include "text/text_codec.h"
 #include "wizard/file_names.h"
 #include "host/path_parts.h"
 
@@ -55,7 +56,7 @@ bool IsSafeComponent(std::string_view component) {
 
 // `path` is the entry's name with backslashes; a folder entry ends with one.
 bool IsSafePath(const std::string& path) {
-  if (path.empty() || path[0] == '\\' || !zip::IsWellFormedUtf8(path)) return false;
+  if (path.empty() || path[0] == '\\' || !codec::IsWellFormedUtf8(path)) return false;
   for (unsigned char c : path)
     if (c < 0x20 || c == 0x7F || kForbiddenCharacters.find(static_cast<char>(c)) != std::string_view::npos)
       return false;

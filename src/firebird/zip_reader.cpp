@@ -7,41 +7,9 @@
 
 #include "failure.h"
 #include "host/path_parts.h"
-#include "host/text_codec.h"
+#include "text/text_codec.h"
 
 namespace updater::zip {
-
-bool IsWellFormedUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    std::size_t length;
-    char32_t code;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, code = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = code << 6 | (next & 0x3F);
-    }
-    if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-        (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
-}
 
 namespace {
 
@@ -85,7 +53,7 @@ bool ReadExactly(InputFile& file, std::uint64_t offset, void* buffer, std::size_
 // code page that Windows' own zip tools use on a Portuguese system (850), whose accented words
 // are never well-formed UTF-8.
 std::string DecodeName(const std::string& raw, std::uint16_t flags) {
-  if ((flags & kFlagUtf8Name) || IsWellFormedUtf8(raw)) return raw;
+  if ((flags & kFlagUtf8Name) || codec::IsWellFormedUtf8(raw)) return raw;
   return codec::Cp850ToUtf8(raw);
 }
 

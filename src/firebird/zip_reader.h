@@ -23,10 +23,6 @@ struct Entry {
   std::uint64_t local_header_offset = 0;
 };
 
-/// Whether a text is well-formed UTF-8: no overlong forms (an overlong "." or "/" would pass
-/// for another character), no surrogates, nothing past U+10FFFF.
-bool IsWellFormedUtf8(const std::string& text);
-
 /// The name fit for a message: control characters written as \xNN.
 std::string PrintableName(const std::string& name);
 

@@ -13,7 +13,7 @@
 
 #include "failure.h"
 #include "funcoes.h"
-#include "host/text_codec.h"
+#include "text/text_codec.h"
 #include "trim.h"
 #include "wizard/app_dir_file.h"
 #include "wizard/file_names.h"

@@ -6,7 +6,7 @@
 
 #include "failure.h"
 #include "host/file_errors.h"
-#include "host/text_codec.h"
+#include "text/text_codec.h"
 
 namespace updater::testing {
 namespace {

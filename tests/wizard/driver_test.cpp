@@ -6,7 +6,7 @@
 #include "failure.h"
 #include "fake_host.h"
 #include "funcoes.h"
-#include "host/text_codec.h"
+#include "text/text_codec.h"
 #include "wizard/driver.h"
 
 namespace updater {

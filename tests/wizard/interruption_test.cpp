@@ -9,7 +9,7 @@
 
 #include "fake_host.h"
 #include "funcoes.h"
-#include "host/text_codec.h"
+#include "text/text_codec.h"
 
 namespace updater {
 namespace {

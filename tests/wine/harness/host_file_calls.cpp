@@ -17,7 +17,7 @@
 
 #include "failure.h"
 #include "funcoes.h"
-#include "host/text_codec.h"
+#include "text/text_codec.h"
 #include "host/windows_host.h"
 #include "host/windows_text.h"
 

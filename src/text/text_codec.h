@@ -6,9 +6,21 @@
 // of every file it writes can be tested natively; the system's own ANSI code page, whatever it
 // is, comes from the host (Host::Utf8ToAnsi).
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace updater::codec {
+
+/// Reads the UTF-8 sequence at `*at` into `*code_point` and moves `*at` past it; false, with
+/// nothing moved, where no well-formed sequence starts (a stray or missing continuation byte,
+/// an overlong form, a surrogate, anything past U+10FFFF). Every decoding of the program goes
+/// through here: an overlong "." or "/" must never pass for the character itself.
+bool DecodeNext(std::string_view utf8, std::size_t* at, char32_t* code_point);
+/// Whether the whole text is well-formed UTF-8.
+bool IsWellFormedUtf8(std::string_view text);
+
+/// In the conversions below, a byte that starts no well-formed sequence counts as U+FFFD.
 
 /// UTF-8 to code page 1252; a character that 1252 cannot hold becomes '?'.
 std::string Utf8ToCp1252(const std::string& utf8);

@@ -1,4 +1,4 @@
-#include "host/text_codec.h"
+#include "text/text_codec.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -53,6 +53,30 @@ TEST(TextCodec, CodePage850MatchesIconvInBothDirections) {
     EXPECT_EQ(codec::Utf8ToCp850(*expected), in);
   }
   EXPECT_EQ(codec::Utf8ToCp850("\xE2\x82\xAC"), "?");  // € has no place in 850
+}
+
+TEST(TextCodec, OnlyWellFormedUtf8DecodesAndEveryOtherByteStandsForOneUnknownCharacter) {
+  struct Case {
+    const char* what;
+    std::string utf8;
+    bool well_formed;
+    std::string cp1252;
+  };
+  const Case cases[] = {
+      {"ASCII and accents", "a\xC3\xA7\xC3\xA3o", true, "a\xE7\xE3o"},
+      {"a 1252 byte in the middle", "caf\xE9.sql ok", false, "caf?.sql ok"},
+      {"a sequence cut off at the end", "fim \xC3", false, "fim ?"},
+      {"an overlong dot", "\xC0\xAE", false, "??"},
+      {"an overlong three-byte slash", "\xE0\x80\xAF", false, "???"},
+      {"a surrogate", "\xED\xA0\x80", false, "???"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", false, "????"},
+      {"four bytes that 1252 cannot hold", "\xF0\x9F\x98\x80", true, "?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(codec::IsWellFormedUtf8(c.utf8), c.well_formed);
+    EXPECT_EQ(codec::Utf8ToCp1252(c.utf8), c.cp1252);
+  }
 }
 
 }  // namespace

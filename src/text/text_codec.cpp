@@ -1,4 +1,4 @@
-#include "host/text_codec.h"
+#include "text/text_codec.h"
 
 #include <cstdint>
 
@@ -45,27 +45,16 @@ constexpr char16_t kCp850High[128] = {
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// Code points of the text; a byte that starts no well-formed sequence stands for U+FFFD.
 std::u32string DecodeUtf8(const std::string& utf8) {
   std::u32string out;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    char32_t cp = 0xFFFD;
-    size_t len = 1;
-    if (c < 0x80) {
-      cp = c;
-    } else if ((c >> 5) == 0x6 && i + 1 < utf8.size()) {
-      cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-      len = 2;
-    } else if ((c >> 4) == 0xE && i + 2 < utf8.size()) {
-      cp = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-      len = 3;
-    } else if ((c >> 3) == 0x1E && i + 3 < utf8.size()) {
-      cp = ((c & 0x07) << 18) | ((utf8[i + 1] & 0x3F) << 12) | ((utf8[i + 2] & 0x3F) << 6) |
-           (utf8[i + 3] & 0x3F);
-      len = 4;
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    if (!DecodeNext(utf8, &i, &cp)) {
+      cp = 0xFFFD;
+      ++i;
     }
     out.push_back(cp);
-    i += len;
   }
   return out;
 }
@@ -116,6 +105,46 @@ std::string ToSingleByte(const std::string& utf8, const char16_t (&high)[128]) {
 }
 
 }  // namespace
+
+bool DecodeNext(std::string_view utf8, std::size_t* at, char32_t* code_point) {
+  const std::size_t i = *at;
+  const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+  std::size_t length;
+  char32_t cp;
+  if (lead < 0x80) {
+    *code_point = lead;
+    *at = i + 1;
+    return true;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, cp = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, cp = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, cp = lead & 0x07u;
+  } else {
+    return false;
+  }
+  if (i + length > utf8.size()) return false;
+  for (std::size_t k = 1; k < length; ++k) {
+    const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+    if ((next & 0xC0) != 0x80) return false;
+    cp = cp << 6 | (next & 0x3Fu);
+  }
+  if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return false;
+  }
+  *code_point = cp;
+  *at = i + length;
+  return true;
+}
+
+bool IsWellFormedUtf8(std::string_view text) {
+  char32_t cp = 0;
+  for (std::size_t i = 0; i < text.size();)
+    if (!DecodeNext(text, &i, &cp)) return false;
+  return true;
+}
 
 std::string Utf8ToCp1252(const std::string& utf8) { return ToSingleByte(utf8, kCp1252High); }
 std::string Cp1252ToUtf8(const std::string& bytes) { return FromSingleByte(bytes, kCp1252High); }
