@@ -8,6 +8,7 @@
 #include "funcoes.h"
 #include "host/firebird_kits.h"
 #include "program_files.h"
+#include "text/sql_text.h"
 
 namespace updater {
 namespace {
@@ -18,14 +19,7 @@ constexpr const char kBlankRun[] = "    ";
 
 // Every value goes into a single-quoted string of the script; a quote inside it is doubled so
 // that the string, and the script around it, stay as written (a folder such as C:\D'Avila).
-std::string InsideScriptString(const std::string& value) {
-  std::string out;
-  for (char c : value) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out;
-}
+std::string InsideScriptString(const std::string& value) { return DoubledQuotes(value); }
 
 std::string CommandLineText(const RunState& state, const Credentials& credentials,
                             const std::string& output_name) {

@@ -9,6 +9,7 @@
 #include "firebird/text_lines.h"
 #include "funcoes.h"
 #include "program_files.h"
+#include "text/sql_text.h"
 #include "host/firebird_kits.h"
 
 namespace updater {
@@ -37,16 +38,6 @@ constexpr const char kInfoClienteUpdate[] =
 constexpr unsigned kPauseBeforeServerStart = 1000;
 constexpr unsigned kPauseAfterServerStart = 500;
 constexpr std::uint16_t kHidden = 0;
-
-/// `text` as an SQL string literal: between single quotes, each quote inside doubled.
-std::string SqlLiteral(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
 
 std::string SysdbaStatement(const std::string& password) {
   return "create user SYSDBA password " + SqlLiteral(password) + ";";
