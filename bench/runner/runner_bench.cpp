@@ -16,28 +16,14 @@
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "funcoes.h"
 #include "host/windows_host.h"
 
 namespace {
 
-double Seconds() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-std::string ProgramFolder() {
-  char path[MAX_PATH];
-  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, n);
-  return folder.substr(0, folder.find_last_of('\\'));
-}
+using bench::ProgramFolder;
+using bench::Seconds;
 
 /// Starts `command` with the pipe set up as the runner sets it up, reads everything with reads of
 /// `read_size` bytes, waits; returns the number of bytes read.

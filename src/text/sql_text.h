@@ -18,6 +18,11 @@ inline std::string DoubledQuotes(const std::string& text) {
 }
 
 /// `text` as an SQL string literal: between single quotes, each quote inside doubled.
-inline std::string SqlLiteral(const std::string& text) { return "'" + DoubledQuotes(text) + "'"; }
+inline std::string SqlLiteral(const std::string& text) {
+  std::string literal = "'";
+  literal += DoubledQuotes(text);
+  literal += '\'';
+  return literal;
+}
 
 }  // namespace updater
