@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "failure.h"
+#include "memory_file.h"
 #include "zip_writer.h"
 
 namespace updater {
@@ -17,22 +18,6 @@ using testing::Crc;
 using testing::MakeZip;
 using testing::NoisyBytes;
 
-// An archive in memory.
-class Bytes : public InputFile {
- public:
-  explicit Bytes(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::uint64_t Size() override { return bytes_.size(); }
-  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
-    if (offset >= bytes_.size()) return 0;
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, bytes_.size() - offset));
-    if (n > 0) std::memcpy(buffer, bytes_.data() + offset, n);
-    return n;
-  }
-
- private:
-  std::string bytes_;
-};
-
 // The archive with a comment after its end record.
 std::string WithComment(std::string archive, const std::string& comment) {
   archive[archive.size() - 2] = static_cast<char>(comment.size() & 0xFF);
@@ -41,7 +26,7 @@ std::string WithComment(std::string archive, const std::string& comment) {
 }
 
 std::string ReadFailure(const std::string& archive) {
-  Bytes file(archive);
+  testing::MemoryFile file(archive);
   try {
     zip::Archive reader(file, "fb3.zip");
     return "";
@@ -56,7 +41,7 @@ TEST(ZipReader, ReadsTheDirectoryThroughTheEndRecordOrTheZip64Record) {
   for (bool zip64 : {false, true}) {
     for (const std::string& comment : {std::string(), std::string("PK\x05\x06 looks like an end record")}) {
       SCOPED_TRACE((zip64 ? "Zip64, comment: " : "comment: ") + comment);
-      Bytes file(WithComment(MakeZip({{"bin/", "", false}, {"bin/gbak.exe", big, true},
+      testing::MemoryFile file(WithComment(MakeZip({{"bin/", "", false}, {"bin/gbak.exe", big, true},
                                       {"firebird.conf", "Port", false}},
                                      zip64),
                              comment));

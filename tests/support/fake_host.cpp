@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "failure.h"
+#include "memory_file.h"
 #include "host/file_errors.h"
 #include "text/text_codec.h"
 
@@ -98,21 +99,6 @@ class FakeChildProcess : public ChildProcess {
   std::size_t next_ = 0, offset_ = 0;
   bool process_open_;
   bool read_open_ = true;
-};
-
-class FakeInputFile : public InputFile {
- public:
-  explicit FakeInputFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::uint64_t Size() override { return bytes_.size(); }
-  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
-    if (offset >= bytes_.size()) return 0;
-    std::size_t n = std::min<std::uint64_t>(size, bytes_.size() - offset);
-    if (n > 0) std::memcpy(buffer, bytes_.data() + offset, n);  // an empty read may have no buffer
-    return n;
-  }
-
- private:
-  std::string bytes_;
 };
 
 }  // namespace
@@ -383,7 +369,7 @@ std::unique_ptr<InputFile> FakeHost::OpenForRead(const std::string& path) {
   journal.push_back("open: " + path);
   const Entry* e = Find(path);
   if (!e || e->dir) throw FileOpenFailure(path, SystemMessage(kFileNotFound));
-  return std::make_unique<FakeInputFile>(e->bytes);
+  return std::make_unique<MemoryFile>(e->bytes);
 }
 
 std::unique_ptr<OutputFile> FakeHost::CreateForWrite(const std::string& path) {
