@@ -112,9 +112,9 @@ bool PosixHost::DirectoryExists(const std::string& path) {
   return stat(Native(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool PosixHost::DeleteFile(const std::string& path) { return unlink(Native(path).c_str()) == 0; }
+bool PosixHost::RemoveFile(const std::string& path) { return unlink(Native(path).c_str()) == 0; }
 
-bool PosixHost::CreateDirectory(const std::string& path) {
+bool PosixHost::MakeDirectory(const std::string& path) {
   return mkdir(Native(path).c_str(), 0777) == 0;
 }
 

@@ -11,8 +11,8 @@ class PosixHost : public Host {
  public:
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
-  bool DeleteFile(const std::string& path) override;
-  bool CreateDirectory(const std::string& path) override;
+  bool RemoveFile(const std::string& path) override;
+  bool MakeDirectory(const std::string& path) override;
   std::unique_ptr<InputFile> OpenForRead(const std::string& path) override;
   std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override;
   std::string SystemMessage(std::uint32_t code) override;
@@ -32,9 +32,9 @@ class PosixHost : public Host {
   bool ReadFileVersion(const std::string&, FileVersion*) override { Unused(); }
   std::uint32_t LastErrorCode() override { Unused(); }
   RegistryValue ReadRegistryText(const std::string&, const std::string&) override { Unused(); }
-  std::string FindFirstFile(const std::string&) override { Unused(); }
-  bool MoveFile(const std::string&, const std::string&) override { Unused(); }
-  bool CopyFile(const std::string&, const std::string&) override { Unused(); }
+  std::string FindFirstMatch(const std::string&) override { Unused(); }
+  bool MoveNoReplace(const std::string&, const std::string&) override { Unused(); }
+  bool CopyReplacing(const std::string&, const std::string&) override { Unused(); }
   std::string ReadWholeFile(const std::string&) override { Unused(); }
   void WriteWholeFile(const std::string&, const std::string&) override { Unused(); }
   bool FileSize(const std::string&, std::uint64_t*) override { Unused(); }

@@ -157,7 +157,7 @@ const Step kSteps[] = {
      }, 1000},
     {18, kOpts24, When::Always, "Guardando banco de dados original", kSameText,
      [](Sequence& s) {
-       s.ctx.host.MoveFile(s.original, s.saved_original);
+       s.ctx.host.MoveNoReplace(s.original, s.saved_original);
      }, 0},
     {19, kOpts24, When::Always, "Efetuando restore", kSameText,
      [](Sequence& s) {
@@ -166,7 +166,7 @@ const Step kSteps[] = {
      }, 0},
     {20, kOpts24, When::Always, "Guardando o backup original", kSameText,
      [](Sequence& s) {
-       s.ctx.host.MoveFile(paths::Unquoted(s.state().BackupFile),
+       s.ctx.host.MoveNoReplace(paths::Unquoted(s.state().BackupFile),
                            paths::InFolder(s.state().DatabaseDir,
                                            std::string(kSavedPrefix) + kBackupFileName));
      }, 0},
@@ -217,7 +217,7 @@ const Step kSteps[] = {
     {41, kOpts14, When::Always, nullptr, nullptr,
      [](Sequence& s) {
        std::string folder = kits::KitRoot(s.root(), Kit::Firebird30);
-       if (!s.ctx.host.DirectoryExists(folder)) s.ctx.host.CreateDirectory(folder);
+       if (!s.ctx.host.DirectoryExists(folder)) s.ctx.host.MakeDirectory(folder);
      }, 0},
     {42, kOpts14, When::Always, "Instalando o Firebird 3", kSameText,
      [](Sequence& s) {
@@ -226,8 +226,8 @@ const Step kSteps[] = {
     {43, kOpts14, When::Always, "Alterando firebird.conf", kSameText,
      [](Sequence& s) {
        std::string installed = kits::ToolFolder(s.root(), Kit::Firebird30) + "firebird.conf";
-       s.ctx.host.DeleteFile(installed);
-       s.ctx.host.CopyFile(s.state().AppDir + "\\firebird.conf", installed);
+       s.ctx.host.RemoveFile(installed);
+       s.ctx.host.CopyReplacing(s.state().AppDir + "\\firebird.conf", installed);
      }, 0},
     {44, kOpts14, When::Always, "Instalando o serviço do Firebird 3", kSameText,
      [](Sequence& s) { s.Run(0, kits::InstallServiceCommand(s.root(), Kit::Firebird30)); }, 0},

@@ -14,7 +14,7 @@ void WriteSecretFile(Context& ctx, const std::string& path, const TextLines& lin
 
 void DeleteSecretFile(Context& ctx, const std::string& path) {
   RunLock lock(ctx.host);
-  ctx.host.DeleteFile(path);
+  ctx.host.RemoveFile(path);
   std::vector<std::string>& files = ctx.secret_files;
   files.erase(std::remove(files.begin(), files.end(), path), files.end());
 }

@@ -149,7 +149,7 @@ void TFuncoes::ChangeDatabaseConf(Context& ctx) {
   lines.SetText(ReplaceAll(lines.Text(), kDatabaseNamePlaceholder, ctx.state.DatabaseName));
   const std::string installed =
       kits::ToolFolder(ctx.state.InstallRoot, kits::Kit::Firebird30) + kAliasFile;
-  ctx.host.DeleteFile(installed);
+  ctx.host.RemoveFile(installed);
   lines.SaveToFile(ctx.host, installed);
   ctx.host.Sleep(kPauseBeforeServerStart);
   Run(ctx, kits::ServiceCommand(kits::ServiceAction::Start, kits::kServerFirebird3));

@@ -123,7 +123,7 @@ void ExtractZip(Host& host, const std::string& package, const std::string& targe
     for (std::size_t end = relative.find('\\'); end != std::string::npos;
          end = relative.find('\\', end + 1)) {
       const std::string folder = root + relative.substr(0, end);
-      if (folders_made.insert(folder).second) host.CreateDirectory(folder);  // may exist
+      if (folders_made.insert(folder).second) host.MakeDirectory(folder);  // may exist
     }
     if (relative.back() == '\\') continue;  // a folder entry writes no file
 
@@ -136,7 +136,7 @@ void ExtractZip(Host& host, const std::string& package, const std::string& targe
       // A damaged package, a write or a close that failed: no half-written file is left
       // looking like the real one.
       out.reset();
-      host.DeleteFile(path);
+      host.RemoveFile(path);
       throw;
     }
   }

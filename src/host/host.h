@@ -8,14 +8,6 @@
 #include <string>
 #include <vector>
 
-// windows.h defines some method names below as macros of its wide functions; the methods keep
-// their own names.
-#undef FindFirstFile
-#undef MoveFile
-#undef CopyFile
-#undef DeleteFile
-#undef CreateDirectory
-
 namespace updater {
 
 /// A moment on the local clock.
@@ -135,13 +127,13 @@ class Host {
   /// Name (without folder) of the first entry matching `pattern` (e.g. "*.zip") in the current
   /// folder, in the order of the system's search, skipping hidden and system entries (folders
   /// are not skipped); "" when none remains.
-  virtual std::string FindFirstFile(const std::string& pattern) = 0;
+  virtual std::string FindFirstMatch(const std::string& pattern) = 0;
   /// MoveFileW: fails when the target exists. CopyFileW: replaces the target.
-  virtual bool MoveFile(const std::string& from, const std::string& to) = 0;
-  virtual bool CopyFile(const std::string& from, const std::string& to) = 0;
-  virtual bool DeleteFile(const std::string& path) = 0;
+  virtual bool MoveNoReplace(const std::string& from, const std::string& to) = 0;
+  virtual bool CopyReplacing(const std::string& from, const std::string& to) = 0;
+  virtual bool RemoveFile(const std::string& path) = 0;
   /// Creates one folder level.
-  virtual bool CreateDirectory(const std::string& path) = 0;
+  virtual bool MakeDirectory(const std::string& path) = 0;
   /// Names (without folder) of the files, not folders, in `folder` that match `pattern`
   /// (e.g. "Comando_*.sql") by the system's own rules.
   virtual std::vector<std::string> ListFiles(const std::string& folder,

@@ -2,7 +2,6 @@
 // code page through WriteFile / ReadFile. Input is read one byte at a time so that nothing past
 // the line end is taken: child processes inherit standard input and read what follows.
 
-// windows.h first: host/windows_host.h then takes back the method names that it turns into macros.
 #include <windows.h>
 
 #include <string>

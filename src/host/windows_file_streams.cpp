@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "host/windows_host.h"  // before any other header that includes host/host.h
+#include "host/windows_host.h"
 
 #include <algorithm>
 #include <vector>

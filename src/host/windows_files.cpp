@@ -51,7 +51,7 @@ bool WindowsHost::DirectoryExists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string WindowsHost::FindFirstFile(const std::string& pattern) {
+std::string WindowsHost::FindFirstMatch(const std::string& pattern) {
   WIN32_FIND_DATAW entry;
   HANDLE search = ::FindFirstFileW(Widen(pattern).c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return std::string();
@@ -67,19 +67,19 @@ std::string WindowsHost::FindFirstFile(const std::string& pattern) {
   return found;
 }
 
-bool WindowsHost::MoveFile(const std::string& from, const std::string& to) {
+bool WindowsHost::MoveNoReplace(const std::string& from, const std::string& to) {
   return ::MoveFileW(Widen(from).c_str(), Widen(to).c_str()) != FALSE;
 }
 
-bool WindowsHost::CopyFile(const std::string& from, const std::string& to) {
+bool WindowsHost::CopyReplacing(const std::string& from, const std::string& to) {
   return ::CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE) != FALSE;
 }
 
-bool WindowsHost::DeleteFile(const std::string& path) {
+bool WindowsHost::RemoveFile(const std::string& path) {
   return ::DeleteFileW(Widen(path).c_str()) != FALSE;
 }
 
-bool WindowsHost::CreateDirectory(const std::string& path) {
+bool WindowsHost::MakeDirectory(const std::string& path) {
   return ::CreateDirectoryW(Widen(path).c_str(), nullptr) != FALSE;
 }
 

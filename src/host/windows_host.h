@@ -5,15 +5,6 @@
 
 #include "host/host.h"
 
-// windows.h defines some of the host's method names as macros of the wide API functions
-// (FindFirstFile -> FindFirstFileW, ...). They are undefined here and in host/host.h, so that
-// a file that includes windows.h first still sees the methods under their own names.
-#undef FindFirstFile
-#undef MoveFile
-#undef CopyFile
-#undef DeleteFile
-#undef CreateDirectory
-
 namespace updater {
 
 class WindowsHost : public Host {
@@ -51,11 +42,11 @@ class WindowsHost : public Host {
   // windows_files.cpp
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
-  std::string FindFirstFile(const std::string& pattern) override;
-  bool MoveFile(const std::string& from, const std::string& to) override;
-  bool CopyFile(const std::string& from, const std::string& to) override;
-  bool DeleteFile(const std::string& path) override;
-  bool CreateDirectory(const std::string& path) override;
+  std::string FindFirstMatch(const std::string& pattern) override;
+  bool MoveNoReplace(const std::string& from, const std::string& to) override;
+  bool CopyReplacing(const std::string& from, const std::string& to) override;
+  bool RemoveFile(const std::string& path) override;
+  bool MakeDirectory(const std::string& path) override;
   std::string ReadWholeFile(const std::string& path) override;
   void WriteWholeFile(const std::string& path, const std::string& bytes) override;
   std::vector<std::string> ListFiles(const std::string& folder,

@@ -1,7 +1,6 @@
 // Clock, regional separators, command line, program file, environment, version resource and
 // the system's error texts.
 
-// windows.h first: host/windows_host.h then takes back the method names that it turns into macros.
 #include <windows.h>
 
 #include <string>

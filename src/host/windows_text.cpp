@@ -1,6 +1,5 @@
 #include "host/windows_text.h"
 
-// windows.h first: host/windows_host.h then takes back the method names that it turns into macros.
 #include <windows.h>
 
 #include "host/windows_host.h"

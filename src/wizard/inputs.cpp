@@ -95,7 +95,7 @@ std::string AskWithOffer(Context& ctx, const char* pattern, const char* offer_be
   Host& host = ctx.host;
   RunState& state = ctx.state;
   host.WriteLine("");
-  state.FoundFile = host.FindFirstFile(pattern);
+  state.FoundFile = host.FindFirstMatch(pattern);
   if (!state.FoundFile.empty() && host.FileExists(state.FoundFile)) {
     host.WriteLine(offer_before + state.FoundFile + offer_after);
     host.WriteLine("");

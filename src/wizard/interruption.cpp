@@ -23,7 +23,7 @@ constexpr int kDeleteAttempts = 20;
 constexpr unsigned kDeleteRetryPause = 100;
 
 void DeleteNow(Host& host, const std::string& path) {
-  for (int attempt = 1; !host.DeleteFile(path) && host.FileExists(path); ++attempt) {
+  for (int attempt = 1; !host.RemoveFile(path) && host.FileExists(path); ++attempt) {
     if (attempt == kDeleteAttempts) return;
     host.Sleep(kDeleteRetryPause);
   }
@@ -72,7 +72,7 @@ void RemoveLeftSecretFiles(Context& ctx) {
   int removed = 0;
   for (const std::string& name : names) {
     const std::string path = AppDirFile(folder, name);
-    if (host.FileExists(path) && host.DeleteFile(path)) ++removed;
+    if (host.FileExists(path) && host.RemoveFile(path)) ++removed;
   }
   if (removed > 0) {
     TFuncoes::AddList(ctx, *ctx.state.LogLines, kLeftFilesRemoved + std::to_string(removed));

@@ -297,7 +297,7 @@ bool FakeHost::DirectoryExists(const std::string& path) {
   return e && e->dir;
 }
 
-std::string FakeHost::FindFirstFile(const std::string& pattern) {
+std::string FakeHost::FindFirstMatch(const std::string& pattern) {
   std::string folder = Key(cwd);
   for (const auto& [key, e] : entries_) {  // sorted by name, as the search returns them here
     if (Parent(key) != folder || key == folder) continue;
@@ -308,7 +308,7 @@ std::string FakeHost::FindFirstFile(const std::string& pattern) {
   return "";
 }
 
-bool FakeHost::MoveFile(const std::string& from, const std::string& to) {
+bool FakeHost::MoveNoReplace(const std::string& from, const std::string& to) {
   journal.push_back("move: " + from + " -> " + to);
   Entry* e = Find(from);
   if (!e) return last_error_ = kFileNotFound, false;
@@ -320,7 +320,7 @@ bool FakeHost::MoveFile(const std::string& from, const std::string& to) {
   return true;
 }
 
-bool FakeHost::CopyFile(const std::string& from, const std::string& to) {
+bool FakeHost::CopyReplacing(const std::string& from, const std::string& to) {
   journal.push_back("copy: " + from + " -> " + to);
   const Entry* e = Find(from);
   if (!e || e->dir) return last_error_ = kFileNotFound, false;
@@ -331,7 +331,7 @@ bool FakeHost::CopyFile(const std::string& from, const std::string& to) {
   return true;
 }
 
-bool FakeHost::DeleteFile(const std::string& path) {
+bool FakeHost::RemoveFile(const std::string& path) {
   journal.push_back("delete: " + path);
   Entry* e = Find(path);
   if (!e || e->dir) return last_error_ = kFileNotFound, false;
@@ -339,7 +339,7 @@ bool FakeHost::DeleteFile(const std::string& path) {
   return true;
 }
 
-bool FakeHost::CreateDirectory(const std::string& path) {
+bool FakeHost::MakeDirectory(const std::string& path) {
   journal.push_back("mkdir: " + path);
   std::string key = Key(path);
   if (entries_.count(key)) return last_error_ = kAlreadyExists, false;

@@ -120,11 +120,11 @@ class FakeHost : public Host {
   RegistryValue ReadRegistryText(const std::string& key, const std::string& value) override;
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
-  std::string FindFirstFile(const std::string& pattern) override;
-  bool MoveFile(const std::string& from, const std::string& to) override;
-  bool CopyFile(const std::string& from, const std::string& to) override;
-  bool DeleteFile(const std::string& path) override;
-  bool CreateDirectory(const std::string& path) override;
+  std::string FindFirstMatch(const std::string& pattern) override;
+  bool MoveNoReplace(const std::string& from, const std::string& to) override;
+  bool CopyReplacing(const std::string& from, const std::string& to) override;
+  bool RemoveFile(const std::string& path) override;
+  bool MakeDirectory(const std::string& path) override;
   std::string ReadWholeFile(const std::string& path) override;
   void WriteWholeFile(const std::string& path, const std::string& bytes) override;
   std::unique_ptr<InputFile> OpenForRead(const std::string& path) override;

@@ -137,13 +137,13 @@ TEST(Interruption, EndsTheRunWhereverItComes) {
 TEST(Interruption, WaitsForAToolThatStillHoldsItsScript) {
   struct ScriptHeldOpen : FakeHost {
     int refusals = 2;  // the tool being ended lets the file go after two attempts
-    bool DeleteFile(const std::string& path) override {
+    bool RemoveFile(const std::string& path) override {
       if (path == kSysdbaScript && refusals > 0) {
         --refusals;
         journal.push_back("delete refused: " + path);
         return false;
       }
-      return FakeHost::DeleteFile(path);
+      return FakeHost::RemoveFile(path);
     }
   } host;
   LayOutSite(host);

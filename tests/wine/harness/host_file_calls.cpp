@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
       } else if (call == "dir") {
         Print(Flag(host.DirectoryExists(next())));
       } else if (call == "find") {
-        Print(Bracketed(host.FindFirstFile(next())));
+        Print(Bracketed(host.FindFirstMatch(next())));
       } else if (call == "registry") {
         std::string key = next();
         Print(Describe(host.ReadRegistryText(key, next())));
@@ -76,14 +76,14 @@ int main(int argc, char** argv) {
         Print("written");
       } else if (call == "copy") {
         std::string from = next();
-        Print(Flag(host.CopyFile(from, next())));
+        Print(Flag(host.CopyReplacing(from, next())));
       } else if (call == "move") {
         std::string from = next();
-        Print(Flag(host.MoveFile(from, next())));
+        Print(Flag(host.MoveNoReplace(from, next())));
       } else if (call == "delete") {
-        Print(Flag(host.DeleteFile(next())));
+        Print(Flag(host.RemoveFile(next())));
       } else if (call == "mkdir") {
-        Print(Flag(host.CreateDirectory(next())));
+        Print(Flag(host.MakeDirectory(next())));
       } else if (call == "attrib") {
         std::string path = next();
         DWORD attribute = next() == "hidden" ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_SYSTEM;

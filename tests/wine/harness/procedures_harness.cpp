@@ -55,7 +55,7 @@ void ExtractMetadata(updater::Context& ctx, const std::string& output_name) {
   const std::string command_file = updater::TFuncoes::BuildScriptExtractMetadata(ctx, output_name);
   updater::TFuncoes::CaptureConsoleOutput(ctx, "IBEScript.exe " + command_file, 0,
                                           *ctx.state.LogLines, false);
-  ctx.host.DeleteFile(command_file);
+  ctx.host.RemoveFile(command_file);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "host/windows_host.h"  // before any other header that includes host/host.h
+#include "host/windows_host.h"
 
 #include <fcntl.h>
 #include <io.h>
