@@ -9,7 +9,6 @@
 //   run_log_bench [MEBIBYTES [CHILDREN]]        (default 50 3)
 
 #include <windows.h>
-#include <psapi.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -101,9 +100,7 @@ int main(int argc, char** argv) {
   updater::WriteRunLog(ctx);
   const double save_seconds = Seconds() - start;
 
-  PROCESS_MEMORY_COUNTERS memory;
-  ZeroMemory(&memory, sizeof memory);
-  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+  const PROCESS_MEMORY_COUNTERS memory = bench::PeakMemory();
   Hash written;
   unsigned long long written_size = 0;
   const bool found = HashRunLog(&written, &written_size);
@@ -114,12 +111,7 @@ int main(int argc, char** argv) {
                children, mebibytes, output / 1048576.0, entries, expected_size);
   std::fprintf(stderr, "children captured:               %8.3f s\n", run_seconds);
   std::fprintf(stderr, "run log saved:                   %8.3f s\n", save_seconds);
-  std::fprintf(stderr, "peak working set:                %8.1f MiB = %.2f x output  (goal <= 2)\n",
-               static_cast<double>(memory.PeakWorkingSetSize) / 1048576.0,
-               static_cast<double>(memory.PeakWorkingSetSize) / output);
-  std::fprintf(stderr, "peak pagefile usage:             %8.1f MiB = %.2f x output\n",
-               static_cast<double>(memory.PeakPagefileUsage) / 1048576.0,
-               static_cast<double>(memory.PeakPagefileUsage) / output);
+  bench::PrintPeakMemory(memory, output, "2");
   std::fprintf(stderr, "log file: %s\n",
                same ? "every entry and CR LF, byte for byte" : "DIFFERS from the entries");
   return same ? 0 : 1;

@@ -9,7 +9,6 @@
 //   runner_bench [MEBIBYTES]        (default 200)
 
 #include <windows.h>
-#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -84,9 +83,7 @@ int main(int argc, char** argv) {
 
   unsigned long long recorded = 0;
   for (std::size_t i = 1; i + 3 < log->size(); ++i) recorded += (*log)[i].size();
-  PROCESS_MEMORY_COUNTERS memory;
-  ZeroMemory(&memory, sizeof memory);
-  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+  const PROCESS_MEMORY_COUNTERS memory = bench::PeakMemory();
   const double output = static_cast<double>(bytes);
 
   std::fprintf(stderr, "output: %llu bytes (%llu MiB); drained %llu and %llu, recorded %llu in %zu entries\n",
@@ -98,11 +95,6 @@ int main(int argc, char** argv) {
                runner_seconds / drain_seconds);
   std::fprintf(stderr, "time ratio runner / 255-byte drain: %8.2f\n",
                runner_seconds / small_drain_seconds);
-  std::fprintf(stderr, "peak working set:                %8.1f MiB = %.2f x output  (goal <= 2.5)\n",
-               static_cast<double>(memory.PeakWorkingSetSize) / 1048576.0,
-               static_cast<double>(memory.PeakWorkingSetSize) / output);
-  std::fprintf(stderr, "peak pagefile usage:             %8.1f MiB = %.2f x output\n",
-               static_cast<double>(memory.PeakPagefileUsage) / 1048576.0,
-               static_cast<double>(memory.PeakPagefileUsage) / output);
+  bench::PrintPeakMemory(memory, output, "2.5");
   return drained == bytes && drained_small == bytes && recorded == bytes ? 0 : 1;
 }

@@ -9,12 +9,6 @@ std::string RecordDifference(const std::string& table, std::uint64_t in_backup,
          std::to_string(in_restore) + " no restore";
 }
 
-bool Lists(const GbakOutput& output, const std::string& table) {
-  for (const TableCount& t : output.tables())
-    if (t.name == table) return true;
-  return false;
-}
-
 }  // namespace
 
 std::vector<std::string> RecordDifferences(const GbakOutput& backup, const GbakOutput& restore) {
@@ -27,7 +21,7 @@ std::vector<std::string> RecordDifferences(const GbakOutput& backup, const GbakO
   }
   // A table with records that the backup never listed did not come from it either.
   for (const TableCount& table : restore.tables()) {
-    if (table.records != 0 && !Lists(backup, table.name)) {
+    if (table.records != 0 && !backup.FindTable(table.name)) {
       lines.push_back(RecordDifference(table.name, 0, table.records));
     }
   }

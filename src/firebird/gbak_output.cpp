@@ -104,10 +104,15 @@ std::uint64_t GbakOutput::TotalRecords() const {
   return total;
 }
 
+const TableCount* GbakOutput::FindTable(const std::string& name) const {
+  for (const TableCount& table : tables_)
+    if (table.name == name) return &table;
+  return nullptr;
+}
+
 std::uint64_t GbakOutput::RecordsOf(const std::string& table) const {
-  for (const TableCount& t : tables_)
-    if (t.name == table) return t.records;
-  return 0;
+  const TableCount* found = FindTable(table);
+  return found ? found->records : 0;
 }
 
 bool GbakOutput::HasIndex(const std::string& name) const {

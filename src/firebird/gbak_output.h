@@ -33,6 +33,8 @@ class GbakOutput {
   const std::vector<std::string>& inactive_indices() const { return inactive_indices_; }
 
   std::uint64_t TotalRecords() const;
+  /// The named table; nullptr when the output does not list it.
+  const TableCount* FindTable(const std::string& name) const;
   /// The count of the named table; 0 for a table the output does not list.
   std::uint64_t RecordsOf(const std::string& table) const;
   bool HasIndex(const std::string& name) const;

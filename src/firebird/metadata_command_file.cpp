@@ -17,18 +17,16 @@ namespace {
 // part of those strings, which IBEScript accepts.
 constexpr const char kBlankRun[] = "    ";
 
-// Every value goes into a single-quoted string of the script; a quote inside it is doubled so
-// that the string, and the script around it, stay as written (a folder such as C:\D'Avila).
-std::string InsideScriptString(const std::string& value) { return DoubledQuotes(value); }
-
 std::string CommandLineText(const RunState& state, const Credentials& credentials,
                             const std::string& output_name) {
-  const std::string database = InsideScriptString(state.DatabaseName);
+  // Every value goes into a single-quoted string of the script; a quote inside it is doubled so
+  // that the string, and the script around it, stay as written (a folder such as C:\D'Avila).
+  const std::string database = DoubledQuotes(state.DatabaseName);
   const std::string client_library =
-      InsideScriptString(kits::Firebird21ClientLibrary(state.InstallRoot));
-  const std::string app_dir = InsideScriptString(state.AppDir);
-  const std::string password = InsideScriptString(credentials.LegacySysdbaPassword);
-  const std::string output = InsideScriptString(output_name);
+      DoubledQuotes(kits::Firebird21ClientLibrary(state.InstallRoot));
+  const std::string app_dir = DoubledQuotes(state.AppDir);
+  const std::string password = DoubledQuotes(credentials.LegacySysdbaPassword);
+  const std::string output = DoubledQuotes(output_name);
 
   const std::string fragments[] = {
       "execute ibeblock",

@@ -6,6 +6,7 @@
 // and at what its verbose output lists, and stops before the next step when the data did not
 // arrive whole (see kDataChecks beside RunStep).
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,8 +168,8 @@ const Step kSteps[] = {
     {20, kOpts24, When::Always, "Guardando o backup original", kSameText,
      [](Sequence& s) {
        s.ctx.host.MoveNoReplace(paths::Unquoted(s.state().BackupFile),
-                           paths::InFolder(s.state().DatabaseDir,
-                                           std::string(kSavedPrefix) + kBackupFileName));
+                                paths::InFolder(s.state().DatabaseDir,
+                                                std::string(kSavedPrefix) + kBackupFileName));
      }, 0},
     {21, kOpts24, When::Always, "Criando IBEBlock e extraindo metadata original", kSameText,
      [](Sequence& s) { s.ExtractMetadata(kMetadataOriginal); }, 0},
@@ -297,18 +298,16 @@ void CheckGbakEnded(Sequence& s, const Step& step) {
   if (s.gbak_outcome.exit_code != 0) {
     Stop(s, failed + "terminou com o código " + std::to_string(s.gbak_outcome.exit_code) + ".");
   }
-  std::string named;
-  for (const std::string& index : s.gbak_output.inactive_indices()) {
-    if (index.empty() || named.find(" " + index + ",") != std::string::npos) continue;
-    named += " " + index + ",";
-  }
-  if (!named.empty()) {
-    named.pop_back();
-    Stop(s, failed + "não conseguiu ativar o(s) índice(s)" + named + ".");
-  }
-  if (!s.gbak_output.inactive_indices().empty()) {
-    Stop(s, failed + "não conseguiu ativar um ou mais índices.");
-  }
+  const std::vector<std::string>& inactive = s.gbak_output.inactive_indices();
+  if (inactive.empty()) return;
+  std::vector<std::string> named;  // each index once, in the order gbak named them; "" names none
+  for (const std::string& index : inactive)
+    if (!index.empty() && std::find(named.begin(), named.end(), index) == named.end())
+      named.push_back(index);
+  if (named.empty()) Stop(s, failed + "não conseguiu ativar um ou mais índices.");
+  std::string list;
+  for (const std::string& index : named) list += (list.empty() ? " " : ", ") + index;
+  Stop(s, failed + "não conseguiu ativar o(s) índice(s)" + list + ".");
 }
 
 void StopOnDifferences(Sequence& s, const std::vector<std::string>& differences) {

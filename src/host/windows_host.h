@@ -78,6 +78,6 @@ class WindowsHost : public Host {
 
 /// Puts a started child process (its process handle) among those that an interruption ends
 /// (windows_interruption.cpp).
-void EndWithInterruption(void* process);
+void PutInChildrenJob(void* process);
 
 }  // namespace updater

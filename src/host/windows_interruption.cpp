@@ -65,7 +65,7 @@ BOOL WINAPI ConsoleControlHandler(DWORD event) {
 
 }  // namespace
 
-void EndWithInterruption(void* process) {
+void PutInChildrenJob(void* process) {
   if (g_children == nullptr) g_children = CreateJobObjectW(nullptr, nullptr);
   // A program already in a job that allows no other may refuse it; the child then stays its own.
   if (g_children != nullptr) AssignProcessToJobObject(g_children, static_cast<HANDLE>(process));

@@ -107,7 +107,7 @@ Host::StartResult WindowsHost::StartChild(const std::string& command_line, std::
     SetLastError(start_error);
     return StartResult::StartFailed;
   }
-  EndWithInterruption(process.hProcess);
+  PutInChildrenJob(process.hProcess);
   *child = std::make_unique<WindowsChildProcess>(read_end, process.hProcess, process.hThread);
   return StartResult::Started;
 }
