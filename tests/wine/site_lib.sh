@@ -198,7 +198,9 @@ start_updater() {
 start_updater_on_console() {
   start_journal "$S/journal"
   mkfifo "$S/keys"
-  (cd "$APP" && exec script -qfec "wine '$APP/Updater.exe' $*" /dev/null \
+  # "exec": script runs the command with $SHELL, or /bin/sh when unset, and a shell left
+  # waiting between the terminal and Wine would take the Ctrl+C itself.
+  (cd "$APP" && exec script -qfec "exec wine '$APP/Updater.exe' $*" /dev/null \
      <"$S/keys" >"$S/console.pty" 2>"$S/stderr.txt") &
   PID=$!
   exec 3>"$S/keys"
@@ -222,7 +224,7 @@ stand_ins_alive() {
   journal="STANDIN_JOURNAL=$(winpath "$S/journal")"
   for f in /proc/[0-9]*/environ; do
     pid=${f#/proc/}; pid=${pid%/environ}
-    tr '\0' '\n' <"$f" 2>/dev/null | grep -qxF -- "$journal" || continue
+    { tr '\0' '\n' <"$f"; } 2>/dev/null | grep -qxF -- "$journal" || continue
     grep -qaF '.exe' "/proc/$pid/cmdline" 2>/dev/null || continue
     grep -qaiF 'conhost' "/proc/$pid/cmdline" 2>/dev/null && continue
     echo "$pid"
@@ -234,5 +236,7 @@ finish() {  # waits for the program; sets RUN_STATUS
   wait "$PID"
   RUN_STATUS=$?
   set -e
-  exec 3>&- 2>/dev/null || true
+  # Closes the keys' pipe, if open. (A redirection on "exec" alone would stay on the shell:
+  # never send stderr anywhere here.)
+  exec 3>&-
 }
