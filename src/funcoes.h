@@ -1,7 +1,9 @@
 #pragma once
 
 // The system's operations (TFuncoes) and the context they share: the host, the one run state
-// and the credentials of the run. Each operation lives in the subsystem file that names it.
+// and the credentials of the run. Each operation lives in the subsystem file that names it; the
+// other units of a subsystem have headers of their own beside their sources. Nothing here
+// depends on the host's interface: those who call it include host/host.h.
 
 #include <cstdint>
 #include <functional>
@@ -10,10 +12,11 @@
 #include <vector>
 
 #include "credentials.h"
-#include "host/host.h"
 #include "run_state.h"
 
 namespace updater {
+
+class Host;
 
 /// What every operation of a run works on. There is one per process.
 struct Context {
@@ -66,29 +69,5 @@ void ChangeDatabaseConf(Context& ctx);
 void BuildPrivileges(Context& ctx);
 
 }  // namespace TFuncoes
-
-// Wizard (src/wizard)
-/// The whole run from start-up to the wait for ENTER; returns the exit status (0 on success,
-/// 1 after the failure report).
-int RunWizard(Host& host);
-/// Writes LogLines to "Updater-ddmmyyyy-hhnnss.log" in the current folder and releases the list.
-void WriteRunLog(Context& ctx);
-/// Reads the option text as a whole number ("+"/"-" decimal, "$", "x", "X", "0x", "0X" hex);
-/// 0 for anything else and for numbers beyond 32 bits.
-std::int32_t ReadOptionNumber(const std::string& text);
-/// Reads Updater.ini in AppDir into ctx.credentials and checks the settings the option needs.
-void LoadCredentials(Context& ctx);
-/// Tests the companion files, asks for the package and database, derives the paths.
-void GatherInputs(Context& ctx);
-
-// Run sequence (src/firebird)
-void RunSequence(Context& ctx);
-/// Extracts every entry of the zip package `package` below `target_dir` (which ends with a
-/// backslash). Refuses unsafe entry names before writing anything.
-void ExtractZip(Host& host, const std::string& package, const std::string& target_dir);
-/// Reads the whole zip package without writing anything: the names, where each entry's data
-/// lies, and every entry inflated and checked against its size and CRC-32. Raises the failure
-/// that the extraction would raise; gives the total unpacked size.
-std::uint64_t VerifyZip(Host& host, const std::string& package);
 
 }  // namespace updater

@@ -1,7 +1,7 @@
 // Updater.exe: moves a site's database application from Firebird 2.1 to Firebird 3.0.
 
-#include "funcoes.h"
 #include "host/windows_host.h"
+#include "wizard/driver.h"
 
 int wmain() {
   updater::WindowsHost host;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "firebird/text_lines.h"
+#include "text/text_lines.h"
 
 namespace updater {
 

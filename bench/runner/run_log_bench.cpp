@@ -20,6 +20,7 @@
 #include "funcoes.h"
 #include "host/path_parts.h"
 #include "host/windows_host.h"
+#include "wizard/run_log.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "failure.h"
+#include "firebird/zip_extract.h"
 #include "funcoes.h"
 #include "posix_host.h"
 

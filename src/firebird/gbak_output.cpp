@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "trim.h"
+#include "text/trim.h"
 
 namespace updater {
 namespace {

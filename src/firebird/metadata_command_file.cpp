@@ -4,11 +4,11 @@
 #include <string>
 
 #include "firebird/secret_files.h"
-#include "firebird/text_lines.h"
 #include "funcoes.h"
 #include "host/firebird_kits.h"
 #include "program_files.h"
 #include "text/sql_text.h"
+#include "text/text_lines.h"
 
 namespace updater {
 namespace {

@@ -7,7 +7,9 @@
 
 #include "failure.h"
 #include "firebird/migration_files.h"
+#include "firebird/zip_extract.h"
 #include "host/firebird_kits.h"
+#include "host/host.h"
 #include "host/path_parts.h"
 #include "wizard/file_names.h"
 

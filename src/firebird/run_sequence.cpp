@@ -6,6 +6,8 @@
 // and at what its verbose output lists, and stops before the next step when the data did not
 // arrive whole (see kDataChecks beside RunStep).
 
+#include "firebird/run_sequence.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -16,8 +18,10 @@
 #include "firebird/migration_files.h"
 #include "firebird/progress_title.h"
 #include "firebird/secret_files.h"
+#include "firebird/zip_extract.h"
 #include "funcoes.h"
 #include "host/firebird_kits.h"
+#include "host/host.h"
 #include "host/path_parts.h"
 #include "program_files.h"
 

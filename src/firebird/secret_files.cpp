@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
-#include "run_lock.h"
+#include "host/run_lock.h"
+#include "host/text_files.h"
 
 namespace updater {
 
 void WriteSecretFile(Context& ctx, const std::string& path, const TextLines& lines) {
   RunLock lock(ctx.host);
   ctx.secret_files.push_back(path);
-  lines.SaveToFile(ctx.host, path);
+  SaveTextFile(ctx.host, path, lines);
 }
 
 void DeleteSecretFile(Context& ctx, const std::string& path) {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "firebird/text_lines.h"
 #include "funcoes.h"
+#include "text/text_lines.h"
 
 namespace updater {
 

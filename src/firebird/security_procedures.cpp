@@ -6,11 +6,12 @@
 #include <string>
 
 #include "firebird/secret_files.h"
-#include "firebird/text_lines.h"
 #include "funcoes.h"
+#include "host/firebird_kits.h"
+#include "host/text_files.h"
 #include "program_files.h"
 #include "text/sql_text.h"
-#include "host/firebird_kits.h"
+#include "text/text_lines.h"
 
 namespace updater {
 namespace {
@@ -145,12 +146,12 @@ void TFuncoes::ChangeDatabaseConf(Context& ctx) {
   Run(ctx, kits::ServiceCommand(kits::ServiceAction::Stop, kits::kServerFirebird3));
   TextLines& lines = ScriptList(ctx);
   lines.Clear();
-  lines.LoadFromFile(ctx.host, InAppDir(ctx, kAliasFile));
+  LoadTextFile(ctx.host, InAppDir(ctx, kAliasFile), lines);
   lines.SetText(ReplaceAll(lines.Text(), kDatabaseNamePlaceholder, ctx.state.DatabaseName));
   const std::string installed =
       kits::ToolFolder(ctx.state.InstallRoot, kits::Kit::Firebird30) + kAliasFile;
   ctx.host.RemoveFile(installed);
-  lines.SaveToFile(ctx.host, installed);
+  SaveTextFile(ctx.host, installed, lines);
   ctx.host.Sleep(kPauseBeforeServerStart);
   Run(ctx, kits::ServiceCommand(kits::ServiceAction::Start, kits::kServerFirebird3));
   ctx.host.Sleep(kPauseAfterServerStart);

@@ -3,6 +3,8 @@
 // anything is written: a name that could reach outside the folder, or that Windows would take
 // for something other than a plain file or folder below it, stops the extraction.
 
+#include "firebird/zip_extract.h"
+
 #include <memory>
 #include <set>
 #include <string>
@@ -11,9 +13,9 @@
 #include "failure.h"
 #include "firebird/zip_reader.h"
 #include "funcoes.h"
+#include "host/path_parts.h"
 #include "text/text_codec.h"
 #include "wizard/file_names.h"
-#include "host/path_parts.h"
 
 namespace updater {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "funcoes.h"
-#include "run_lock.h"
-#include "trim.h"
+#include "host/run_lock.h"
+#include "text/trim.h"
 
 namespace updater {
 namespace {

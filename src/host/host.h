@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "text/ansi_code_page.h"
+
 namespace updater {
 
 /// A moment on the local clock.
@@ -65,10 +67,10 @@ class OutputFile {
   virtual void Close() = 0;
 };
 
-/// Everything the program asks of the operating system. Abstract so that the system's logic is
+/// Everything the program asks of the operating system, the ANSI code page's conversions among it. Abstract so that the system's logic is
 /// tested against an in-memory host; the real implementation is WindowsHost. Texts are UTF-8,
 /// paths use backslashes. Operations that "raise" throw updater::Failure with the facility's kind.
-class Host {
+class Host : public AnsiCodePage {
  public:
   virtual ~Host() = default;
 
@@ -83,14 +85,6 @@ class Host {
   /// Sets the title of the console window (nothing without a console); the last-error code
   /// stays as it was.
   virtual void ShowWindowTitle(const std::string& title) = 0;
-
-  // --- The system's ANSI code page --------------------------------------------------------
-  /// UTF-8 text in the ANSI code page, in which the run log, the command files and the scripts
-  /// without a byte-order mark are written. A character that the code page cannot hold is
-  /// converted as the system converts it (Windows: its best fit, else '?').
-  virtual std::string Utf8ToAnsi(const std::string& utf8) = 0;
-  /// Bytes in the ANSI code page as UTF-8.
-  virtual std::string AnsiToUtf8(const std::string& bytes) = 0;
 
   // --- Clock -----------------------------------------------------------------------------
   virtual LocalTime Now() = 0;

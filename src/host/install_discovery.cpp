@@ -6,7 +6,8 @@
 
 #include "failure.h"
 #include "funcoes.h"
-#include "trim.h"
+#include "host/host.h"
+#include "text/trim.h"
 
 namespace updater {
 namespace {

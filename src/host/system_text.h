@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/host.h"
-#include "trim.h"
+#include "text/trim.h"
 
 namespace updater {
 

@@ -7,14 +7,17 @@
 // whole line after "=" as the value (no inline comments), and a file saved as UTF-16 (with its
 // byte-order mark) read like one in ANSI or UTF-8.
 
+#include "wizard/credentials.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "failure.h"
 #include "funcoes.h"
+#include "host/host.h"
 #include "text/text_codec.h"
-#include "trim.h"
+#include "text/trim.h"
 #include "wizard/app_dir_file.h"
 #include "wizard/file_names.h"
 

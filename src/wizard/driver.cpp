@@ -15,13 +15,15 @@
 
 #include "failure.h"
 #include "firebird/secret_files.h"
-#include "run_lock.h"
-#include "trim.h"
+#include "host/path_parts.h"
+#include "host/run_lock.h"
+#include "program_files.h"
+#include "text/trim.h"
 #include "wizard/app_dir_file.h"
 #include "wizard/dialogue.h"
 #include "wizard/interruption.h"
-#include "host/path_parts.h"
-#include "program_files.h"
+#include "wizard/option.h"
+#include "wizard/run_log.h"
 
 namespace updater {
 namespace {

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "firebird/pre_run_checks.h"
+#include "firebird/run_sequence.h"
 #include "funcoes.h"
+#include "wizard/credentials.h"
+#include "wizard/inputs.h"
 
 namespace updater {
 
@@ -24,5 +27,7 @@ struct WizardStages {
 /// The whole run from start-up to the last wait for ENTER; 0 after the success path, 1 after
 /// the failure report.
 int RunWizard(Host& host, const WizardStages& stages);
+/// The whole run with the real stages.
+int RunWizard(Host& host);
 
 }  // namespace updater

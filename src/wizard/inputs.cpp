@@ -15,14 +15,17 @@
 // package and the database are taken as Windows reads paths ("/" as "\"), and a name that holds
 // a control character is a file that does not exist.
 
+#include "wizard/inputs.h"
+
 #include <string>
 
 #include "failure.h"
 #include "funcoes.h"
+#include "host/host.h"
 #include "host/path_parts.h"
 #include "program_files.h"
+#include "text/trim.h"
 #include "wizard/file_names.h"
-#include "trim.h"
 
 namespace updater {
 namespace {

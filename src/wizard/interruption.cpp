@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "host/run_lock.h"
 #include "program_files.h"
-#include "run_lock.h"
 #include "wizard/app_dir_file.h"
 #include "wizard/file_names.h"
+#include "wizard/run_log.h"
 
 namespace updater {
 namespace {

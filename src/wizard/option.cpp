@@ -5,11 +5,12 @@
 // other text, the empty text included, and any value outside the 32-bit signed range (so also a
 // hexadecimal number above 7FFFFFFF) read as 0, which no menu option is.
 
+#include "wizard/option.h"
+
 #include <cstdint>
 #include <limits>
 
-#include "funcoes.h"
-#include "trim.h"
+#include "text/trim.h"
 
 namespace updater {
 namespace {

@@ -1,10 +1,12 @@
 // The run log: time-stamped entries in memory, written once to a file at the end of the run.
 
+#include "wizard/run_log.h"
+
 #include <cstdio>
 #include <memory>
 
 #include "funcoes.h"
-#include "run_lock.h"
+#include "host/run_lock.h"
 
 namespace updater {
 namespace {

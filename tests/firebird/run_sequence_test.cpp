@@ -6,6 +6,7 @@
 
 #include "failure.h"
 #include "fake_host.h"
+#include "firebird/run_sequence.h"
 #include "funcoes.h"
 #include "host/path_parts.h"
 

@@ -7,6 +7,7 @@
 
 #include "failure.h"
 #include "fake_host.h"
+#include "firebird/zip_extract.h"
 #include "funcoes.h"
 #include "zip_writer.h"
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "failure.h"
-#include "memory_file.h"
 #include "host/file_errors.h"
+#include "memory_file.h"
 #include "text/text_codec.h"
 
 namespace updater::testing {

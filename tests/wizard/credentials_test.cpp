@@ -4,6 +4,7 @@
 #include "fake_host.h"
 #include "funcoes.h"
 #include "text/text_codec.h"
+#include "wizard/credentials.h"
 
 namespace updater {
 namespace {

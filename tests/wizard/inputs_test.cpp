@@ -8,6 +8,7 @@
 #include "failure.h"
 #include "fake_host.h"
 #include "funcoes.h"
+#include "wizard/inputs.h"
 
 namespace updater {
 namespace {

@@ -10,6 +10,7 @@
 #include "fake_host.h"
 #include "funcoes.h"
 #include "text/text_codec.h"
+#include "wizard/driver.h"
 
 namespace updater {
 namespace {

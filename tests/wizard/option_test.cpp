@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "funcoes.h"
+#include "wizard/option.h"
 
 namespace updater {
 namespace {

@@ -6,6 +6,7 @@
 #include "fake_host.h"
 #include "funcoes.h"
 #include "text/text_codec.h"
+#include "wizard/run_log.h"
 
 namespace updater {
 namespace {

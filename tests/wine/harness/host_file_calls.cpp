@@ -17,9 +17,9 @@
 
 #include "failure.h"
 #include "funcoes.h"
-#include "text/text_codec.h"
 #include "host/windows_host.h"
 #include "host/windows_text.h"
+#include "text/text_codec.h"
 
 namespace {
 

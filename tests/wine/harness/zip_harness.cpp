@@ -14,6 +14,7 @@
 #include <string>
 
 #include "failure.h"
+#include "firebird/zip_extract.h"
 #include "funcoes.h"
 #include "host/windows_text.h"
 

@@ -5,13 +5,13 @@
 
 namespace updater {
 
-class Host;
+class AnsiCodePage;
 
 /// How a list of text lines is saved.
 enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
 /// A list of text lines that carries its save encoding: ANSI (the system's code page, converted
-/// by the host) without a mark at creation; loading takes the encoding that the byte-order mark
+/// by `AnsiCodePage`) without a mark at creation; loading takes the encoding that the byte-order mark
 /// names, or ANSI without one. Every save writes that encoding's mark (none for ANSI) and each
 /// line followed by CR LF. Lines are held as UTF-8.
 class TextLines {
@@ -29,14 +29,9 @@ class TextLines {
   std::string Text() const;
 
   /// Replaces the lines by the decoded `bytes` and takes the encoding their byte-order mark names.
-  void LoadFromBytes(Host& host, const std::string& bytes);
+  void LoadFromBytes(AnsiCodePage& ansi, const std::string& bytes);
   /// The bytes a save writes: the mark, then each line and CR LF, in the save encoding.
-  std::string SaveToBytes(Host& host) const;
-
-  /// Loads a file through the host; a file that cannot be read raises the file layer's failure.
-  void LoadFromFile(Host& host, const std::string& path);
-  /// Creates or truncates the file; a file that cannot be written raises the file layer's failure.
-  void SaveToFile(Host& host, const std::string& path) const;
+  std::string SaveToBytes(AnsiCodePage& ansi) const;
 
  private:
   std::vector<std::string> lines_;

@@ -1,4 +1,4 @@
-#include "firebird/text_lines.h"
+#include "text/text_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 
 #include "failure.h"
 #include "fake_host.h"
+#include "host/text_files.h"
 
 namespace updater {
 namespace {
@@ -119,9 +120,9 @@ TEST(TextLines, FilesGoThroughTheHost) {
   testing::FakeHost host;
   host.AddFile("C:\\Kit\\in.txt", "\xFF\xFE" + std::string("z\0", 2));
   TextLines list;
-  list.LoadFromFile(host, "C:\\Kit\\in.txt");
+  LoadTextFile(host, "C:\\Kit\\in.txt", list);
   list.Add("w");
-  list.SaveToFile(host, "C:\\Kit\\out.txt");
+  SaveTextFile(host, "C:\\Kit\\out.txt", list);
   EXPECT_EQ(host.Content("C:\\Kit\\out.txt"), std::string("\xFF\xFEz\0\r\0\n\0w\0\r\0\n\0", 14));
 }
 
@@ -130,7 +131,7 @@ TEST(TextLines, FileLayerFailuresPropagate) {
   TextLines list;
   list.Add("kept");
   try {
-    list.LoadFromFile(host, "C:\\Kit\\missing.conf");
+    LoadTextFile(host, "C:\\Kit\\missing.conf", list);
     FAIL() << "no failure";
   } catch (const Failure& f) {
     EXPECT_EQ(f.kind(), kFileOpenErrorKind);
@@ -138,7 +139,7 @@ TEST(TextLines, FileLayerFailuresPropagate) {
   }
   host.DenyWrite("C:\\Kit\\out.txt");
   try {
-    list.SaveToFile(host, "C:\\Kit\\out.txt");
+    SaveTextFile(host, "C:\\Kit\\out.txt", list);
     FAIL() << "no failure";
   } catch (const Failure& f) {
     EXPECT_EQ(f.kind(), kFileCreateErrorKind);

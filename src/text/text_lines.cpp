@@ -1,8 +1,8 @@
-#include "firebird/text_lines.h"
+#include "text/text_lines.h"
 
 #include <string_view>
 
-#include "host/host.h"
+#include "text/ansi_code_page.h"
 #include "text/text_codec.h"
 
 namespace updater {
@@ -34,24 +34,24 @@ TextEncoding EncodingNamedBy(std::string_view bytes) {
   return TextEncoding::Ansi;
 }
 
-std::string Decode(Host& host, const std::string& bytes, TextEncoding encoding) {
+std::string Decode(AnsiCodePage& ansi, const std::string& bytes, TextEncoding encoding) {
   switch (encoding) {
     case TextEncoding::Utf8: return bytes;
     case TextEncoding::Utf16LE: return codec::Utf16BytesToUtf8(bytes, /*big_endian=*/false);
     case TextEncoding::Utf16BE: return codec::Utf16BytesToUtf8(bytes, /*big_endian=*/true);
     case TextEncoding::Ansi: break;
   }
-  return host.AnsiToUtf8(bytes);
+  return ansi.AnsiToUtf8(bytes);
 }
 
-std::string Encode(Host& host, const std::string& text, TextEncoding encoding) {
+std::string Encode(AnsiCodePage& ansi, const std::string& text, TextEncoding encoding) {
   switch (encoding) {
     case TextEncoding::Utf8: return text;
     case TextEncoding::Utf16LE: return codec::Utf8ToUtf16Bytes(text, /*big_endian=*/false);
     case TextEncoding::Utf16BE: return codec::Utf8ToUtf16Bytes(text, /*big_endian=*/true);
     case TextEncoding::Ansi: break;
   }
-  return host.Utf8ToAnsi(text);
+  return ansi.Utf8ToAnsi(text);
 }
 
 }  // namespace
@@ -84,21 +84,13 @@ std::string TextLines::Text() const {
   return text;
 }
 
-void TextLines::LoadFromBytes(Host& host, const std::string& bytes) {
+void TextLines::LoadFromBytes(AnsiCodePage& ansi, const std::string& bytes) {
   encoding_ = EncodingNamedBy(bytes);
-  SetText(Decode(host, bytes.substr(MarkOf(encoding_).size()), encoding_));
+  SetText(Decode(ansi, bytes.substr(MarkOf(encoding_).size()), encoding_));
 }
 
-std::string TextLines::SaveToBytes(Host& host) const {
-  return std::string(MarkOf(encoding_)) + Encode(host, Text(), encoding_);
-}
-
-void TextLines::LoadFromFile(Host& host, const std::string& path) {
-  LoadFromBytes(host, host.ReadWholeFile(path));
-}
-
-void TextLines::SaveToFile(Host& host, const std::string& path) const {
-  host.WriteWholeFile(path, SaveToBytes(host));
+std::string TextLines::SaveToBytes(AnsiCodePage& ansi) const {
+  return std::string(MarkOf(encoding_)) + Encode(ansi, Text(), encoding_);
 }
 
 }  // namespace updater
