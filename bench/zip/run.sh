@@ -15,8 +15,7 @@ cd "$work"
 g++ -std=c++20 -O2 -DNDEBUG -I"$root/src" -I"$root/bench/zip" \
   "$root/bench/zip/extract_main.cpp" "$root/bench/zip/posix_host.cpp" \
   "$root/src/firebird/zip_extract.cpp" "$root/src/firebird/zip_reader.cpp" \
-  "$root/src/text/text_codec.cpp" "$root/src/host/path_parts.cpp" \
-  "$root/src/wizard/file_names.cpp" -lz -o zip_extract_bench
+  "$root/src/text/text_codec.cpp" "$root/src/host/path_parts.cpp" -lz -o zip_extract_bench
 
 if [ ! -f mixed.zip ]; then
   echo "making the archive (once; kept in $work)"

@@ -11,7 +11,7 @@
 #include "host/firebird_kits.h"
 #include "host/host.h"
 #include "host/path_parts.h"
-#include "wizard/file_names.h"
+#include "text/ascii_case.h"
 
 namespace updater {
 namespace {

@@ -232,7 +232,7 @@ const Step kSteps[] = {
      [](Sequence& s) {
        std::string installed = kits::ToolFolder(s.root(), Kit::Firebird30) + "firebird.conf";
        s.ctx.host.RemoveFile(installed);
-       s.ctx.host.CopyReplacing(s.state().AppDir + "\\firebird.conf", installed);
+       s.ctx.host.CopyReplacing(paths::InFolder(s.state().AppDir, "firebird.conf"), installed);
      }, 0},
     {44, kOpts14, When::Always, "Instalando o serviço do Firebird 3", kSameText,
      [](Sequence& s) { s.Run(0, kits::InstallServiceCommand(s.root(), Kit::Firebird30)); }, 0},

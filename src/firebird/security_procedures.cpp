@@ -8,6 +8,7 @@
 #include "firebird/secret_files.h"
 #include "funcoes.h"
 #include "host/firebird_kits.h"
+#include "host/path_parts.h"
 #include "host/text_files.h"
 #include "program_files.h"
 #include "text/sql_text.h"
@@ -127,7 +128,7 @@ class SecretScript {
 };
 
 std::string InAppDir(const Context& ctx, const char* name) {
-  return ctx.state.AppDir + "\\" + name;
+  return paths::InFolder(ctx.state.AppDir, name);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include "firebird/zip_reader.h"
 #include "funcoes.h"
 #include "host/path_parts.h"
+#include "text/ascii_case.h"
 #include "text/text_codec.h"
-#include "wizard/file_names.h"
 
 namespace updater {
 namespace {

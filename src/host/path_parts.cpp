@@ -36,10 +36,27 @@ std::string InFolder(const std::string& folder, const std::string& name) {
   return folder + "\\" + name;
 }
 
+std::string FileIn(const std::string& folder, const std::string& name) {
+  if (!folder.empty() && folder.back() == '\\') return folder + name;
+  return folder + "\\" + name;
+}
+
 std::string WithBackslashes(std::string path) {
   for (char& c : path)
     if (c == '/') c = '\\';
   return path;
+}
+
+std::string FileExtension(const std::string& path) {
+  std::size_t dot = path.find_last_of(".\\:");
+  if (dot == std::string::npos || path[dot] != '.') return std::string();
+  return path.substr(dot);
+}
+
+bool HoldsControlCharacter(const std::string& path) {
+  for (char c : path)
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return true;
+  return false;
 }
 
 }  // namespace updater::paths

@@ -21,7 +21,16 @@ std::string FileNamePart(const std::string& path);
 /// path. A drive root keeps its doubled backslash (C:\\BANCO.FDB), which Windows reads as
 /// C:\BANCO.FDB.
 std::string InFolder(const std::string& folder, const std::string& name);
+/// A file the program opens itself in a folder: `{folder}\{name}` with one backslash after a
+/// drive root ("C:\" gives C:\name). Command lines and scripts keep InFolder's text instead.
+std::string FileIn(const std::string& folder, const std::string& name);
 /// The path with every "/" turned into "\", as Windows reads it (D:/Dados gives D:\Dados).
 std::string WithBackslashes(std::string path);
+/// The extension of `path`: its text from its last dot on, when that dot comes after every
+/// backslash and colon; otherwise "". "fb3.zip" gives ".zip", "C:\a.b\fb3" gives "".
+std::string FileExtension(const std::string& path);
+/// Whether a path holds a NUL or another control character (below 0x20, tab aside). No file
+/// has such a name, and the file tests and command lines of Windows would stop at a NUL.
+bool HoldsControlCharacter(const std::string& path);
 
 }  // namespace updater::paths

@@ -16,10 +16,10 @@
 #include "failure.h"
 #include "funcoes.h"
 #include "host/host.h"
+#include "host/path_parts.h"
+#include "text/ascii_case.h"
 #include "text/text_codec.h"
 #include "text/trim.h"
-#include "wizard/app_dir_file.h"
-#include "wizard/file_names.h"
 
 namespace updater {
 namespace {
@@ -108,7 +108,7 @@ std::string NeededList(int option) {
 void LoadCredentials(Context& ctx) {
   const int option = ctx.state.Option;
   if (option < 1 || option > 4) return;  // the option check has already ended such a run
-  const std::string path = AppDirFile(ctx.state.AppDir, kIniName);
+  const std::string path = paths::FileIn(ctx.state.AppDir, kIniName);
 
   std::string bytes;
   try {

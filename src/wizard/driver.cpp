@@ -19,7 +19,6 @@
 #include "host/run_lock.h"
 #include "program_files.h"
 #include "text/trim.h"
-#include "wizard/app_dir_file.h"
 #include "wizard/dialogue.h"
 #include "wizard/interruption.h"
 #include "wizard/option.h"
@@ -118,7 +117,7 @@ void WaitForEnterIgnoringFailure(Host& host) noexcept {
 void DeleteScriptFiles(Context& ctx) noexcept {
   for (const char* name : kPasswordScriptNames) {  // a failed run leaves none behind
     try {
-      DeleteSecretFile(ctx, AppDirFile(ctx.state.AppDir, name));
+      DeleteSecretFile(ctx, paths::FileIn(ctx.state.AppDir, name));
     } catch (...) {
     }
   }

@@ -24,8 +24,8 @@
 #include "host/host.h"
 #include "host/path_parts.h"
 #include "program_files.h"
+#include "text/ascii_case.h"
 #include "text/trim.h"
-#include "wizard/file_names.h"
 
 namespace updater {
 namespace {
@@ -84,7 +84,7 @@ bool Contains(const std::string& text, const std::string& part) {
 
 /// A file that exists under a name that the tools' command lines can carry whole.
 bool IsUsableFile(Host& host, const std::string& path) {
-  return !HoldsControlCharacter(path) && host.FileExists(path);
+  return !paths::HoldsControlCharacter(path) && host.FileExists(path);
 }
 
 void RequireFile(Host& host, const CompanionFile& file) {
@@ -135,7 +135,7 @@ void CheckPackage(Context& ctx) {
   }
   state.PackageFile = paths::WithBackslashes(state.PackageFile);
   if (!IsUsableFile(host, state.PackageFile)) throw Failure::Base(kPackageMissing);
-  if (UpperAscii(FileExtension(state.PackageFile)) != ".ZIP") {
+  if (UpperAscii(paths::FileExtension(state.PackageFile)) != ".ZIP") {
     throw Failure::Base(kPackageNotZip + state.PackageFile);
   }
 }
@@ -169,7 +169,7 @@ void DerivePaths(Context& ctx) {
   state.DatabaseDir = paths::FolderPart(state.DatabaseName);
   if (IsBlank(state.DatabaseDir)) {
     state.DatabaseDir = state.AppDir;
-    state.DatabaseName = state.AppDir + "\\" + state.DatabaseName;
+    state.DatabaseName = paths::InFolder(state.AppDir, state.DatabaseName);
   }
   state.BackupFile = paths::Quoted(paths::InFolder(state.DatabaseDir, kBackupFileName));
   state.DatabaseName = paths::Quoted(state.DatabaseName);

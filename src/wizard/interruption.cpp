@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "host/path_parts.h"
 #include "host/run_lock.h"
 #include "program_files.h"
-#include "wizard/app_dir_file.h"
-#include "wizard/file_names.h"
+#include "text/ascii_case.h"
 #include "wizard/run_log.h"
 
 namespace updater {
@@ -72,7 +72,7 @@ void RemoveLeftSecretFiles(Context& ctx) {
     if (IsCommandFileName(name)) names.push_back(name);
   int removed = 0;
   for (const std::string& name : names) {
-    const std::string path = AppDirFile(folder, name);
+    const std::string path = paths::FileIn(folder, name);
     if (host.FileExists(path) && host.RemoveFile(path)) ++removed;
   }
   if (removed > 0) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace updater::paths {
 namespace {
 
@@ -42,6 +44,37 @@ TEST(PathParts, InFolderJoinsWithOneBackslashExceptAfterTheCurrentDrivesRoot) {
       {"C:", "C:\\V3_BANCO.FDB"},
   };
   for (const Case& c : cases) EXPECT_EQ(InFolder(c.folder, "V3_BANCO.FDB"), c.joined) << c.folder;
+}
+
+TEST(PathParts, FileInTakesOneBackslashAfterADriveRootWhereInFolderKeepsTwo) {
+  struct Case {
+    const char* folder;
+    const char* file_in;
+    const char* in_folder;
+  };
+  const Case cases[] = {
+      {"C:\\Migracao", "C:\\Migracao\\Updater.ini", "C:\\Migracao\\Updater.ini"},
+      {"C:\\", "C:\\Updater.ini", "C:\\\\Updater.ini"},
+      {"\\\\srv\\app", "\\\\srv\\app\\Updater.ini", "\\\\srv\\app\\Updater.ini"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FileIn(c.folder, "Updater.ini"), c.file_in) << c.folder;
+    EXPECT_EQ(InFolder(c.folder, "Updater.ini"), c.in_folder) << c.folder;
+  }
+}
+
+TEST(PathParts, FileExtensionIsTheTextFromADotInTheLastName) {
+  struct Case {
+    const char* path;
+    const char* extension;
+  };
+  const Case cases[] = {
+      {"fb3.zip", ".zip"}, {"C:\\a.b\\fb3", ""}, {"C:.zip", ".zip"}, {"a.tar.gz", ".gz"}, {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileExtension(c.path), c.extension) << c.path;
+  EXPECT_TRUE(HoldsControlCharacter(std::string("C:\\a\0b", 6)));
+  EXPECT_TRUE(HoldsControlCharacter("C:\\a\nb"));
+  EXPECT_FALSE(HoldsControlCharacter("C:\\a\tb \xC3\xA7"));
 }
 
 TEST(PathParts, WithBackslashesReadsSlashesAsWindowsDoes) {
