@@ -24,8 +24,10 @@ replay_write_ansi() {  # FILE TEXT
   printf '%s\r\n' "$2" | iconv -f UTF-8 -t CP1252 >"$1"
 }
 
-replay_command_file() {  # OUTPUT_NAME: the IBEBlock command file of the metadata extraction
-  local output=$1 pad="     "
+# The IBEBlock command file of the metadata extraction: its fragments, each followed by four
+# blanks, on one line.
+replay_command_file() {  # OUTPUT_NAME
+  local output=$1 pad="    "
   local line="execute ibeblock${pad}as${pad}begin${pad}cbb = 'execute ibeblock (${pad}"
   line+="LogLine variant) as${pad}begin${pad}ibec_progress(LogLine);${pad}end';${pad}"
   line+="DB = ibec_CreateConnection(__ctInterBase,${pad}'DBName=\"127.0.0.1/3052:\"${DB_W}\"\";${pad}"
@@ -34,7 +36,7 @@ replay_command_file() {  # OUTPUT_NAME: the IBEBlock command file of the metadat
   line+="ibec_ExtractMetadata(DB, '${APP_W}\\${output}',${pad}'SeparateComputedBy;${pad}"
   line+="ExcludeIBE;${pad}ExcludeTMP;${pad}DateFormat=YYYY-MM-DD;${pad}"
   line+="DateTimeFormat=YYYY-MM-DD HH:NN:SS;${pad}DataTables=NONE',${pad}cbb);${pad}finally${pad}"
-  line+="ibec_CloseConnection(DB);${pad}end;${pad}end;"
+  line+="ibec_CloseConnection(DB);${pad}end;${pad}end;${pad}"
   replay_write_ansi "$APP/Comando_$output" "$line"
 }
 
@@ -135,9 +137,9 @@ replay_cria_sysdba() {  # PASSWORD
 # The privileges line of __temp.dat, and the update of option 4 on a line of its own.
 replay_privileges_file() {
   local privileges="CREATE ROLE SUBADMIN; CREATE ROLE USERS;"
-  privileges+=" CREATE USER VIRORODIRIVO PASSWORD '$ADMIN_PW' ACTIVE GRANT ADMIN ROLE;"
+  privileges+=" CREATE USER VIRORODIRIVO    PASSWORD '$ADMIN_PW' ACTIVE GRANT ADMIN ROLE;"
   privileges+=" CREATE USER VGSUBADMINSAUDE PASSWORD '$SUBADMIN_PW';"
-  privileges+=" CREATE USER VGUSERSAUDE PASSWORD '$USER_PW';"
+  privileges+=" CREATE USER VGUSERSAUDE     PASSWORD '$USER_PW';"
   privileges+=" GRANT RDB\$ADMIN TO VIRORODIRIVO; GRANT SUBADMIN TO VGSUBADMINSAUDE;"
   privileges+=" GRANT USERS TO VGUSERSAUDE;"
   privileges+=" EXECUTE PROCEDURE SP_ROLES_ALL_PRIVILEGES('REVOKE', 'SUBADMIN');"
