@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <fstream>
+#include <map>
 #include <set>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "failure.h"
@@ -37,85 +42,131 @@ const std::string kRestoreListing =
 const std::string kReconciled =
     "log: Conferência: 2 tabelas, 2 registros e 2 índices iguais no backup e no restore.";
 
-// One expected line of the journal ("console: ...", "run(0): ...", "sleep: ...", file
-// operations) or of the run log ("log: ..."), under the number of the step that produces it.
+// One expected line of the journal ("console: ...", "sleep: ...", file operations) or of the
+// run log ("log: ..."), under the number of the step that produces it; or, made by Child, a
+// child process that the step starts.
 struct Row {
   int step;
   std::string line;
+  int show = -1;  // a child process: how its window is shown (its command line: see Select)
 };
+
+// The step starts its next child process, shown (1) or hidden (0).
+Row Child(int step, int show) { return {step, "", show}; }
 
 std::string Run(int show, const std::string& command) {
   return "run(" + std::to_string(show) + "): " + command + " @ C:\\Migracao";
+}
+
+// --- The child command lines, from the table that the Wine and end-to-end tests read too ------
+
+// The command lines of each step, in the order the step starts them.
+using StepCommands = std::map<int, std::vector<std::string>>;
+
+// This site's values in place of the table's placeholders.
+std::string OnThisSite(std::string command) {
+  const std::pair<std::string, std::string> values[] = {
+      {"{ROOT}", kRoot},         {"{DB}", "C:\\Dados"},     {"{APP}", "C:\\Migracao"},
+      {"{LEGACY}", "legacypw"},  {"{SYSDBA}", "sysdbapw"},
+  };
+  for (const auto& [placeholder, value] : values) {
+    for (std::size_t at = command.find(placeholder); at != std::string::npos;
+         at = command.find(placeholder, at + value.size()))
+      command.replace(at, placeholder.size(), value);
+  }
+  return command;
+}
+
+// Reads STEP_COMMANDS_FILE ("STEP|command line" a line, # comments): a line that does not read
+// as such, a step out of order or a placeholder the site has no value for is a failure.
+StepCommands ReadStepCommands() {
+  StepCommands table;
+  std::ifstream file(STEP_COMMANDS_FILE);
+  if (!file) {
+    ADD_FAILURE() << "cannot read " << STEP_COMMANDS_FILE;
+    return table;
+  }
+  int last_step = 0;
+  std::string line;
+  for (int number = 1; std::getline(file, line); ++number) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t bar = line.find('|');
+    int step = 0;
+    const char* end = line.data() + (bar == std::string::npos ? 0 : bar);
+    const auto [stop, error] = std::from_chars(line.data(), end, step);
+    if (bar == std::string::npos || error != std::errc() || stop != end || step < last_step) {
+      ADD_FAILURE() << STEP_COMMANDS_FILE << ":" << number << ": not a step in order: " << line;
+      continue;
+    }
+    last_step = step;
+    std::string command = OnThisSite(line.substr(bar + 1));
+    if (command.find('{') != std::string::npos) {
+      ADD_FAILURE() << STEP_COMMANDS_FILE << ":" << number << ": unknown placeholder: " << line;
+    }
+    table[step].push_back(std::move(command));
+  }
+  return table;
 }
 
 // Option 4 on a site with Firebird 1.5, database C:\Dados\BANCO.FDB, program in C:\Migracao.
 const std::vector<Row> kOption4 = {
     {1, "console: "},
     {2, "console: ****** PROCESSANDO ******"},
-    {4, Run(0, "sc.exe stop FirebirdGuardianDefaultInstance")}, {4, "console: "}, {4, "sleep: 1000"},
-    {5, Run(0, "sc.exe delete FirebirdGuardianDefaultInstance")}, {5, "console: "},
-    {6, Run(0, "sc.exe delete FirebirdServerDefaultInstance")}, {6, "console: "},
+    Child(4, 0), {4, "console: "}, {4, "sleep: 1000"},
+    Child(5, 0), {5, "console: "},
+    Child(6, 0), {6, "console: "},
     {9, "log: Voltando configuração original caso já tenham rodado este aplicativo."},
-    {10, Run(0, "sc.exe stop FirebirdServerFirebird_3")}, {10, "console: "},
-    {11, Run(0, "sc.exe stop FirebirdGuardianFirebird_2_1")}, {11, "console: "},
-    {12, Run(0, "sc.exe stop FirebirdServerFirebird_2_1")}, {12, "console: "},
-    {13, Run(0, "sc.exe stop FirebirdGuardianDefaultInstance")}, {13, "console: "}, {13, "sleep: 1500"},
-    {14, Run(0, "sc.exe start FirebirdGuardianFirebird_2_1")}, {14, "console: "},
-    {15, Run(0, "sc.exe start FirebirdGuardianDefaultInstance")}, {15, "console: "}, {15, "sleep: 1000"},
+    Child(10, 0), {10, "console: "},
+    Child(11, 0), {11, "console: "},
+    Child(12, 0), {12, "console: "},
+    Child(13, 0), {13, "console: "}, {13, "sleep: 1500"},
+    Child(14, 0), {14, "console: "},
+    Child(15, 0), {15, "console: "}, {15, "sleep: 1000"},
     {16, "console: "},
     {17, "console: Efetuando Backup"}, {17, "log: Efetuando Backup"},
-    {17, Run(1, "\"" + kRoot + "\\Firebird_2_1\\bin\\gbak.exe\" -b -g -v -user SYSDBA -pas legacypw \"C:\\Dados\\BANCO.FDB\" \"C:\\Dados\\VG_BACKUP_FILE.FBK\"")},
-    {17, "console: "}, {17, "console: " + kBackupListing}, {17, "sleep: 1000"},
+    Child(17, 1), {17, "console: "}, {17, "console: " + kBackupListing}, {17, "sleep: 1000"},
     {18, "console: Guardando banco de dados original"}, {18, "log: Guardando banco de dados original"},
     {18, "move: C:\\Dados\\BANCO.FDB -> C:\\Dados\\BKP_ORIGINAL_BANCO.FDB"},
     {19, "console: Efetuando restore"}, {19, "log: Efetuando restore"},
-    {19, Run(1, "\"" + kRoot + "\\Firebird_2_1\\bin\\gbak.exe\" -c -v -user SYSDBA -pas legacypw \"C:\\Dados\\VG_BACKUP_FILE.FBK\" \"C:\\Dados\\BANCO.FDB\"")},
-    {19, "console: "}, {19, "console: " + kRestoreListing}, {19, kReconciled},
+    Child(19, 1), {19, "console: "}, {19, "console: " + kRestoreListing}, {19, kReconciled},
     {20, "console: Guardando o backup original"}, {20, "log: Guardando o backup original"},
     {20, "move: C:\\Dados\\VG_BACKUP_FILE.FBK -> C:\\Dados\\BKP_ORIGINAL_VG_BACKUP_FILE.FBK"},
     {21, "console: Criando IBEBlock e extraindo metadata original"},
     {21, "log: Criando IBEBlock e extraindo metadata original"},
     {21, "write: Comando_metadata_original.sql"},
-    {22, Run(0, "IBEScript.exe Comando_metadata_original.sql")}, {22, "console: "},
+    Child(22, 0), {22, "console: "},
     {22, "delete: Comando_metadata_original.sql"},
     {24, "console: Removendo todos os indices"}, {24, "log: Removendo todos os indices"},
-    {24, Run(0, "\"" + kRoot + "\\Firebird_2_1\\bin\\isql.exe\" 127.0.0.1/3052:\"C:\\Dados\\BANCO.FDB\" -u SYSDBA -p legacypw -i ScriptRemovendoIndices.sql")},
-    {24, "console: "}, {24, "sleep: 1000"},
+    Child(24, 0), {24, "console: "}, {24, "sleep: 1000"},
     {25, "console: Criando IBEBlock e extraindo metadata modificado"},
     {25, "log: Criando IBEBlock e extraindo metadata modificado"},
     {25, "write: Comando_metadata_modificado.sql"},
-    {26, Run(0, "IBEScript.exe Comando_metadata_modificado.sql")}, {26, "console: "},
+    Child(26, 0), {26, "console: "},
     {26, "delete: Comando_metadata_modificado.sql"},
     {28, "console: Executando ZuZudu para extrair as diferenças entre os 2 metadatas"},
     {28, "log: Executando ZuZudu para extrair as diferenças entre os 2 metadatas"},
-    {28, Run(0, "ZuZudu.exe metadata_original.sql metadata_modificado.sql ScriptRecriarIndices.sql")},
-    {28, "console: "},
+    Child(28, 0), {28, "console: "},
     {30, "console: Criando os novos Domains"}, {30, "log: Criando os novos Domains"},
-    {30, Run(0, "\"" + kRoot + "\\Firebird_2_1\\bin\\isql.exe\" 127.0.0.1/3052:\"C:\\Dados\\BANCO.FDB\" -u SYSDBA -p legacypw -i ScriptCriacaoDomains.sql")},
-    {30, "console: "}, {30, "sleep: 1000"},
+    Child(30, 0), {30, "console: "}, {30, "sleep: 1000"},
     {31, "console: Alterando e atribuindo todos os novo domínios no banco de dados"},
     {31, "log: Alterando e atribuindo todos os novo domínios no banco de dados"},
-    {31, Run(0, "\"" + kRoot + "\\Firebird_2_1\\bin\\isql.exe\" 127.0.0.1/3052:\"C:\\Dados\\BANCO.FDB\" -u SYSDBA -p legacypw -i ScriptAlterandoTodosDominios.sql")},
-    {31, "console: "}, {31, "sleep: 1000"},
+    Child(31, 0), {31, "console: "}, {31, "sleep: 1000"},
     {32, "console: Recriando os índices"}, {32, "log: Recriando os índices"},
-    {32, Run(0, "\"" + kRoot + "\\Firebird_2_1\\bin\\isql.exe\" 127.0.0.1/3052:\"C:\\Dados\\BANCO.FDB\" -u SYSDBA -p legacypw -i ScriptRecriarIndices.sql")},
-    {32, "console: "}, {32, "sleep: 1000"},
+    Child(32, 0), {32, "console: "}, {32, "sleep: 1000"},
     {33, "console: Parando serviço do firebird 2.1"}, {33, "log: Parando serviço do firebird 2.1"},
-    {33, Run(0, "sc.exe stop FirebirdGuardianDefaultInstance")}, {33, "console: "},
-    {34, Run(0, "sc.exe stop FirebirdGuardianFirebird_2_1")}, {34, "console: "}, {34, "sleep: 1000"},
+    Child(33, 0), {33, "console: "},
+    Child(34, 0), {34, "console: "}, {34, "sleep: 1000"},
     {35, "console: Deletando serviço do firebird 2.1"}, {35, "log: Deletando serviço do firebird 2.1"},
-    {35, Run(0, "sc.exe delete FirebirdGuardianDefaultInstance")}, {35, "console: "},
-    {36, Run(0, "sc.exe delete FirebirdServerDefaultInstance")}, {36, "console: "},
+    Child(35, 0), {35, "console: "},
+    Child(36, 0), {36, "console: "},
     {37, "sleep: 1000"},
     {38, "console: Instalando serviço do Firebird 2.1 com o novo nome"},
     {38, "log: Instalando serviço do Firebird 2.1 com o novo nome"},
-    {38, Run(0, "\"" + kRoot + "\\Firebird_2_1\\bin\\instsvc.exe\" i -s -a -g -n Firebird_2_1")},
-    {38, "console: "}, {38, "sleep: 1000"},
+    Child(38, 0), {38, "console: "}, {38, "sleep: 1000"},
     {39, "console: Iniciando o serviço do Firebird 2.1"}, {39, "log: Iniciando o serviço do Firebird 2.1"},
-    {39, Run(0, "sc.exe start FirebirdGuardianFirebird_2_1")}, {39, "console: "}, {39, "sleep: 1000"},
+    Child(39, 0), {39, "console: "}, {39, "sleep: 1000"},
     {40, "console: Efetuando backup"}, {40, "log: Efetuando backup"},
-    {40, Run(1, "\"" + kRoot + "\\Firebird_2_1\\bin\\gbak.exe\" -b -g -v -user SYSDBA -pas legacypw \"C:\\Dados\\BANCO.FDB\" \"C:\\Dados\\VG_BACKUP_FILE.FBK\"")},
-    {40, "console: "}, {40, "console: " + kBackupListing},
+    Child(40, 1), {40, "console: "}, {40, "console: " + kBackupListing},
     {40, "log: Conferência: os 2 índices do banco original foram recriados."},
     {41, "mkdir: " + kRoot + "\\Firebird_3_0"},
     {42, "console: Instalando o Firebird 3"}, {42, "log: Instalando o Firebird 3"},
@@ -123,42 +174,37 @@ const std::vector<Row> kOption4 = {
     {43, "delete: " + kRoot + "\\Firebird_3_0\\firebird.conf"},
     {43, "copy: C:\\Migracao\\firebird.conf -> " + kRoot + "\\Firebird_3_0\\firebird.conf"},
     {44, "console: Instalando o serviço do Firebird 3"}, {44, "log: Instalando o serviço do Firebird 3"},
-    {44, Run(0, "\"" + kRoot + "\\Firebird_3_0\\instsvc.exe\" i -a -n Firebird_3")}, {44, "console: "},
+    Child(44, 0), {44, "console: "},
     {45, "sleep: 1000"},
     {46, "console: Iniciando o serviço do Firebird 3"}, {46, "log: Iniciando o serviço do Firebird 3"},
-    {46, Run(0, "sc.exe start FirebirdServerFirebird_3")}, {46, "console: "},
-    {48, Run(0, "sc.exe stop FirebirdGuardianFirebird_2_1")}, {48, "console: "},
-    {49, Run(0, "sc.exe stop FirebirdGuardianDefaultInstance")}, {49, "console: "},
+    Child(46, 0), {46, "console: "},
+    Child(48, 0), {48, "console: "},
+    Child(49, 0), {49, "console: "},
     {50, "console: Criando usuário SuperAdmin"}, {50, "log: Criando usuário SuperAdmin"},
     {50, "write: C:\\Migracao\\__temp1.dat"},
-    {50, Run(0, "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" -user SYSDBA employee -i C:\\Migracao\\__temp1.dat")},
-    {50, "console: "}, {50, "delete: C:\\Migracao\\__temp1.dat"},
+    Child(50, 0), {50, "console: "}, {50, "delete: C:\\Migracao\\__temp1.dat"},
     {51, "console: Efetuando restore na versão 3"}, {51, "log: Efetuando restore na versão 3"},
-    {51, Run(1, "\"" + kRoot + "\\Firebird_3_0\\gbak.exe\" -c -v -fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1 -user SYSDBA -pas legacypw \"C:\\Dados\\VG_BACKUP_FILE.FBK\" \"C:\\Dados\\V3_BANCO.FDB\"")},
-    {51, "console: "}, {51, "console: " + kRestoreListing}, {51, kReconciled},
+    Child(51, 1), {51, "console: "}, {51, "console: " + kRestoreListing}, {51, kReconciled},
     {52, "sleep: 1000"},
-    {53, Run(0, "sc.exe stop FirebirdServerFirebird_3")}, {53, "console: "},
+    Child(53, 0), {53, "console: "},
     {53, "delete: " + kRoot + "\\Firebird_3_0\\databases.conf"},
     {53, "write: " + kRoot + "\\Firebird_3_0\\databases.conf"}, {53, "sleep: 1000"},
-    {53, Run(0, "sc.exe start FirebirdServerFirebird_3")}, {53, "console: "}, {53, "sleep: 500"},
+    Child(53, 0), {53, "console: "}, {53, "sleep: 500"},
     {54, "console: Criando usuário SuperAdmin"}, {54, "log: Criando usuário SuperAdmin"},
     {54, "write: C:\\Migracao\\__temp1.dat"},
-    {54, Run(0, "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" -user SYSDBA \"C:\\Dados\\V3_BANCO.FDB\" -i C:\\Migracao\\__temp1.dat")},
-    {54, "console: "}, {54, "delete: C:\\Migracao\\__temp1.dat"},
+    Child(54, 0), {54, "console: "}, {54, "delete: C:\\Migracao\\__temp1.dat"},
     {55, "console: Criando a procedure responsável por setar os privilegios"},
     {55, "log: Criando a procedure responsável por setar os privilegios"},
-    {55, Run(0, "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" 127.0.0.1/3053:\"C:\\Dados\\V3_BANCO.FDB\" -u SYSDBA -p sysdbapw -i ScriptCriaProcedurePrivileges.sql")},
-    {55, "console: "},
+    Child(55, 0), {55, "console: "},
     {55, "console: Criando regras, usuários, atribuindo permissões"},
     {55, "log: Criando regras, usuários, atribuindo permissões"},
     {55, "write: C:\\Migracao\\__temp.dat"},
-    {55, Run(0, "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" 127.0.0.1/3053:\"C:\\Dados\\V3_BANCO.FDB\" -u SYSDBA -p sysdbapw -i C:\\Migracao\\__temp.dat")},
-    {55, "console: "}, {55, "delete: C:\\Migracao\\__temp.dat"}, {55, "console: "},
+    Child(55, 0), {55, "console: "}, {55, "delete: C:\\Migracao\\__temp.dat"}, {55, "console: "},
     {55, "console: Um arquivo de banco de dados atualizado para versão 3 do firebird foi gerado nesta mesma pasta com o nome \"C:\\Dados\\V3_BANCO.FDB\". Este será o banco de dados oficial deste cliente e o mesmo deve ser colocado no local padrão de acesso do sistema."},
-    {56, Run(0, "sc.exe start FirebirdGuardianFirebird_2_1")}, {56, "console: "},
+    Child(56, 0), {56, "console: "},
     {58, "log: Reinstalando Firebird 1.5"},
-    {59, Run(0, "\"" + kRoot + "\\Firebird_1_5\\bin\\instsvc.exe\" i -s -a -g")}, {59, "console: "},
-    {60, Run(0, "sc.exe start FirebirdGuardianDefaultInstance")}, {60, "console: "},
+    Child(59, 0), {59, "console: "},
+    Child(60, 0), {60, "console: "},
 };
 
 // Option 3 configures the named database only.
@@ -167,17 +213,14 @@ const std::vector<Row> kOption3 = {
     {2, "console: ****** PROCESSANDO ******"},
     {7, "console: Criando usuário SuperAdmin"}, {7, "log: Criando usuário SuperAdmin"},
     {7, "write: C:\\Migracao\\__temp1.dat"},
-    {7, Run(0, "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" -user SYSDBA \"C:\\Dados\\BANCO.FDB\" -i C:\\Migracao\\__temp1.dat")},
-    {7, "console: "}, {7, "delete: C:\\Migracao\\__temp1.dat"},
+    Child(7, 0), {7, "console: "}, {7, "delete: C:\\Migracao\\__temp1.dat"},
     {8, "console: Criando a procedure responsável por setar os privilegios"},
     {8, "log: Criando a procedure responsável por setar os privilegios"},
-    {8, Run(0, "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" 127.0.0.1/3053:\"C:\\Dados\\BANCO.FDB\" -u SYSDBA -p sysdbapw -i ScriptCriaProcedurePrivileges.sql")},
-    {8, "console: "},
+    Child(8, 0), {8, "console: "},
     {8, "console: Criando regras, usuários, atribuindo permissões"},
     {8, "log: Criando regras, usuários, atribuindo permissões"},
     {8, "write: C:\\Migracao\\__temp.dat"},
-    {8, Run(0, "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" 127.0.0.1/3053:\"C:\\Dados\\BANCO.FDB\" -u SYSDBA -p sysdbapw -i C:\\Migracao\\__temp.dat")},
-    {8, "console: "}, {8, "delete: C:\\Migracao\\__temp.dat"}, {8, "console: "},
+    Child(8, 0), {8, "console: "}, {8, "delete: C:\\Migracao\\__temp.dat"}, {8, "console: "},
     {8, "console: Um arquivo de banco de dados atualizado para versão 3 do firebird foi gerado nesta mesma pasta com o nome \"C:\\Dados\\BANCO.FDB\". Este será o banco de dados oficial deste cliente e o mesmo deve ser colocado no local padrão de acesso do sistema."},
 };
 
@@ -198,16 +241,36 @@ struct Expected {
   std::vector<std::string> log;
 };
 
-Expected Select(const std::vector<Row>& rows, const std::set<int>& steps, bool firebird15) {
+// The steps that run only on a site with Firebird 1.5.
+bool Firebird15Only(int step) { return (step >= 4 && step <= 6) || step >= 58; }
+
+// The rows of the steps that run, a child process with the step's next command line from the
+// table. Every command line the table lists for those steps must be taken, in its order.
+Expected Select(const std::vector<Row>& rows, const std::set<int>& steps, bool firebird15,
+                const StepCommands& commands) {
+  auto runs = [&](int step) { return steps.count(step) && (firebird15 || !Firebird15Only(step)); };
   Expected out;
+  std::map<int, std::size_t> taken;  // command lines taken from each step's list
   for (const Row& row : rows) {
-    if (!steps.count(row.step)) continue;
-    bool fb15_step = (row.step >= 4 && row.step <= 6) || row.step >= 58;
-    if (fb15_step && !firebird15) continue;
-    if (row.line.rfind("log: ", 0) == 0) {
+    if (!runs(row.step)) continue;
+    if (row.show >= 0) {
+      const auto listed = commands.find(row.step);
+      std::size_t& next = taken[row.step];
+      if (listed == commands.end() || next == listed->second.size()) {
+        ADD_FAILURE() << "step " << row.step << " starts a child that the table does not list";
+        continue;
+      }
+      out.journal.push_back(Run(row.show, listed->second[next++]));
+    } else if (row.line.rfind("log: ", 0) == 0) {
       out.log.push_back(row.line.substr(5));
     } else {
       out.journal.push_back(row.line);
+    }
+  }
+  for (const auto& [step, lines] : commands) {
+    if (runs(step) && taken[step] != lines.size()) {
+      ADD_FAILURE() << "step " << step << ": the table lists " << lines.size()
+                    << " command lines, the expected rows take " << taken[step];
     }
   }
   return out;
@@ -291,6 +354,8 @@ TEST_F(RunSequenceTest, EachOptionRunsItsStepsInTheOrderOfTheTable) {
     const std::set<int>* steps;
   };
   const std::set<int> option3_steps = {1, 2, 7, 8};
+  const StepCommands commands = ReadStepCommands();
+  ASSERT_FALSE(commands.empty()) << "no command lines in " << STEP_COMMANDS_FILE;
   const Case cases[] = {
       {1, false, &kOption4, &kOption1Steps}, {1, true, &kOption4, &kOption1Steps},
       {2, false, &kOption4, &kOption2Steps}, {2, true, &kOption4, &kOption2Steps},
@@ -305,7 +370,7 @@ TEST_F(RunSequenceTest, EachOptionRunsItsStepsInTheOrderOfTheTable) {
     // Option 2 expects Firebird 3 installed already, as option 1 leaves it.
     if (c.option == 2) fresh.host.AddDir(kRoot + "\\Firebird_3_0");
     fresh.RunOption(c.option);
-    Expected expected = Select(*c.rows, *c.steps, c.firebird15);
+    Expected expected = Select(*c.rows, *c.steps, c.firebird15, commands);
     EXPECT_EQ(fresh.Journal(), expected.journal);
     EXPECT_EQ(fresh.LogMessages(), expected.log);
   }

@@ -17,50 +17,10 @@ SUBADMIN=0123456789abcdef0123456789abcdef0000bbbb
 USERPW=0123456789abcdef0123456789abcdef0000cccc
 CLOSING="******* PROCESSO FINALIZADO, PRESSIONE <ENTER> PARA FECHAR. *******"
 
-# The command lines of option 4 on a site with Firebird 1.5, one "STEP|command" a line, with
-# {ROOT} for the installation folder, {DB} for the database's folder and {APP} for AppDir.
-STEP_TABLE='4|sc.exe stop FirebirdGuardianDefaultInstance
-5|sc.exe delete FirebirdGuardianDefaultInstance
-6|sc.exe delete FirebirdServerDefaultInstance
-7|"{ROOT}\Firebird_3_0\isql.exe" -user SYSDBA "{DB}\BANCO.FDB" -i {APP}\__temp1.dat
-8|"{ROOT}\Firebird_3_0\isql.exe" 127.0.0.1/3053:"{DB}\BANCO.FDB" -u SYSDBA -p {SYSDBA} -i ScriptCriaProcedurePrivileges.sql
-8|"{ROOT}\Firebird_3_0\isql.exe" 127.0.0.1/3053:"{DB}\BANCO.FDB" -u SYSDBA -p {SYSDBA} -i {APP}\__temp.dat
-10|sc.exe stop FirebirdServerFirebird_3
-11|sc.exe stop FirebirdGuardianFirebird_2_1
-12|sc.exe stop FirebirdServerFirebird_2_1
-13|sc.exe stop FirebirdGuardianDefaultInstance
-14|sc.exe start FirebirdGuardianFirebird_2_1
-15|sc.exe start FirebirdGuardianDefaultInstance
-17|"{ROOT}\Firebird_2_1\bin\gbak.exe" -b -g -v -user SYSDBA -pas {LEGACY} "{DB}\BANCO.FDB" "{DB}\VG_BACKUP_FILE.FBK"
-19|"{ROOT}\Firebird_2_1\bin\gbak.exe" -c -v -user SYSDBA -pas {LEGACY} "{DB}\VG_BACKUP_FILE.FBK" "{DB}\BANCO.FDB"
-22|IBEScript.exe Comando_metadata_original.sql
-24|"{ROOT}\Firebird_2_1\bin\isql.exe" 127.0.0.1/3052:"{DB}\BANCO.FDB" -u SYSDBA -p {LEGACY} -i ScriptRemovendoIndices.sql
-26|IBEScript.exe Comando_metadata_modificado.sql
-28|ZuZudu.exe metadata_original.sql metadata_modificado.sql ScriptRecriarIndices.sql
-30|"{ROOT}\Firebird_2_1\bin\isql.exe" 127.0.0.1/3052:"{DB}\BANCO.FDB" -u SYSDBA -p {LEGACY} -i ScriptCriacaoDomains.sql
-31|"{ROOT}\Firebird_2_1\bin\isql.exe" 127.0.0.1/3052:"{DB}\BANCO.FDB" -u SYSDBA -p {LEGACY} -i ScriptAlterandoTodosDominios.sql
-32|"{ROOT}\Firebird_2_1\bin\isql.exe" 127.0.0.1/3052:"{DB}\BANCO.FDB" -u SYSDBA -p {LEGACY} -i ScriptRecriarIndices.sql
-33|sc.exe stop FirebirdGuardianDefaultInstance
-34|sc.exe stop FirebirdGuardianFirebird_2_1
-35|sc.exe delete FirebirdGuardianDefaultInstance
-36|sc.exe delete FirebirdServerDefaultInstance
-38|"{ROOT}\Firebird_2_1\bin\instsvc.exe" i -s -a -g -n Firebird_2_1
-39|sc.exe start FirebirdGuardianFirebird_2_1
-40|"{ROOT}\Firebird_2_1\bin\gbak.exe" -b -g -v -user SYSDBA -pas {LEGACY} "{DB}\BANCO.FDB" "{DB}\VG_BACKUP_FILE.FBK"
-44|"{ROOT}\Firebird_3_0\instsvc.exe" i -a -n Firebird_3
-46|sc.exe start FirebirdServerFirebird_3
-48|sc.exe stop FirebirdGuardianFirebird_2_1
-49|sc.exe stop FirebirdGuardianDefaultInstance
-50|"{ROOT}\Firebird_3_0\isql.exe" -user SYSDBA employee -i {APP}\__temp1.dat
-51|"{ROOT}\Firebird_3_0\gbak.exe" -c -v -fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1 -user SYSDBA -pas {LEGACY} "{DB}\VG_BACKUP_FILE.FBK" "{DB}\V3_BANCO.FDB"
-53|sc.exe stop FirebirdServerFirebird_3
-53|sc.exe start FirebirdServerFirebird_3
-54|"{ROOT}\Firebird_3_0\isql.exe" -user SYSDBA "{DB}\V3_BANCO.FDB" -i {APP}\__temp1.dat
-55|"{ROOT}\Firebird_3_0\isql.exe" 127.0.0.1/3053:"{DB}\V3_BANCO.FDB" -u SYSDBA -p {SYSDBA} -i ScriptCriaProcedurePrivileges.sql
-55|"{ROOT}\Firebird_3_0\isql.exe" 127.0.0.1/3053:"{DB}\V3_BANCO.FDB" -u SYSDBA -p {SYSDBA} -i {APP}\__temp.dat
-56|sc.exe start FirebirdGuardianFirebird_2_1
-59|"{ROOT}\Firebird_1_5\bin\instsvc.exe" i -s -a -g
-60|sc.exe start FirebirdGuardianDefaultInstance'
+# The child command lines of each step, shared with the unit tests and the end-to-end replay:
+# one "STEP|command" a line, with {ROOT} for the installation folder, {DB} for the database's
+# folder, {APP} for AppDir and {LEGACY}, {SYSDBA} for the passwords (see the file).
+STEP_COMMANDS=$UPDATER_SOURCE_DIR/tests/data/step_commands.txt
 
 # steps_of OPTION: the step numbers the option runs.
 steps_of() {
@@ -74,9 +34,15 @@ steps_of() {
 
 # expected_commands OPTION WITH_FB15: the command lines of the step table for the option.
 expected_commands() {
-  local option=$1 fb15=$2 steps step command
+  local option=$1 fb15=$2 steps step command unknown name
   steps=" $(steps_of "$option" | tr '\n' ' ') "
+  [ -f "$STEP_COMMANDS" ] || fail "no step table $STEP_COMMANDS"
   while IFS='|' read -r step command; do
+    [[ -z $step || $step == '#'* ]] && continue
+    [[ $step =~ ^[0-9]+$ ]] || fail "$STEP_COMMANDS: not a step: $step|$command"
+    unknown=$command
+    for name in ROOT DB APP LEGACY SYSDBA; do unknown=${unknown//\{$name\}/}; done
+    [[ $unknown != *'{'* ]] || fail "$STEP_COMMANDS: unknown placeholder in step $step: $command"
     [[ $steps == *" $step "* ]] || continue
     if [ "$fb15" = no ] && { [ "$step" -le 6 ] || [ "$step" -ge 58 ]; }; then continue; fi
     command=${command//\{ROOT\}/$ROOT_W}
@@ -85,7 +51,7 @@ expected_commands() {
     command=${command//\{LEGACY\}/$LEGACY}
     command=${command//\{SYSDBA\}/$SYSDBA}
     printf '%s\n' "$command"
-  done <<<"$STEP_TABLE"
+  done <"$STEP_COMMANDS"
 }
 
 # The kits live where the program looks first: C:\Program Files (x86)\Firebird in the prefix.
