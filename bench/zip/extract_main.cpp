@@ -5,20 +5,20 @@
 #include "failure.h"
 #include "firebird/zip_extract.h"
 #include "funcoes.h"
-#include "posix_host.h"
+#include "posix_files.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s PACKAGE TARGET_FOLDER\n", argv[0]);
     return 2;
   }
-  updater::bench::PosixHost host;
+  updater::bench::PosixFiles files;
   std::string target = argv[2];  // in the program's form: backslashes, one at the end
   for (char& c : target)
     if (c == '/') c = '\\';
   if (target.empty() || target.back() != '\\') target += '\\';
   try {
-    updater::ExtractZip(host, argv[1], target);
+    updater::ExtractZip(files, argv[1], target);
   } catch (const updater::Failure& failure) {
     std::fprintf(stderr, "%s\n", failure.report().c_str());
     return 1;

@@ -13,7 +13,7 @@ cd "$work"
 # The extraction as the program has it, on a Linux file system (same optimisation as the
 # native build).
 g++ -std=c++20 -O2 -DNDEBUG -I"$root/src" -I"$root/bench/zip" \
-  "$root/bench/zip/extract_main.cpp" "$root/bench/zip/posix_host.cpp" \
+  "$root/bench/zip/extract_main.cpp" "$root/bench/zip/posix_files.cpp" \
   "$root/src/firebird/zip_extract.cpp" "$root/src/firebird/zip_reader.cpp" \
   "$root/src/text/text_codec.cpp" "$root/src/host/path_parts.cpp" -lz -o zip_extract_bench
 

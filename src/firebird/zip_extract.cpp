@@ -12,7 +12,6 @@
 
 #include "failure.h"
 #include "firebird/zip_reader.h"
-#include "funcoes.h"
 #include "host/path_parts.h"
 #include "text/ascii_case.h"
 #include "text/text_codec.h"
@@ -72,9 +71,9 @@ bool IsSafePath(const std::string& path) {
   }
 }
 
-std::unique_ptr<InputFile> OpenPackage(Host& host, const std::string& package) {
+std::unique_ptr<InputFile> OpenPackage(FileSystem& files, const std::string& package) {
   try {
-    return host.OpenForRead(package);
+    return files.OpenForRead(package);
   } catch (const Failure& failure) {
     throw Failure(kZipErrorKind, kOpenPackageMessage + failure.message());
   }
@@ -99,8 +98,8 @@ class Discard : public OutputFile {
 
 }  // namespace
 
-std::uint64_t VerifyZip(Host& host, const std::string& package) {
-  std::unique_ptr<InputFile> file = OpenPackage(host, package);
+std::uint64_t VerifyZip(FileSystem& files, const std::string& package) {
+  std::unique_ptr<InputFile> file = OpenPackage(files, package);
   zip::Archive archive(*file, package);
   CheckNamesAndLayout(archive);
   std::uint64_t total = 0;
@@ -112,8 +111,8 @@ std::uint64_t VerifyZip(Host& host, const std::string& package) {
   return total;
 }
 
-void ExtractZip(Host& host, const std::string& package, const std::string& target_dir) {
-  std::unique_ptr<InputFile> file = OpenPackage(host, package);
+void ExtractZip(FileSystem& files, const std::string& package, const std::string& target_dir) {
+  std::unique_ptr<InputFile> file = OpenPackage(files, package);
   zip::Archive archive(*file, package);
   CheckNamesAndLayout(archive);
 
@@ -125,12 +124,12 @@ void ExtractZip(Host& host, const std::string& package, const std::string& targe
     for (std::size_t end = relative.find('\\'); end != std::string::npos;
          end = relative.find('\\', end + 1)) {
       const std::string folder = root + relative.substr(0, end);
-      if (folders_made.insert(folder).second) host.MakeDirectory(folder);  // may exist
+      if (folders_made.insert(folder).second) files.MakeDirectory(folder);  // may exist
     }
     if (relative.back() == '\\') continue;  // a folder entry writes no file
 
     const std::string path = root + relative;
-    std::unique_ptr<OutputFile> out = host.CreateForWrite(path);
+    std::unique_ptr<OutputFile> out = files.CreateForWrite(path);
     try {
       archive.CopyContent(entry, *out);
       out->Close();  // writes the last buffer: a full disk may show only here
@@ -138,7 +137,7 @@ void ExtractZip(Host& host, const std::string& package, const std::string& targe
       // A damaged package, a write or a close that failed: no half-written file is left
       // looking like the real one.
       out.reset();
-      host.RemoveFile(path);
+      files.RemoveFile(path);
       throw;
     }
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/file_system.h"
 
 namespace updater::zip {
 

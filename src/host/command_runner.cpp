@@ -4,10 +4,12 @@
 // the reads and the code-page conversion come from the host; the loop and the framing are here.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "funcoes.h"
+#include "host/host.h"
 #include "host/run_lock.h"
 #include "text/trim.h"
 
@@ -32,14 +34,14 @@ std::string TrimmedSystemText(std::string text) {
 }
 
 /// Reads the child's output until the pipe ends: each read that delivers bytes becomes one raw
-/// entry of `out` and one console line.
-void DrainChildOutput(Context& ctx, ChildProcess& child, LogList& out,
+/// entry of `out` and one console line. Gives the system's code of the read that ended it.
+std::uint32_t DrainChildOutput(Context& ctx, ChildProcess& child, LogList& out,
                       const ChildOutputObserver& observer) {
   Host& host = ctx.host;
   char buffer[kReadBufferSize];
   for (;;) {
-    bool ok = false;
-    std::size_t got = child.Read(buffer, kMostBytesPerRead, &ok);
+    SystemStatus read;
+    std::size_t got = child.Read(buffer, kMostBytesPerRead, &read);
     if (got > kMostBytesPerRead) got = kMostBytesPerRead;
     if (got > 0) {
       buffer[got] = '\0';
@@ -52,7 +54,7 @@ void DrainChildOutput(Context& ctx, ChildProcess& child, LogList& out,
       if (observer) observer(text);
       if (ctx.on_child_output) ctx.on_child_output();
     }
-    if (!ok || got == 0) return;
+    if (!read || got == 0) return read.code;
   }
 }
 
@@ -70,14 +72,17 @@ ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACo
 
   const std::string command_line = AWithCmd ? kCommandInterpreter + ACommand : ACommand;
   std::unique_ptr<ChildProcess> child;
+  SystemStatus started;
   const Host::StartResult start =
-      host.StartChild(command_line, AShowMode, ctx.state.AppDir, &child);
+      host.StartChild(command_line, AShowMode, ctx.state.AppDir, &child, &started);
   if (start == Host::StartResult::PipeFailed) return outcome;
 
+  // The code the trailer gives: the read's that ended the loop, or the reason the start failed.
+  std::uint32_t last_error = started.code;
   if (start == Host::StartResult::Started) {
     try {
       host.WriteLine("");
-      DrainChildOutput(ctx, *child, OutPut, AObserver);
+      last_error = DrainChildOutput(ctx, *child, OutPut, AObserver);
     } catch (...) {
       // The list or the console failed: release everything, leave the child running.
       child->CloseProcess();
@@ -90,8 +95,6 @@ ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACo
   }
   if (child) child->CloseReadEnd();
 
-  // The last error is the read's that ended the loop, or the reason the start failed.
-  const std::uint32_t last_error = host.LastErrorCode();
   RunLock lock(host);
   OutPut.push_back(kTrailerStart);
   OutPut.push_back(kSystemMessagePrefix + TrimmedSystemText(host.SystemMessage(last_error)));

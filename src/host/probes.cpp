@@ -25,9 +25,8 @@ std::string TFuncoes::GetEnvVarValue(Host& host, const std::string& VarName) {
 
 std::string TFuncoes::GetAppVersionStr(Host& host) {
   FileVersion version;
-  if (!host.ReadFileVersion(host.ProgramPath(), &version)) {
-    throw OsFailure(host, host.LastErrorCode());
-  }
+  const SystemStatus read = host.ReadFileVersion(host.ProgramPath(), &version);
+  if (!read) throw OsFailure(host, read.code);
   return std::to_string(version.parts[0]) + "." + std::to_string(version.parts[1]) + "." +
          std::to_string(version.parts[2]) + "." + std::to_string(version.parts[3]);
 }

@@ -67,20 +67,20 @@ std::string WindowsHost::FindFirstMatch(const std::string& pattern) {
   return found;
 }
 
-bool WindowsHost::MoveNoReplace(const std::string& from, const std::string& to) {
-  return ::MoveFileW(Widen(from).c_str(), Widen(to).c_str()) != FALSE;
+SystemStatus WindowsHost::MoveNoReplace(const std::string& from, const std::string& to) {
+  return StatusOfLastCall(::MoveFileW(Widen(from).c_str(), Widen(to).c_str()) != FALSE);
 }
 
-bool WindowsHost::CopyReplacing(const std::string& from, const std::string& to) {
-  return ::CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE) != FALSE;
+SystemStatus WindowsHost::CopyReplacing(const std::string& from, const std::string& to) {
+  return StatusOfLastCall(::CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE) != FALSE);
 }
 
-bool WindowsHost::RemoveFile(const std::string& path) {
-  return ::DeleteFileW(Widen(path).c_str()) != FALSE;
+SystemStatus WindowsHost::RemoveFile(const std::string& path) {
+  return StatusOfLastCall(::DeleteFileW(Widen(path).c_str()) != FALSE);
 }
 
-bool WindowsHost::MakeDirectory(const std::string& path) {
-  return ::CreateDirectoryW(Widen(path).c_str(), nullptr) != FALSE;
+SystemStatus WindowsHost::MakeDirectory(const std::string& path) {
+  return StatusOfLastCall(::CreateDirectoryW(Widen(path).c_str(), nullptr) != FALSE);
 }
 
 std::vector<std::string> WindowsHost::ListFiles(const std::string& folder,

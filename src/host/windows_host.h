@@ -32,8 +32,7 @@ class WindowsHost : public Host {
   std::vector<std::string> Arguments() override;
   std::string ProgramPath() override;
   std::optional<std::string> EnvironmentVariable(const std::string& name) override;
-  bool ReadFileVersion(const std::string& path, FileVersion* version) override;
-  std::uint32_t LastErrorCode() override;
+  SystemStatus ReadFileVersion(const std::string& path, FileVersion* version) override;
   std::string SystemMessage(std::uint32_t code) override;
 
   // windows_registry.cpp
@@ -43,10 +42,10 @@ class WindowsHost : public Host {
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
   std::string FindFirstMatch(const std::string& pattern) override;
-  bool MoveNoReplace(const std::string& from, const std::string& to) override;
-  bool CopyReplacing(const std::string& from, const std::string& to) override;
-  bool RemoveFile(const std::string& path) override;
-  bool MakeDirectory(const std::string& path) override;
+  SystemStatus MoveNoReplace(const std::string& from, const std::string& to) override;
+  SystemStatus CopyReplacing(const std::string& from, const std::string& to) override;
+  SystemStatus RemoveFile(const std::string& path) override;
+  SystemStatus MakeDirectory(const std::string& path) override;
   std::string ReadWholeFile(const std::string& path) override;
   void WriteWholeFile(const std::string& path, const std::string& bytes) override;
   std::vector<std::string> ListFiles(const std::string& folder,
@@ -63,7 +62,7 @@ class WindowsHost : public Host {
   // windows_process.cpp
   StartResult StartChild(const std::string& command_line, std::uint16_t show_mode,
                          const std::string& work_dir,
-                         std::unique_ptr<ChildProcess>* child) override;
+                         std::unique_ptr<ChildProcess>* child, SystemStatus* status) override;
   std::string DecodeChildOutput(char* chunk) override;
 
   // windows_interruption.cpp
@@ -75,6 +74,9 @@ class WindowsHost : public Host {
   std::string date_separator_ = "/";  // read once at start (windows_system.cpp)
   std::string time_separator_ = ":";
 };
+
+/// How the Win32 call just made ended: `succeeded`, or failed with the thread's last error.
+SystemStatus StatusOfLastCall(bool succeeded);
 
 /// Puts a started child process (its process handle) among those that an interruption ends
 /// (windows_interruption.cpp).

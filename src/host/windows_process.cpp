@@ -1,10 +1,7 @@
 // Child processes of the Win32 host: an inheritable anonymous pipe as the child's standard output
 // and standard error, the program's own standard input, CreateProcessW, synchronous reads of the
-// pipe, and the OEM-to-ANSI conversion of what the child wrote.
-//
-// The runner reads the thread's last-error code after it has closed every handle: it must be the
-// code of the read that ended the loop (or of the failed start). Closing and waiting therefore
-// keep the code they found.
+// pipe, and the OEM-to-ANSI conversion of what the child wrote. The read and the start give
+// their system codes back to the runner with their results.
 
 #include <windows.h>
 
@@ -18,13 +15,11 @@
 namespace updater {
 namespace {
 
-/// Closes `handle` (when open) and forgets it, leaving the last-error code as it was.
-void CloseKeepingLastError(HANDLE& handle) {
+/// Closes `handle` (when open) and forgets it.
+void CloseAndForget(HANDLE& handle) {
   if (handle == nullptr) return;
-  const DWORD last_error = GetLastError();
   CloseHandle(handle);
   handle = nullptr;
-  SetLastError(last_error);
 }
 
 class WindowsChildProcess : public ChildProcess {
@@ -38,28 +33,27 @@ class WindowsChildProcess : public ChildProcess {
   WindowsChildProcess(const WindowsChildProcess&) = delete;
   WindowsChildProcess& operator=(const WindowsChildProcess&) = delete;
 
-  std::size_t Read(char* buffer, std::size_t size, bool* ok) override {
+  std::size_t Read(char* buffer, std::size_t size, SystemStatus* status) override {
     DWORD got = 0;
-    *ok = ReadFile(read_end_, buffer, static_cast<DWORD>(size), &got, nullptr) != FALSE;
+    *status = StatusOfLastCall(
+        ReadFile(read_end_, buffer, static_cast<DWORD>(size), &got, nullptr) != FALSE);
     return got;
   }
 
   std::uint32_t Wait() override {
     if (process_ == nullptr) return 0;
-    const DWORD last_error = GetLastError();
     WaitForSingleObject(process_, INFINITE);
     DWORD exit_code = 0;
     GetExitCodeProcess(process_, &exit_code);
-    SetLastError(last_error);
     return exit_code;
   }
 
   void CloseProcess() override {
-    CloseKeepingLastError(process_);
-    CloseKeepingLastError(thread_);
+    CloseAndForget(process_);
+    CloseAndForget(thread_);
   }
 
-  void CloseReadEnd() override { CloseKeepingLastError(read_end_); }
+  void CloseReadEnd() override { CloseAndForget(read_end_); }
 
  private:
   HANDLE read_end_;
@@ -71,7 +65,8 @@ class WindowsChildProcess : public ChildProcess {
 
 Host::StartResult WindowsHost::StartChild(const std::string& command_line, std::uint16_t show_mode,
                                           const std::string& work_dir,
-                                          std::unique_ptr<ChildProcess>* child) {
+                                          std::unique_ptr<ChildProcess>* child,
+                                          SystemStatus* status) {
   SECURITY_ATTRIBUTES inheritable;
   ZeroMemory(&inheritable, sizeof inheritable);
   inheritable.nLength = sizeof inheritable;
@@ -79,7 +74,10 @@ Host::StartResult WindowsHost::StartChild(const std::string& command_line, std::
   inheritable.bInheritHandle = TRUE;
   HANDLE read_end = nullptr;
   HANDLE write_end = nullptr;
-  if (!CreatePipe(&read_end, &write_end, &inheritable, 0)) return StartResult::PipeFailed;
+  if (!CreatePipe(&read_end, &write_end, &inheritable, 0)) {
+    *status = StatusOfLastCall(false);
+    return StartResult::PipeFailed;
+  }
 
   STARTUPINFOW startup;
   ZeroMemory(&startup, sizeof startup);
@@ -97,14 +95,13 @@ Host::StartResult WindowsHost::StartChild(const std::string& command_line, std::
   const BOOL started =
       CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                      folder.empty() ? nullptr : folder.c_str(), &startup, &process);
-  const DWORD start_error = GetLastError();
+  *status = StatusOfLastCall(started != FALSE);
 
   // The child has its own copy of the write end now; the program's copy must go, or the pipe
   // never ends.
-  CloseKeepingLastError(write_end);
+  CloseAndForget(write_end);
   if (!started) {
     *child = std::make_unique<WindowsChildProcess>(read_end, nullptr, nullptr);
-    SetLastError(start_error);
     return StartResult::StartFailed;
   }
   PutInChildrenJob(process.hProcess);

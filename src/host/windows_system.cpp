@@ -70,27 +70,30 @@ std::optional<std::string> WindowsHost::EnvironmentVariable(const std::string& n
   return Narrow(value);
 }
 
-bool WindowsHost::ReadFileVersion(const std::string& path, FileVersion* version) {
+SystemStatus WindowsHost::ReadFileVersion(const std::string& path, FileVersion* version) {
   std::wstring wide_path = Widen(path);
   DWORD handle = 0;
   DWORD size = GetFileVersionInfoSizeW(wide_path.c_str(), &handle);
-  if (size == 0) return false;
+  if (size == 0) return StatusOfLastCall(false);
   std::vector<BYTE> block(size);
-  if (!GetFileVersionInfoW(wide_path.c_str(), 0, size, block.data())) return false;
+  if (!GetFileVersionInfoW(wide_path.c_str(), 0, size, block.data())) return StatusOfLastCall(false);
   VS_FIXEDFILEINFO* info = nullptr;
   UINT length = 0;
   if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&info), &length) ||
       info == nullptr) {
-    return false;
+    return StatusOfLastCall(false);
   }
   version->parts[0] = HIWORD(info->dwFileVersionMS);
   version->parts[1] = LOWORD(info->dwFileVersionMS);
   version->parts[2] = HIWORD(info->dwFileVersionLS);
   version->parts[3] = LOWORD(info->dwFileVersionLS);
-  return true;
+  return SystemStatus{};
 }
 
-std::uint32_t WindowsHost::LastErrorCode() { return GetLastError(); }
+SystemStatus StatusOfLastCall(bool succeeded) {
+  if (succeeded) return SystemStatus{};
+  return SystemStatus::Failed(GetLastError());
+}
 
 std::string WindowsHost::SystemMessage(std::uint32_t code) {
   LPWSTR text = nullptr;

@@ -19,9 +19,7 @@ std::optional<std::string> WindowsHost::WindowTitle() {
 }
 
 void WindowsHost::ShowWindowTitle(const std::string& title) {
-  const DWORD last_error = GetLastError();
   SetConsoleTitleW(Widen(title).c_str());
-  SetLastError(last_error);
 }
 
 }  // namespace updater

@@ -61,7 +61,7 @@ class FakeChildProcess : public ChildProcess {
     CloseProcess();
     CloseReadEnd();
   }
-  std::size_t Read(char* buffer, std::size_t size, bool* ok) override {
+  std::size_t Read(char* buffer, std::size_t size, SystemStatus* status) override {
     if (next_ < chunks_.size()) {
       std::string& chunk = chunks_[next_];
       std::size_t n = std::min(size, chunk.size() - offset_);
@@ -72,11 +72,10 @@ class FakeChildProcess : public ChildProcess {
         ++next_;
         offset_ = 0;
       }
-      *ok = true;
+      *status = SystemStatus{};
       return n;
     }
-    host_.set_last_error(kBrokenPipe);
-    *ok = false;
+    *status = SystemStatus::Failed(kBrokenPipe);
     return 0;
   }
   std::uint32_t Wait() override {
@@ -263,13 +262,10 @@ std::optional<std::string> FakeHost::EnvironmentVariable(const std::string& name
   return std::nullopt;
 }
 
-bool FakeHost::ReadFileVersion(const std::string&, FileVersion* version) {
-  if (!file_version) {
-    last_error_ = version_error;
-    return false;
-  }
+SystemStatus FakeHost::ReadFileVersion(const std::string&, FileVersion* version) {
+  if (!file_version) return SystemStatus::Failed(version_error);
   *version = *file_version;
-  return true;
+  return SystemStatus{};
 }
 
 std::string FakeHost::SystemMessage(std::uint32_t code) {
@@ -308,44 +304,44 @@ std::string FakeHost::FindFirstMatch(const std::string& pattern) {
   return "";
 }
 
-bool FakeHost::MoveNoReplace(const std::string& from, const std::string& to) {
+SystemStatus FakeHost::MoveNoReplace(const std::string& from, const std::string& to) {
   journal.push_back("move: " + from + " -> " + to);
   Entry* e = Find(from);
-  if (!e) return last_error_ = kFileNotFound, false;
-  if (Find(to)) return last_error_ = kAlreadyExists, false;
+  if (!e) return SystemStatus::Failed(kFileNotFound);
+  if (Find(to)) return SystemStatus::Failed(kAlreadyExists);
   Entry moved = *e;
   moved.display = Resolve(to);
   entries_.erase(Key(from));
   entries_[Key(to)] = moved;
-  return true;
+  return SystemStatus{};
 }
 
-bool FakeHost::CopyReplacing(const std::string& from, const std::string& to) {
+SystemStatus FakeHost::CopyReplacing(const std::string& from, const std::string& to) {
   journal.push_back("copy: " + from + " -> " + to);
   const Entry* e = Find(from);
-  if (!e || e->dir) return last_error_ = kFileNotFound, false;
+  if (!e || e->dir) return SystemStatus::Failed(kFileNotFound);
   if (!entries_.count(Parent(Key(to))) || denied_.count(Key(to)))
-    return last_error_ = kAccessDenied, false;
+    return SystemStatus::Failed(kAccessDenied);
   std::string bytes = e->bytes;
   StoreFile(to, bytes);
-  return true;
+  return SystemStatus{};
 }
 
-bool FakeHost::RemoveFile(const std::string& path) {
+SystemStatus FakeHost::RemoveFile(const std::string& path) {
   journal.push_back("delete: " + path);
   Entry* e = Find(path);
-  if (!e || e->dir) return last_error_ = kFileNotFound, false;
+  if (!e || e->dir) return SystemStatus::Failed(kFileNotFound);
   entries_.erase(Key(path));
-  return true;
+  return SystemStatus{};
 }
 
-bool FakeHost::MakeDirectory(const std::string& path) {
+SystemStatus FakeHost::MakeDirectory(const std::string& path) {
   journal.push_back("mkdir: " + path);
   std::string key = Key(path);
-  if (entries_.count(key)) return last_error_ = kAlreadyExists, false;
-  if (!entries_.count(Parent(key))) return last_error_ = 3, false;
+  if (entries_.count(key)) return SystemStatus::Failed(kAlreadyExists);
+  if (!entries_.count(Parent(key))) return SystemStatus::Failed(3);
   entries_[key] = Entry{Resolve(path), true, false, false, {}};
-  return true;
+  return SystemStatus{};
 }
 
 std::string FakeHost::ReadWholeFile(const std::string& path) {
@@ -412,17 +408,22 @@ bool FakeHost::VolumeSpace(const std::string& path, std::string* root, std::uint
 
 Host::StartResult FakeHost::StartChild(const std::string& command_line, std::uint16_t show_mode,
                                        const std::string& work_dir,
-                                       std::unique_ptr<ChildProcess>* child) {
+                                       std::unique_ptr<ChildProcess>* child,
+                                       SystemStatus* status) {
   journal.push_back("run(" + std::to_string(show_mode) + "): " + command_line + " @ " + work_dir);
-  if (pipe_fails) return StartResult::PipeFailed;
+  if (pipe_fails) {
+    *status = SystemStatus::Failed(kBrokenPipe);
+    return StartResult::PipeFailed;
+  }
   FakeChild script = on_run ? on_run(command_line) : FakeChild{};
   if (script.start_fails) {
-    last_error_ = script.start_error;
+    *status = SystemStatus::Failed(script.start_error);
     *child = std::make_unique<FakeChildProcess>(*this, std::vector<std::string>{}, false);
     return StartResult::StartFailed;
   }
   if (script.effect) script.effect();
   *child = std::make_unique<FakeChildProcess>(*this, script.chunks, true, script.exit_code);
+  *status = SystemStatus{};
   return StartResult::Started;
 }
 

@@ -17,7 +17,7 @@ namespace updater::testing {
 /// What a scripted child process does.
 struct FakeChild {
   bool start_fails = false;
-  std::uint32_t start_error = 2;        // last-error code of a failed start
+  std::uint32_t start_error = 2;        // system code of a failed start
   std::vector<std::string> chunks;      // each delivered by one read (bytes as the child wrote them)
   std::function<void()> effect;         // runs when the child starts (creates files, etc.)
   std::uint32_t exit_code = 0;          // what the wait gives once the output has ended
@@ -37,7 +37,7 @@ class FakeHost : public Host {
   std::string time_separator = ":";
   std::map<std::string, std::string> env;
   std::optional<FileVersion> file_version = FileVersion{{1, 2, 3, 4}};
-  std::uint32_t version_error = 1813;             // last error when the version cannot be read
+  std::uint32_t version_error = 1813;             // system code when the version cannot be read
   std::map<std::uint32_t, std::string> system_messages;
   /// Registry keys (matched without regard to case) and their values.
   std::map<std::string, std::map<std::string, RegistryValue>> registry;
@@ -114,17 +114,16 @@ class FakeHost : public Host {
   std::vector<std::string> Arguments() override { return args; }
   std::string ProgramPath() override { return program_path; }
   std::optional<std::string> EnvironmentVariable(const std::string& name) override;
-  bool ReadFileVersion(const std::string& path, FileVersion* version) override;
-  std::uint32_t LastErrorCode() override { return last_error_; }
+  SystemStatus ReadFileVersion(const std::string& path, FileVersion* version) override;
   std::string SystemMessage(std::uint32_t code) override;
   RegistryValue ReadRegistryText(const std::string& key, const std::string& value) override;
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
   std::string FindFirstMatch(const std::string& pattern) override;
-  bool MoveNoReplace(const std::string& from, const std::string& to) override;
-  bool CopyReplacing(const std::string& from, const std::string& to) override;
-  bool RemoveFile(const std::string& path) override;
-  bool MakeDirectory(const std::string& path) override;
+  SystemStatus MoveNoReplace(const std::string& from, const std::string& to) override;
+  SystemStatus CopyReplacing(const std::string& from, const std::string& to) override;
+  SystemStatus RemoveFile(const std::string& path) override;
+  SystemStatus MakeDirectory(const std::string& path) override;
   std::string ReadWholeFile(const std::string& path) override;
   void WriteWholeFile(const std::string& path, const std::string& bytes) override;
   std::unique_ptr<InputFile> OpenForRead(const std::string& path) override;
@@ -133,7 +132,7 @@ class FakeHost : public Host {
   bool VolumeSpace(const std::string& path, std::string* root, std::uint64_t* free_bytes) override;
   StartResult StartChild(const std::string& command_line, std::uint16_t show_mode,
                          const std::string& work_dir,
-                         std::unique_ptr<ChildProcess>* child) override;
+                         std::unique_ptr<ChildProcess>* child, SystemStatus* status) override;
   std::string DecodeChildOutput(char* chunk) override;
   std::vector<std::string> ListFiles(const std::string& folder,
                                      const std::string& pattern) override;
@@ -143,7 +142,6 @@ class FakeHost : public Host {
 
   /// The key under which a path is stored: resolved against cwd, upper-cased, separators single.
   std::string Key(const std::string& path) const;
-  void set_last_error(std::uint32_t code) { last_error_ = code; }
   bool pipe_fails = false;            // StartChild reports PipeFailed
 
  private:
@@ -167,7 +165,6 @@ class FakeHost : public Host {
   size_t input_pos_ = 0;
   size_t reads_ = 0;
   int console_writes_ = 0;
-  std::uint32_t last_error_ = 0;
   friend class FakeOutputFile;
 };
 

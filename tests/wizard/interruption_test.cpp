@@ -138,11 +138,11 @@ TEST(Interruption, EndsTheRunWhereverItComes) {
 TEST(Interruption, WaitsForAToolThatStillHoldsItsScript) {
   struct ScriptHeldOpen : FakeHost {
     int refusals = 2;  // the tool being ended lets the file go after two attempts
-    bool RemoveFile(const std::string& path) override {
+    SystemStatus RemoveFile(const std::string& path) override {
       if (path == kSysdbaScript && refusals > 0) {
         --refusals;
         journal.push_back("delete refused: " + path);
-        return false;
+        return SystemStatus::Failed(32);  // held open by another process
       }
       return FakeHost::RemoveFile(path);
     }

@@ -76,14 +76,14 @@ int main(int argc, char** argv) {
         Print("written");
       } else if (call == "copy") {
         std::string from = next();
-        Print(Flag(host.CopyReplacing(from, next())));
+        Print(Flag(host.CopyReplacing(from, next()).ok));
       } else if (call == "move") {
         std::string from = next();
-        Print(Flag(host.MoveNoReplace(from, next())));
+        Print(Flag(host.MoveNoReplace(from, next()).ok));
       } else if (call == "delete") {
-        Print(Flag(host.RemoveFile(next())));
+        Print(Flag(host.RemoveFile(next()).ok));
       } else if (call == "mkdir") {
-        Print(Flag(host.MakeDirectory(next())));
+        Print(Flag(host.MakeDirectory(next()).ok));
       } else if (call == "attrib") {
         std::string path = next();
         DWORD attribute = next() == "hidden" ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_SYSTEM;

@@ -17,12 +17,13 @@ int main() {
   host.WriteLine("env:[" + present.value_or("<none>") + "][" + absent.value_or("<none>") + "]");
   updater::FileVersion version;
   const std::string exe = args.empty() ? program : host.Arguments().front();
-  if (host.ReadFileVersion(exe, &version)) {
+  const updater::SystemStatus read = host.ReadFileVersion(exe, &version);
+  if (read) {
     host.WriteLine("version:" + std::to_string(version.parts[0]) + "." +
                    std::to_string(version.parts[1]) + "." + std::to_string(version.parts[2]) +
                    "." + std::to_string(version.parts[3]));
   } else {
-    host.WriteLine("version:none, error " + std::to_string(host.LastErrorCode()));
+    host.WriteLine("version:none, error " + std::to_string(read.code));
   }
   host.WriteLine("message2:" + std::to_string(!host.SystemMessage(2).empty()));
   host.WriteLine("unknown:[" + host.SystemMessage(0x2FFFFFFF) + "]");

@@ -1,4 +1,4 @@
-#include "posix_host.h"
+#include "posix_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -100,25 +100,29 @@ class PosixOutputFile : public OutputFile {
 
 }  // namespace
 
-void PosixHost::Unused() { throw std::logic_error("not part of the extraction benchmark"); }
+void PosixFiles::Unused() { throw std::logic_error("not part of the extraction benchmark"); }
 
-bool PosixHost::FileExists(const std::string& path) {
+bool PosixFiles::FileExists(const std::string& path) {
   struct stat info;
   return stat(Native(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-bool PosixHost::DirectoryExists(const std::string& path) {
+bool PosixFiles::DirectoryExists(const std::string& path) {
   struct stat info;
   return stat(Native(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool PosixHost::RemoveFile(const std::string& path) { return unlink(Native(path).c_str()) == 0; }
-
-bool PosixHost::MakeDirectory(const std::string& path) {
-  return mkdir(Native(path).c_str(), 0777) == 0;
+SystemStatus PosixFiles::RemoveFile(const std::string& path) {
+  if (unlink(Native(path).c_str()) == 0) return SystemStatus{};
+  return SystemStatus::Failed(static_cast<std::uint32_t>(errno));
 }
 
-std::unique_ptr<InputFile> PosixHost::OpenForRead(const std::string& path) {
+SystemStatus PosixFiles::MakeDirectory(const std::string& path) {
+  if (mkdir(Native(path).c_str(), 0777) == 0) return SystemStatus{};
+  return SystemStatus::Failed(static_cast<std::uint32_t>(errno));
+}
+
+std::unique_ptr<InputFile> PosixFiles::OpenForRead(const std::string& path) {
   const int fd = open(Native(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw FileOpenFailure(path, std::strerror(errno));
   return std::make_unique<PosixInputFile>(path, fd);
@@ -127,15 +131,11 @@ std::unique_ptr<InputFile> PosixHost::OpenForRead(const std::string& path) {
 // An existing file is removed and made anew, as unzip does: ext4 starts writing back a file
 // that was truncated and rewritten when it is closed (auto_da_alloc), a cost that Windows'
 // CREATE_ALWAYS does not have and that would measure the file system, not the extraction.
-std::unique_ptr<OutputFile> PosixHost::CreateForWrite(const std::string& path) {
+std::unique_ptr<OutputFile> PosixFiles::CreateForWrite(const std::string& path) {
   unlink(Native(path).c_str());
   const int fd = open(Native(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw FileCreateFailure(path, std::strerror(errno));
   return std::make_unique<PosixOutputFile>(path, fd);
-}
-
-std::string PosixHost::SystemMessage(std::uint32_t code) {
-  return std::strerror(static_cast<int>(code));
 }
 
 }  // namespace updater::bench

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/system_status.h"
+
+namespace updater {
+
+/// A file opened for reading at any offset. Errors raise the file layer's failure.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  virtual std::uint64_t Size() = 0;
+  /// Reads up to `size` bytes at `offset`; returns fewer only at the end of the file.
+  virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) = 0;
+};
+
+/// A file created anew (an existing one is truncated) for writing in sequence.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual void Write(const void* data, std::size_t size) = 0;
+  /// Flushes and closes; raises the file layer's failure when that fails.
+  virtual void Close() = 0;
+};
+
+/// Files, folders and volumes. Paths use backslashes; a bare name is in the current folder.
+/// Operations that "raise" throw updater::Failure with the file layer's kind.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  /// An entry that exists and is not a folder.
+  virtual bool FileExists(const std::string& path) = 0;
+  virtual bool DirectoryExists(const std::string& path) = 0;
+  /// Name (without folder) of the first entry matching `pattern` (e.g. "*.zip") in the current
+  /// folder, in the order of the system's search, skipping hidden and system entries (folders
+  /// are not skipped); "" when none remains.
+  virtual std::string FindFirstMatch(const std::string& pattern) = 0;
+  /// MoveFileW: fails when the target exists. CopyFileW: replaces the target.
+  virtual SystemStatus MoveNoReplace(const std::string& from, const std::string& to) = 0;
+  virtual SystemStatus CopyReplacing(const std::string& from, const std::string& to) = 0;
+  virtual SystemStatus RemoveFile(const std::string& path) = 0;
+  /// Creates one folder level.
+  virtual SystemStatus MakeDirectory(const std::string& path) = 0;
+  /// Names (without folder) of the files, not folders, in `folder` that match `pattern`
+  /// (e.g. "Comando_*.sql") by the system's own rules.
+  virtual std::vector<std::string> ListFiles(const std::string& folder,
+                                             const std::string& pattern) = 0;
+  /// The whole content of a file; raises the file layer's failure when it cannot be opened.
+  virtual std::string ReadWholeFile(const std::string& path) = 0;
+  /// Creates the file anew with `bytes`; raises the file layer's failure when it cannot.
+  virtual void WriteWholeFile(const std::string& path, const std::string& bytes) = 0;
+  virtual std::unique_ptr<InputFile> OpenForRead(const std::string& path) = 0;
+  virtual std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) = 0;
+  /// The size of a file as its folder entry gives it (the file is not opened, so a database
+  /// that a server holds open can be measured); false when it cannot be read.
+  virtual bool FileSize(const std::string& path, std::uint64_t* size) = 0;
+  /// The volume that holds `path` (which need not exist): its root as the system names it
+  /// ("C:\", "\\server\share\") and the bytes free for this user; false when the system
+  /// cannot tell.
+  virtual bool VolumeSpace(const std::string& path, std::string* root, std::uint64_t* free_bytes) = 0;
+};
+
+}  // namespace updater
