@@ -1,8 +1,11 @@
 // Command lines of the Firebird kit tools and of the Windows service controller, built from the
 // kit folders, service names and endpoints declared in firebird_kits.h. Every part is inserted as
-// it is: a tool path is wrapped in double quotes, the database and backup paths bring their own.
+// it is: a tool path is wrapped in double quotes, the database and backup paths bring their own,
+// and a script path gets them only when it holds a blank.
 
 #include "host/firebird_kits.h"
+
+#include "host/path_parts.h"
 
 namespace updater::kits {
 namespace {
@@ -23,6 +26,14 @@ std::string QuotedTool(const std::string& install_root, Kit kit, const char* too
   quoted += tool;
   quoted += '"';
   return quoted;
+}
+
+/// A script path as one word of isql's command line: a path that holds a blank (a program folder
+/// such as "C:\Program Files\Migracao") between double quotes, since the blank would split it
+/// and isql would read no script; any other path as it is.
+std::string ScriptArgument(const std::string& script) {
+  if (script.find_first_of(" \t") == std::string::npos) return script;
+  return paths::Quoted(script);
 }
 
 const char* ServerEndpoint(Kit kit) {
@@ -71,13 +82,13 @@ std::string RestoreCommand(const std::string& install_root, Kit kit, const std::
 std::string IsqlServerCommand(const std::string& install_root, Kit kit, const std::string& database,
                               const std::string& password, const std::string& script) {
   return QuotedTool(install_root, kit, "isql.exe") + " " + ServerEndpoint(kit) + database +
-         " -u SYSDBA -p " + password + " -i " + script;
+         " -u SYSDBA -p " + password + " -i " + ScriptArgument(script);
 }
 
 std::string IsqlLocalCommand(const std::string& install_root, const std::string& database,
                              const std::string& script) {
   return QuotedTool(install_root, Kit::Firebird30, "isql.exe") + " -user SYSDBA " + database +
-         " -i " + script;
+         " -i " + ScriptArgument(script);
 }
 
 std::string Firebird21ClientLibrary(const std::string& install_root) {

@@ -44,7 +44,7 @@ std::string BackupCommand(const std::string& install_root, const std::string& pa
 std::string RestoreCommand(const std::string& install_root, Kit kit, const std::string& password,
                            const std::string& backup_file, const std::string& database);
 /// "\"...\isql.exe\" {endpoint}{database} -u SYSDBA -p {password} -i {script}" through the
-/// kit's server (2.1: port 3052, 3.0: port 3053).
+/// kit's server (2.1: port 3052, 3.0: port 3053); a script path that holds a blank is quoted.
 std::string IsqlServerCommand(const std::string& install_root, Kit kit, const std::string& database,
                               const std::string& password, const std::string& script);
 /// The Firebird 2.1 client library the metadata extraction connects through:
@@ -59,7 +59,8 @@ std::string ZuZuduCommand(const std::string& original, const std::string& modifi
                           const std::string& script);
 
 /// Local access to Firebird 3 without a password:
-/// "\"...\Firebird_3_0\isql.exe\" -user SYSDBA {database} -i {script}".
+/// "\"...\Firebird_3_0\isql.exe\" -user SYSDBA {database} -i {script}"; a script path that
+/// holds a blank is quoted.
 std::string IsqlLocalCommand(const std::string& install_root, const std::string& database,
                              const std::string& script);
 
