@@ -7,14 +7,13 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
 
+#include "host/buffered_output_file.h"
 #include "host/file_errors.h"
 
 namespace updater::bench {
 namespace {
 
-constexpr std::size_t kWriteBufferSize = 256 * 1024;
 
 std::string Native(std::string path) {
   for (char& c : path)
@@ -49,26 +48,11 @@ class PosixInputFile : public InputFile {
   int fd_;
 };
 
-class PosixOutputFile : public OutputFile {
+class PosixOutputFile : public BufferedOutputFile {
  public:
-  PosixOutputFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {
-    buffer_.reserve(kWriteBufferSize);
-  }
+  PosixOutputFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
   ~PosixOutputFile() override {
     if (fd_ >= 0) close(fd_);
-  }
-  void Write(const void* data, std::size_t size) override {
-    const char* bytes = static_cast<const char*>(data);
-    if (buffer_.size() + size <= kWriteBufferSize) {
-      buffer_.insert(buffer_.end(), bytes, bytes + size);
-      return;
-    }
-    Flush();
-    if (size >= kWriteBufferSize) {
-      WriteThrough(bytes, size);
-    } else {
-      buffer_.assign(bytes, bytes + size);
-    }
   }
   void Close() override {
     if (fd_ < 0) return;
@@ -79,11 +63,7 @@ class PosixOutputFile : public OutputFile {
   }
 
  private:
-  void Flush() {
-    WriteThrough(buffer_.data(), buffer_.size());
-    buffer_.clear();
-  }
-  void WriteThrough(const char* bytes, std::size_t size) {
+  void WriteThrough(const char* bytes, std::size_t size) override {
     while (size > 0) {
       ssize_t wrote = write(fd_, bytes, size);
       if (wrote < 0 && errno == EINTR) continue;
@@ -95,7 +75,6 @@ class PosixOutputFile : public OutputFile {
 
   std::string path_;
   int fd_;
-  std::vector<char> buffer_;
 };
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include "host/windows_host.h"
 
 #include <algorithm>
-#include <vector>
 
+#include "host/buffered_output_file.h"
 #include "host/file_errors.h"
 #include "host/system_text.h"
 #include "host/windows_text.h"
@@ -14,7 +14,6 @@
 namespace updater {
 namespace {
 
-constexpr std::size_t kWriteBufferSize = 256 * 1024;
 constexpr DWORD kLargestTransfer = 1 << 30;
 
 class WindowsInputFile : public InputFile {
@@ -58,29 +57,13 @@ class WindowsInputFile : public InputFile {
   HANDLE handle_;
 };
 
-class WindowsOutputFile : public OutputFile {
+class WindowsOutputFile : public BufferedOutputFile {
  public:
   WindowsOutputFile(WindowsHost& host, std::string path, HANDLE handle)
-      : host_(host), path_(std::move(path)), handle_(handle) {
-    buffer_.reserve(kWriteBufferSize);
-  }
+      : host_(host), path_(std::move(path)), handle_(handle) {}
   // Closed without a report when a failure left it open; Close() reports.
   ~WindowsOutputFile() override {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-
-  void Write(const void* data, std::size_t size) override {
-    const char* bytes = static_cast<const char*>(data);
-    if (buffer_.size() + size <= kWriteBufferSize) {
-      buffer_.insert(buffer_.end(), bytes, bytes + size);
-      return;
-    }
-    Flush();
-    if (size >= kWriteBufferSize) {
-      WriteThrough(bytes, size);  // large pieces go straight to the file
-    } else {
-      buffer_.assign(bytes, bytes + size);
-    }
   }
 
   void Close() override {
@@ -92,12 +75,7 @@ class WindowsOutputFile : public OutputFile {
   }
 
  private:
-  void Flush() {
-    WriteThrough(buffer_.data(), buffer_.size());
-    buffer_.clear();
-  }
-
-  void WriteThrough(const char* bytes, std::size_t size) {
+  void WriteThrough(const char* bytes, std::size_t size) override {
     while (size > 0) {
       const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, kLargestTransfer));
       DWORD wrote = 0;
@@ -119,7 +97,6 @@ class WindowsOutputFile : public OutputFile {
   WindowsHost& host_;
   std::string path_;
   HANDLE handle_;
-  std::vector<char> buffer_;
 };
 
 }  // namespace
