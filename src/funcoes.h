@@ -13,6 +13,7 @@
 
 #include "credentials.h"
 #include "run_state.h"
+#include "site_services.h"
 
 namespace updater {
 
@@ -30,6 +31,8 @@ struct Context {
   int finished_status = -1;
   /// Called by the command runner as a child's output arrives (the progress title); may be empty.
   std::function<void()> on_child_output;
+  /// The services before the run, what the run did to them, and the warnings so far.
+  RunFindings findings;
 };
 
 /// How a child process ended, for the callers that look at it.
@@ -39,6 +42,9 @@ struct ChildOutcome {
 };
 /// Receives each chunk of a child's output, as it is recorded.
 using ChildOutputObserver = std::function<void(std::string_view chunk)>;
+/// Where a child's output goes besides the list: to the console as it arrives (the steps), or
+/// nowhere (the program's own looks at the site, which the technician does not need to see).
+enum class ChildEcho { Console, LogOnly };
 
 namespace TFuncoes {
 
@@ -49,10 +55,12 @@ void AddList(Context& ctx, LogList& AList, const std::string& AMsg);
 
 // External command runner (host/command_runner.cpp)
 /// Runs `ACommand` in AppDir with its output shown and appended to `OutPut`, then the trailer.
-/// `AObserver`, when given, sees every chunk right after it is recorded.
+/// `AObserver`, when given, sees every chunk right after it is recorded. With
+/// ChildEcho::LogOnly nothing reaches the console: the same entries, trailer and outcome.
 ChildOutcome CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
                                   std::uint16_t AShowMode, LogList& OutPut, bool AWithCmd,
-                                  const ChildOutputObserver& AObserver = {});
+                                  const ChildOutputObserver& AObserver = {},
+                                  ChildEcho AEcho = ChildEcho::Console);
 
 // Installation discovery and probes (host/install_discovery.cpp, host/probes.cpp)
 std::string GetDirInstall(Host& host);

@@ -9,8 +9,14 @@ namespace updater {
 inline constexpr const char kSysdbaScriptName[] = "__temp1.dat";
 /// The privileges script `{AppDir}\__temp.dat` (holds passwords).
 inline constexpr const char kPrivilegesScriptName[] = "__temp.dat";
-/// Both scripts that hold passwords.
+/// Both scripts that the failure path deletes by name.
 inline constexpr const char* kPasswordScriptNames[] = {kSysdbaScriptName, kPrivilegesScriptName};
+/// The login-check script `{AppDir}\__conferencia.dat` (holds passwords).
+inline constexpr const char kLoginCheckScriptName[] = "__conferencia.dat";
+/// Every script of the program folder that holds passwords, as the start-up sweep looks for
+/// what a killed run left.
+inline constexpr const char* kLeftPasswordScriptNames[] = {kSysdbaScriptName, kPrivilegesScriptName,
+                                                           kLoginCheckScriptName};
 /// The IBEScript command files: "Comando_" + the metadata file's name, a ".sql" (holds a password).
 inline constexpr const char kCommandFilePrefix[] = "Comando_";
 inline constexpr const char kCommandFileExtension[] = ".sql";

@@ -7,11 +7,15 @@
 
 #include "failure.h"
 #include "firebird/migration_files.h"
+#include "firebird/package_layout.h"
+#include "firebird/service_control.h"
 #include "firebird/zip_extract.h"
+#include "host/file_errors.h"
 #include "host/firebird_kits.h"
 #include "host/host.h"
 #include "host/path_parts.h"
 #include "text/ascii_case.h"
+#include "text/trim.h"
 
 namespace updater {
 namespace {
@@ -24,8 +28,16 @@ constexpr std::uint64_t kMegabyte = 1024 * 1024;
 // Beside the database the run writes two backups, the restored database and the V3 database.
 constexpr std::uint64_t kDatabaseCopies = 4;
 
+// A small file the folder check makes and deletes at once.
+constexpr const char kProbeFileName[] = "Updater-teste-de-gravacao.tmp";
+
 bool Migrates(int option) { return option == 2 || option == 4; }
 bool Installs(int option) { return option == 1 || option == 4; }
+
+/// The failure with " Nada foi alterado." after its message.
+Failure NothingChanged(const Failure& failure) {
+  return Failure(failure.kind(), failure.message() + " " + kNothingChanged);
+}
 
 /// The BKP_ORIGINAL_ and V3_ files of an earlier run: steps 18 and 47 would find their names
 /// taken, the move would fail and the restore would keep the earlier database.
@@ -41,12 +53,59 @@ void CheckEarlierRunFiles(Context& ctx) {
   }
 }
 
-/// The package read from end to end; gives its unpacked size.
-std::uint64_t CheckPackage(Context& ctx) {
+/// The package read from end to end.
+PackageContents CheckPackage(Context& ctx) {
   try {
     return VerifyZip(ctx.host, ctx.state.PackageFile);
   } catch (const Failure& failure) {
-    throw Failure(failure.kind(), failure.message() + " " + kNothingChanged);
+    throw NothingChanged(failure);
+  }
+}
+
+/// The system's text of why a file could not be created, without its final full stop.
+std::string WhyNotCreated(const Failure& failure, const std::string& path) {
+  const std::string head = FileCreateFailure(path, "").message();
+  std::string text = failure.message().rfind(head, 0) == 0 ? failure.message().substr(head.size())
+                                                            : failure.message();
+  for (text = TrimEnd(text); !text.empty() && text.back() == '.'; text = TrimEnd(text)) {
+    text.pop_back();
+  }
+  return text;
+}
+
+/// The program folder takes the scripts and command files, the current folder the run log:
+/// each must accept a file, or the run would stop half way (or end without a log).
+void CheckFoldersAcceptFiles(Context& ctx) {
+  Host& host = ctx.host;
+  std::vector<std::string> folders = {ctx.state.AppDir};
+  const std::string current = host.CurrentFolder();
+  if (UpperAscii(current) != UpperAscii(ctx.state.AppDir)) folders.push_back(current);
+  for (const std::string& folder : folders) {
+    const std::string probe = paths::FileIn(folder, kProbeFileName);
+    try {
+      host.WriteWholeFile(probe, "");
+    } catch (const Failure& failure) {
+      throw Failure::Base("O programa não pode gravar na pasta " + folder + ": " +
+                          WhyNotCreated(failure, probe) + ". " + kNothingChanged);
+    }
+    host.RemoveFile(probe);
+  }
+}
+
+/// Option 2 restores on a Firebird 3 that option 1 or 4 installed: its tools in place and its
+/// service registered. The query comes last, so that every other refusal starts no tool.
+void CheckFirebird3Installed(Context& ctx) {
+  const std::string folder = kits::KitRoot(ctx.state.InstallRoot, kits::Kit::Firebird30);
+  const std::string tools = kits::ToolFolder(ctx.state.InstallRoot, kits::Kit::Firebird30);
+  bool installed = ctx.host.FileExists(tools + "gbak.exe") && ctx.host.FileExists(tools + "isql.exe");
+  if (installed) {
+    const ServiceState state = QueryService(ctx, kits::kServerFirebird3);
+    ctx.findings.services_before[kits::kServerFirebird3] = state;
+    installed = state != ServiceState::NotInstalled && state != ServiceState::Unknown;
+  }
+  if (!installed) {
+    throw Failure::Base("O Firebird 3 não está instalado em " + folder +
+                        ": use a opção 4, ou a opção 1 antes desta. " + kNothingChanged);
   }
 }
 
@@ -107,12 +166,12 @@ class SpaceNeeded {
 void CheckBeforeRun(Context& ctx) {
   const int option = ctx.state.Option;
   if (Migrates(option)) CheckEarlierRunFiles(ctx);
-  std::uint64_t package_size = 0;
-  if (Installs(option)) package_size = CheckPackage(ctx);
+  PackageContents package;
+  if (Installs(option)) package = CheckPackage(ctx);
 
   SpaceNeeded space(ctx.host);
   if (Installs(option)) {
-    space.Add(kits::KitRoot(ctx.state.InstallRoot, kits::Kit::Firebird30), package_size);
+    space.Add(kits::KitRoot(ctx.state.InstallRoot, kits::Kit::Firebird30), package.unpacked_size);
   }
   std::uint64_t database_size = 0;
   if (Migrates(option) &&
@@ -120,6 +179,10 @@ void CheckBeforeRun(Context& ctx) {
     space.Add(ctx.state.DatabaseDir, kDatabaseCopies * database_size);
   }
   space.Check();
+
+  if (Installs(option)) CheckPackageLayout(package.names);
+  CheckFoldersAcceptFiles(ctx);
+  if (option == 2) CheckFirebird3Installed(ctx);
 }
 
 }  // namespace updater

@@ -15,9 +15,12 @@
 #include "failure.h"
 #include "firebird/data_reconciliation.h"
 #include "firebird/gbak_output.h"
+#include "firebird/login_check.h"
 #include "firebird/migration_files.h"
 #include "firebird/progress_title.h"
 #include "firebird/secret_files.h"
+#include "firebird/service_control.h"
+#include "firebird/tool_outcomes.h"
 #include "firebird/zip_extract.h"
 #include "funcoes.h"
 #include "host/firebird_kits.h"
@@ -55,6 +58,8 @@ constexpr const char kNoOriginalMetadata[] = "Não foi possível extrair o metad
 constexpr const char kNoModifiedMetadata[] = "Não foi possível extrair o metadata modificado!";
 constexpr const char kNoIndexScript[] = "O script recriar indices não foi gerado corretamente!";
 
+struct Step;
+
 /// The state of one pass through the table.
 struct Sequence {
   explicit Sequence(Context& c) : ctx(c) {}
@@ -68,13 +73,21 @@ struct Sequence {
   GbakOutput first_backup;            // step 17's listing: the database as it was
   GbakOutput converted_backup;        // step 40's listing: the database converted on 2.1
   ProgressTitle* title = nullptr;     // the console window's title
+  const Step* step = nullptr;         // the step that runs
 
   RunState& state() { return ctx.state; }
   const std::string& root() { return ctx.state.InstallRoot; }
   const std::string& legacy_password() { return ctx.credentials.LegacySysdbaPassword; }
 
-  void Run(std::uint16_t show_mode, const std::string& command) {
-    TFuncoes::CaptureConsoleOutput(ctx, command, show_mode, *ctx.state.LogLines, false);
+  // What the step was doing, for the run log's warnings: its console text, or the command line
+  // of a step without one (no such command line holds a password).
+  std::string What(const std::string& command) const;
+
+  // Runs a tool whose failure the run survives: a warning when it cannot start or ends with a
+  // status other than 0.
+  void RunTool(const char* tool, const std::string& command) {
+    const std::string problem = RunProblem(tool, updater::RunTool(ctx, command, 0).outcome);
+    if (!problem.empty()) Warn(ctx, What(command), problem);
   }
   // Runs gbak and keeps how it ended and what its output lists, for the check after the step.
   void Gbak(const std::string& command) {
@@ -84,19 +97,33 @@ struct Sequence {
         [this](std::string_view chunk) { gbak_output.Feed(chunk); });
     gbak_output.Finish();
   }
-  void Service(ServiceAction action, const char* service) {
-    Run(0, kits::ServiceCommand(action, service));
+  // A service of the step table. Every name but Firebird 3's belongs to a 2.1 or 1.5 server,
+  // which a site may have under either name or not at all; Firebird 3 may be missing only
+  // when step 10 stops it before anything was installed.
+  void Service(ServiceAction action, const char* service);
+  void InstallService(Kit kit, const char* service) {
+    const std::string command = kits::InstallServiceCommand(root(), kit);
+    updater::InstallService(ctx, command, What(command), service);
   }
   void Isql21(const char* script) {
-    Run(0, kits::IsqlServerCommand(root(), Kit::Firebird21, state().DatabaseName,
-                                   legacy_password(), script));
+    const std::string command = kits::IsqlServerCommand(root(), Kit::Firebird21,
+                                                        state().DatabaseName, legacy_password(),
+                                                        script);
+    for (const std::string& problem : IsqlProblems(updater::RunTool(ctx, command, 0)))
+      Warn(ctx, What(command), problem);
+  }
+  // The program's own intermediate file, left by an earlier run: gone before the step that
+  // makes it, so that the check after that step sees this run's file or none.
+  void RemoveStale(const char* file) {
+    if (ctx.host.FileExists(file)) ctx.host.RemoveFile(file);
   }
   void ExtractMetadata(const char* output_name) {
+    RemoveStale(output_name);
     pending_command_file = TFuncoes::BuildScriptExtractMetadata(ctx, output_name);
   }
   // Runs IBEScript on the command file and deletes it as soon as the tool has returned.
   void RunIbeScript() {
-    Run(0, kits::IbeScriptCommand(pending_command_file));
+    RunTool("IBEScript", kits::IbeScriptCommand(pending_command_file));
     DeleteSecretFile(ctx, pending_command_file);
     pending_command_file.clear();
   }
@@ -118,8 +145,22 @@ struct Step {
   unsigned pause_ms;
 };
 
+std::string Sequence::What(const std::string& command) const {
+  return step && step->console && *step->console ? step->console : command;
+}
+
+void Sequence::Service(ServiceAction action, const char* service) {
+  const bool absence_expected = std::string(service) != kits::kServerFirebird3 ||
+                                (action == ServiceAction::Stop && step && step->number == 10);
+  ControlService(ctx, action, service, What(kits::ServiceCommand(action, service)),
+                 absence_expected);
+}
+
 // Steps without an action of their own.
 void Nothing(Sequence&) {}
+
+// Step 55: the privileges, ending with the login check.
+void BuildPrivilegesOnTheMigratedDatabase(Sequence& s);
 
 const Step kSteps[] = {
     {1, kAllOpts, When::Always, "", nullptr, Nothing, 0},
@@ -190,7 +231,8 @@ const Step kSteps[] = {
     {28, kOpts24, When::Always,
      "Executando ZuZudu para extrair as diferenças entre os 2 metadatas", kSameText,
      [](Sequence& s) {
-       s.Run(0, kits::ZuZuduCommand(kMetadataOriginal, kMetadataModified, kIndexScript));
+       s.RemoveStale(kIndexScript);
+       s.RunTool("ZuZudu", kits::ZuZuduCommand(kMetadataOriginal, kMetadataModified, kIndexScript));
      }, 0},
     {29, kOpts24, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Require(kIndexScript, kNoIndexScript); }, 0},
@@ -211,7 +253,7 @@ const Step kSteps[] = {
      [](Sequence& s) { s.Service(ServiceAction::Delete, kits::kServerDefaultInstance); }, 0},
     {37, kOpts124, When::Always, nullptr, nullptr, Nothing, 1000},
     {38, kOpts24, When::Always, "Instalando serviço do Firebird 2.1 com o novo nome", kSameText,
-     [](Sequence& s) { s.Run(0, kits::InstallServiceCommand(s.root(), Kit::Firebird21)); }, 1000},
+     [](Sequence& s) { s.InstallService(Kit::Firebird21, kits::kGuardianFirebird21); }, 1000},
     {39, kOpts24, When::Always, "Iniciando o serviço do Firebird 2.1", kSameText,
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianFirebird21); }, 1000},
     {40, kOpts24, When::Always, "Efetuando backup", kSameText,
@@ -235,7 +277,7 @@ const Step kSteps[] = {
        s.ctx.host.CopyReplacing(paths::InFolder(s.state().AppDir, "firebird.conf"), installed);
      }, 0},
     {44, kOpts14, When::Always, "Instalando o serviço do Firebird 3", kSameText,
-     [](Sequence& s) { s.Run(0, kits::InstallServiceCommand(s.root(), Kit::Firebird30)); }, 0},
+     [](Sequence& s) { s.InstallService(Kit::Firebird30, kits::kServerFirebird3); }, 0},
     {45, kOpts124, When::Always, nullptr, nullptr, Nothing, 1000},
     {46, kOpts124, When::Always, "Iniciando o serviço do Firebird 3", kSameText,
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kServerFirebird3); }, 0},
@@ -263,8 +305,7 @@ const Step kSteps[] = {
      [](Sequence& s) {
        TFuncoes::CriaSYSDBA(s.ctx, s.state().DatabaseName, s.ctx.credentials.SysdbaPassword);
      }, 0},
-    {55, kOpts24, When::Always, nullptr, nullptr,
-     [](Sequence& s) { TFuncoes::BuildPrivileges(s.ctx); }, 0},
+    {55, kOpts24, When::Always, nullptr, nullptr, BuildPrivilegesOnTheMigratedDatabase, 0},
     {56, kOpts124, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianFirebird21); }, 0},
     {57, kOpts124, When::Always, nullptr, nullptr,
@@ -273,7 +314,7 @@ const Step kSteps[] = {
      }, 0},
     {58, kOpts124, When::Firebird15, nullptr, "Reinstalando Firebird 1.5", Nothing, 0},
     {59, kOpts124, When::Firebird15, nullptr, nullptr,
-     [](Sequence& s) { s.Run(0, kits::InstallServiceCommand(s.root(), Kit::Firebird15)); }, 0},
+     [](Sequence& s) { s.InstallService(Kit::Firebird15, kits::kGuardianDefaultInstance); }, 0},
     {60, kOpts124, When::Firebird15, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianDefaultInstance); }, 0},
 };
@@ -348,6 +389,14 @@ void CheckIndicesRecreated(Sequence& s) {
              " índices do banco original foram recriados.");
 }
 
+void BuildPrivilegesOnTheMigratedDatabase(Sequence& s) {
+  try {
+    TFuncoes::BuildPrivileges(s.ctx);
+  } catch (const LoginCheckFailure& failure) {
+    Stop(s, failure.message());
+  }
+}
+
 struct DataCheck {
   int step;
   void (*check)(Sequence&, const Step&);
@@ -374,6 +423,7 @@ const DataCheck kDataChecks[] = {
 };
 
 void RunStep(Sequence& s, const Step& step) {
+  s.step = &step;
   s.title->EnterStep(step.number, step.console);
   if (step.console) s.ctx.host.WriteLine(step.console);
   if (step.log) {
@@ -400,12 +450,17 @@ void RunSequence(Context& ctx) {
       steps_to_run.push_back(step.number);
   ProgressTitle title(ctx, steps_to_run);
   s.title = &title;
+  const bool changes_services = ctx.state.Option != 3;
   try {
+    if (changes_services) LearnServices(ctx);
     for (const Step& step : kSteps) {
       if (!(step.options & option)) continue;
       if (step.when == When::Firebird15 && !s.firebird15) continue;
       RunStep(s, step);
     }
+    s.step = nullptr;
+    if (changes_services) StartStoppedServices(ctx);
+    if (ctx.state.Option == 1) CheckFirebird3Answers(ctx);
   } catch (...) {
     // A command file holds the legacy SYSDBA password: it never outlives a stopped run.
     if (!s.pending_command_file.empty()) DeleteSecretFile(ctx, s.pending_command_file);

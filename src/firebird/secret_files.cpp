@@ -20,4 +20,23 @@ void DeleteSecretFile(Context& ctx, const std::string& path) {
   files.erase(std::remove(files.begin(), files.end(), path), files.end());
 }
 
+SecretScript::~SecretScript() {
+  try {
+    Delete();
+  } catch (...) {
+    // The failure that is leaving the scope is the one to report.
+  }
+}
+
+void SecretScript::Save(const TextLines& lines) {
+  armed_ = true;
+  WriteSecretFile(ctx_, path_, lines);
+}
+
+void SecretScript::Delete() {
+  if (!armed_) return;
+  armed_ = false;
+  DeleteSecretFile(ctx_, path_);
+}
+
 }  // namespace updater

@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "firebird/login_check.h"
 #include "firebird/secret_files.h"
+#include "firebird/service_control.h"
+#include "firebird/tool_outcomes.h"
 #include "funcoes.h"
 #include "host/firebird_kits.h"
 #include "host/path_parts.h"
@@ -81,8 +84,22 @@ void Announce(Context& ctx, const std::string& text) {
   TFuncoes::AddList(ctx, *ctx.state.LogLines, text);
 }
 
-void Run(Context& ctx, const std::string& command) {
-  TFuncoes::CaptureConsoleOutput(ctx, command, kHidden, *ctx.state.LogLines, /*AWithCmd=*/false);
+// What each procedure was doing, for the run log's entries on its tools.
+constexpr const char kCreatingSysdbaWhat[] = "Criando o SYSDBA";
+constexpr const char kCreatingUsersWhat[] = "Criando os usuários e privilégios";
+constexpr const char kInstallingAliasesWhat[] = "Instalando o databases.conf";
+
+/// Runs an isql of the procedures. Its failed statements are benign on real sites (roles the
+/// database already has, a SYSDBA option 1 created before): they are logged as details, and
+/// the login check at the end judges whether the logins work.
+void RunIsql(Context& ctx, const std::string& command, const char* what) {
+  for (const std::string& problem : IsqlProblems(RunTool(ctx, command, kHidden)))
+    LogDetail(ctx, what, problem);
+}
+
+void ControlFirebird3(Context& ctx, kits::ServiceAction action) {
+  ControlService(ctx, action, kits::kServerFirebird3, kInstallingAliasesWhat,
+                 /*absence_expected=*/false);
 }
 
 /// The run's script list. A run that already released it (a procedure called after
@@ -91,41 +108,6 @@ TextLines& ScriptList(Context& ctx) {
   if (!ctx.state.ScriptLines) ctx.state.ScriptLines = std::make_unique<TextLines>();
   return *ctx.state.ScriptLines;
 }
-
-/// A script that holds passwords in plain text: written through the script list and deleted
-/// once its tool has returned, or as soon as a failure leaves the procedure, whichever comes
-/// first. The deletion is armed before the file is written, so that a write that fails half
-/// way leaves nothing either.
-class SecretScript {
- public:
-  SecretScript(Context& ctx, std::string path) : ctx_(ctx), path_(std::move(path)) {}
-  SecretScript(const SecretScript&) = delete;
-  SecretScript& operator=(const SecretScript&) = delete;
-  ~SecretScript() {
-    try {
-      Delete();
-    } catch (...) {
-      // The failure that is leaving the procedure is the one to report.
-    }
-  }
-
-  const std::string& path() const { return path_; }
-  void Save(const TextLines& lines) {
-    armed_ = true;
-    WriteSecretFile(ctx_, path_, lines);
-  }
-  /// Deletes the file now (the result is not looked at).
-  void Delete() {
-    if (!armed_) return;
-    armed_ = false;
-    DeleteSecretFile(ctx_, path_);
-  }
-
- private:
-  Context& ctx_;
-  std::string path_;
-  bool armed_ = false;
-};
 
 std::string InAppDir(const Context& ctx, const char* name) {
   return paths::InFolder(ctx.state.AppDir, name);
@@ -139,12 +121,13 @@ void TFuncoes::CriaSYSDBA(Context& ctx, const std::string& ADatabaseName, const 
   lines.SetText(SysdbaStatement(APass));
   SecretScript script(ctx, InAppDir(ctx, kSysdbaScriptName));
   script.Save(lines);
-  Run(ctx, kits::IsqlLocalCommand(ctx.state.InstallRoot, ADatabaseName, script.path()));
+  RunIsql(ctx, kits::IsqlLocalCommand(ctx.state.InstallRoot, ADatabaseName, script.path()),
+          kCreatingSysdbaWhat);
   script.Delete();
 }
 
 void TFuncoes::ChangeDatabaseConf(Context& ctx) {
-  Run(ctx, kits::ServiceCommand(kits::ServiceAction::Stop, kits::kServerFirebird3));
+  ControlFirebird3(ctx, kits::ServiceAction::Stop);
   TextLines& lines = ScriptList(ctx);
   lines.Clear();
   LoadTextFile(ctx.host, InAppDir(ctx, kAliasFile), lines);
@@ -154,7 +137,7 @@ void TFuncoes::ChangeDatabaseConf(Context& ctx) {
   ctx.host.RemoveFile(installed);
   SaveTextFile(ctx.host, installed, lines);
   ctx.host.Sleep(kPauseBeforeServerStart);
-  Run(ctx, kits::ServiceCommand(kits::ServiceAction::Start, kits::kServerFirebird3));
+  ControlFirebird3(ctx, kits::ServiceAction::Start);
   ctx.host.Sleep(kPauseAfterServerStart);
 }
 
@@ -162,8 +145,10 @@ void TFuncoes::BuildPrivileges(Context& ctx) {
   const RunState& state = ctx.state;
   if (ctx.host.FileExists(kProcedureScript)) {
     Announce(ctx, kCreatingPrivilegesProcedure);
-    Run(ctx, kits::IsqlServerCommand(state.InstallRoot, kits::Kit::Firebird30, state.DatabaseName,
-                                     ctx.credentials.SysdbaPassword, kProcedureScript));
+    RunIsql(ctx, kits::IsqlServerCommand(state.InstallRoot, kits::Kit::Firebird30,
+                                         state.DatabaseName, ctx.credentials.SysdbaPassword,
+                                         kProcedureScript),
+            kCreatingUsersWhat);
   }
   Announce(ctx, kCreatingRolesAndUsers);
   TextLines& lines = ScriptList(ctx);
@@ -171,10 +156,13 @@ void TFuncoes::BuildPrivileges(Context& ctx) {
   if (state.Option != 3) lines.SetText(lines.Text() + kInfoClienteUpdate);
   SecretScript script(ctx, InAppDir(ctx, kPrivilegesScriptName));
   script.Save(lines);
-  Run(ctx, kits::IsqlServerCommand(state.InstallRoot, kits::Kit::Firebird30, state.DatabaseName,
-                                   ctx.credentials.SysdbaPassword, script.path()));
+  RunIsql(ctx, kits::IsqlServerCommand(state.InstallRoot, kits::Kit::Firebird30,
+                                       state.DatabaseName, ctx.credentials.SysdbaPassword,
+                                       script.path()),
+          kCreatingUsersWhat);
   ctx.state.ScriptLines.reset();
   script.Delete();
+  CheckApplicationLogins(ctx);  // before anything says the database is ready
   ctx.host.WriteLine("");
   ctx.host.WriteLine(kClosingNoticeHead + state.DatabaseName + kClosingNoticeTail);
 }

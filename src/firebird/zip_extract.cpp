@@ -98,17 +98,18 @@ class Discard : public OutputFile {
 
 }  // namespace
 
-std::uint64_t VerifyZip(FileSystem& files, const std::string& package) {
+PackageContents VerifyZip(FileSystem& files, const std::string& package) {
   std::unique_ptr<InputFile> file = OpenPackage(files, package);
   zip::Archive archive(*file, package);
   CheckNamesAndLayout(archive);
-  std::uint64_t total = 0;
+  PackageContents contents;
   Discard nowhere;
   for (const zip::Entry& entry : archive.entries()) {
     archive.CopyContent(entry, nowhere);  // the size and the CRC-32 of what it inflates to
-    total += entry.uncompressed_size;
+    contents.unpacked_size += entry.uncompressed_size;
+    contents.names.push_back(entry.name);
   }
-  return total;
+  return contents;
 }
 
 void ExtractZip(FileSystem& files, const std::string& package, const std::string& target_dir) {

@@ -36,7 +36,7 @@ std::string TrimmedSystemText(std::string text) {
 /// Reads the child's output until the pipe ends: each read that delivers bytes becomes one raw
 /// entry of `out` and one console line. Gives the system's code of the read that ended it.
 std::uint32_t DrainChildOutput(Context& ctx, ChildProcess& child, LogList& out,
-                      const ChildOutputObserver& observer) {
+                               const ChildOutputObserver& observer, ChildEcho echo) {
   Host& host = ctx.host;
   char buffer[kReadBufferSize];
   for (;;) {
@@ -50,7 +50,7 @@ std::uint32_t DrainChildOutput(Context& ctx, ChildProcess& child, LogList& out,
         RunLock lock(host);
         out.push_back(text);
       }
-      host.WriteLine(text);
+      if (echo == ChildEcho::Console) host.WriteLine(text);
       if (observer) observer(text);
       if (ctx.on_child_output) ctx.on_child_output();
     }
@@ -62,7 +62,8 @@ std::uint32_t DrainChildOutput(Context& ctx, ChildProcess& child, LogList& out,
 
 ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
                                             std::uint16_t AShowMode, LogList& OutPut,
-                                            bool AWithCmd, const ChildOutputObserver& AObserver) {
+                                            bool AWithCmd, const ChildOutputObserver& AObserver,
+                                            ChildEcho AEcho) {
   Host& host = ctx.host;
   ChildOutcome outcome;
   {
@@ -81,8 +82,8 @@ ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACo
   std::uint32_t last_error = started.code;
   if (start == Host::StartResult::Started) {
     try {
-      host.WriteLine("");
-      last_error = DrainChildOutput(ctx, *child, OutPut, AObserver);
+      if (AEcho == ChildEcho::Console) host.WriteLine("");
+      last_error = DrainChildOutput(ctx, *child, OutPut, AObserver, AEcho);
     } catch (...) {
       // The list or the console failed: release everything, leave the child running.
       child->CloseProcess();

@@ -54,6 +54,7 @@ std::string ToolFolder(const std::string& install_root, Kit kit) {
 std::string ServiceCommand(ServiceAction action, const std::string& service) {
   const char* verb = action == ServiceAction::Stop    ? "stop"
                      : action == ServiceAction::Start ? "start"
+                     : action == ServiceAction::Query ? "query"
                                                       : "delete";
   return std::string("sc.exe ") + verb + " " + service;
 }
@@ -83,6 +84,11 @@ std::string IsqlServerCommand(const std::string& install_root, Kit kit, const st
                               const std::string& password, const std::string& script) {
   return QuotedTool(install_root, kit, "isql.exe") + " " + ServerEndpoint(kit) + database +
          " -u SYSDBA -p " + password + " -i " + ScriptArgument(script);
+}
+
+std::string IsqlScriptCommand(const std::string& install_root, const std::string& script) {
+  return QuotedTool(install_root, Kit::Firebird30, "isql.exe") + " -q -m -i " +
+         ScriptArgument(script);
 }
 
 std::string IsqlLocalCommand(const std::string& install_root, const std::string& database,

@@ -18,6 +18,10 @@ inline constexpr const char kServerDefaultInstance[] = "FirebirdServerDefaultIns
 inline constexpr const char kGuardianFirebird21[] = "FirebirdGuardianFirebird_2_1";
 inline constexpr const char kServerFirebird21[] = "FirebirdServerFirebird_2_1";
 inline constexpr const char kServerFirebird3[] = "FirebirdServerFirebird_3";
+/// Every service the run stops, starts or deletes, in the order of the step table.
+inline constexpr const char* kSiteServices[] = {kGuardianDefaultInstance, kServerDefaultInstance,
+                                                kGuardianFirebird21, kServerFirebird21,
+                                                kServerFirebird3};
 
 // Network endpoints, followed directly by the database path.
 inline constexpr const char kFirebird21Endpoint[] = "127.0.0.1/3052:";
@@ -29,7 +33,7 @@ std::string KitRoot(const std::string& install_root, Kit kit);
 /// "{InstallRoot}\Firebird_2_1\bin\" or "{InstallRoot}\Firebird_3_0\" (no bin).
 std::string ToolFolder(const std::string& install_root, Kit kit);
 
-enum class ServiceAction { Stop, Start, Delete };
+enum class ServiceAction { Stop, Start, Delete, Query };
 /// "sc.exe stop {service}" and the like.
 std::string ServiceCommand(ServiceAction action, const std::string& service);
 
@@ -57,6 +61,11 @@ std::string IbeScriptCommand(const std::string& command_file);
 /// re-creation script.
 std::string ZuZuduCommand(const std::string& original, const std::string& modified,
                           const std::string& script);
+
+/// The Firebird 3 kit's isql on a script that connects by itself (the login check):
+/// "\"...\Firebird_3_0\isql.exe\" -q -m -i {script}": quiet, errors merged into the output in
+/// the order they happen; a script path that holds a blank is quoted.
+std::string IsqlScriptCommand(const std::string& install_root, const std::string& script);
 
 /// Local access to Firebird 3 without a password:
 /// "\"...\Firebird_3_0\isql.exe\" -user SYSDBA {database} -i {script}"; a script path that

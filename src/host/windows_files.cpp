@@ -41,6 +41,15 @@ bool IsDotEntry(const wchar_t* name) {
 
 }  // namespace
 
+std::string WindowsHost::CurrentFolder() {
+  const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+  if (size == 0) return ".";
+  std::vector<wchar_t> folder(size + 1);
+  const DWORD length = ::GetCurrentDirectoryW(size + 1, folder.data());
+  if (length == 0 || length > size) return ".";
+  return Narrow(std::wstring(folder.data(), length));
+}
+
 bool WindowsHost::FileExists(const std::string& path) {
   DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -39,6 +39,7 @@ class WindowsHost : public Host {
   RegistryValue ReadRegistryText(const std::string& key, const std::string& value) override;
 
   // windows_files.cpp
+  std::string CurrentFolder() override;
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
   std::string FindFirstMatch(const std::string& pattern) override;

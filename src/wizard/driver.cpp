@@ -2,7 +2,8 @@
 // the hand-over to the inputs and the run, and both ends of a run with the run log file.
 //
 // Everything from the creation of the lists to the writing of the run log on success runs inside
-// one failure handler. The failure path itself never lets anything escape: when the run log
+// one failure handler. Exit status: 0 after a clean run, 2 after a run that completed with
+// warnings, 1 after the failure report. The failure path itself never lets anything escape: when the run log
 // cannot be written there either, both reports go to the console, and the program still waits
 // for ENTER and ends with exit status 1.
 
@@ -30,6 +31,8 @@ namespace {
 constexpr const char* kFirebirdStartWord = "FIREBIRD";
 constexpr const char* kFirebirdStartOption = "1";
 constexpr const char* kOutOfMemoryKind = "EOutOfMemory";
+// The exit status of a run that completed while some of its tools failed.
+constexpr int kCompletedWithWarnings = 2;
 
 void ShowLines(Host& host, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) host.WriteLine(line);
@@ -85,8 +88,14 @@ class RunLogFailure : public Failure {
 };
 
 /// Closing line, its log entry and the run log file: the part of the success path that a
-/// failure can still divert.
+/// failure can still divert. A run whose tools left warnings says how many first.
 void FinishRun(Context& ctx) {
+  if (const int warnings = ctx.findings.warnings; warnings > 0) {
+    const std::string summary = "Concluído com " + std::to_string(warnings) +
+                                " aviso(s); veja os detalhes no log da execução.";
+    ctx.host.WriteLine(summary);
+    TFuncoes::AddList(ctx, *ctx.state.LogLines, summary);
+  }
   ctx.host.WriteLine("");
   ctx.host.WriteLine(dialogue::kRunFinished);
   TFuncoes::AddList(ctx, *ctx.state.LogLines, dialogue::kRunFinished);
@@ -195,9 +204,10 @@ int RunWizard(Host& host, const WizardStages& stages) {
   } catch (const std::exception& e) {
     return EndWithFailure(ctx, "Exception", e.what());
   }
-  EndOfRun(ctx, 0);
+  const int status = ctx.findings.warnings > 0 ? kCompletedWithWarnings : 0;
+  EndOfRun(ctx, status);
   WaitForEnterIgnoringFailure(host);
-  return 0;
+  return status;
 }
 
 int RunWizard(Host& host) { return RunWizard(host, WizardStages{}); }

@@ -24,8 +24,8 @@ struct WizardStages {
   std::function<void(Context&)> run_sequence = RunSequence;
 };
 
-/// The whole run from start-up to the last wait for ENTER; 0 after the success path, 1 after
-/// the failure report.
+/// The whole run from start-up to the last wait for ENTER; 0 after the success path, 2 after a
+/// success path with warnings, 1 after the failure report.
 int RunWizard(Host& host, const WizardStages& stages);
 /// The whole run with the real stages.
 int RunWizard(Host& host);

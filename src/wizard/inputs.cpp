@@ -4,7 +4,8 @@
 // machine and writes nothing to the run log: everything it shows goes to the console.
 //
 // Steps, in order, and the options that run them:
-//   A  tools and migration scripts      options 2, 4
+//   A  tools, migration scripts and the  options 2, 4
+//      databases.conf template
 //   B  privileges procedures script     options 2, 4 (required), 3 (a warning only)
 //   C  firebird.conf and the package    options 1, 4
 //   D  the database                     options 2, 3, 4
@@ -42,6 +43,9 @@ constexpr CompanionFile kMigrationFiles[] = {
     {"ScriptRemovendoIndices.sql", "Arquivo ScriptRemovendoIndices.sql inexistente!"},
     {"ZuZudu.exe", "Arquivo ZuZudu.exe inexistente!"},
     {"IBEScript.exe", "Arquivo IBEScript.exe inexistente!"},
+    // The alias template the run installs near its end: missing, it would stop the run only
+    // after the whole conversion.
+    {"databases.conf", "Arquivo databases.conf inexistente!"},
 };
 
 // Step B.

@@ -67,7 +67,8 @@ InterruptionWatch::~InterruptionWatch() { host_.OnInterrupt(nullptr); }
 void RemoveLeftSecretFiles(Context& ctx) {
   Host& host = ctx.host;
   const std::string& folder = ctx.state.AppDir;
-  std::vector<std::string> names(std::begin(kPasswordScriptNames), std::end(kPasswordScriptNames));
+  std::vector<std::string> names(std::begin(kLeftPasswordScriptNames),
+                                 std::end(kLeftPasswordScriptNames));
   for (const std::string& name : host.ListFiles(folder, kCommandFilePattern))
     if (IsCommandFileName(name)) names.push_back(name);
   int removed = 0;

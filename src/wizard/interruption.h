@@ -26,7 +26,7 @@ class InterruptionWatch {
 };
 
 /// Deletes the files that hold passwords and that a run killed before it could delete them left
-/// in the program folder (__temp.dat, __temp1.dat, Comando_*.sql); when there were any, one log
+/// in the program folder (__temp.dat, __temp1.dat, __conferencia.dat, Comando_*.sql); when there were any, one log
 /// entry says how many.
 void RemoveLeftSecretFiles(Context& ctx);
 

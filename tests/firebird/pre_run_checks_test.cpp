@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +23,26 @@ using testing::NoisyBytes;
 const std::string kRoot = "C:\\Program Files (x86)\\Firebird";
 constexpr std::uint64_t kMegabyte = 1024 * 1024;
 
+const std::string kProbe = "C:\\Migracao\\Updater-teste-de-gravacao.tmp";
+
+// A package whose kit tools lie under `folder` ("" for the top), and a 2 MB library; made once
+// for each folder, since deflating it takes a while.
+const std::string& Package(const std::string& folder = "") {
+  static std::map<std::string, std::string> made;
+  std::string& package = made[folder];
+  if (package.empty()) {
+    package = MakeZip({{folder + "instsvc.exe", "i", false},
+                       {folder + "isql.exe", "q", false},
+                       {folder + "gbak.exe", "g", false},
+                       {"bin/", "", false},
+                       {"bin/fbclient.dll", NoisyBytes(2 * kMegabyte - 3)}});
+  }
+  return package;
+}
+
 // A site ready for the run: the program in C:\Migracao, the database in D:\Dados (3 MB), a
-// package that unpacks into 2 MB.
+// package that unpacks into 2 MB, and Firebird 3 installed as option 1 leaves it (option 2
+// needs it; the others do not look).
 struct ReadySite {
   FakeHost host;
   Context ctx{host};
@@ -29,9 +51,12 @@ struct ReadySite {
     host.cwd = "C:\\Migracao";
     host.AddDir("C:\\Migracao");
     host.AddDir(kRoot + "\\Firebird_2_1\\bin");
+    host.AddFile(kRoot + "\\Firebird_3_0\\gbak.exe");
+    host.AddFile(kRoot + "\\Firebird_3_0\\isql.exe");
+    host.model_services = true;
+    host.services.Install("FirebirdServerFirebird_3", false);
     host.AddFile("D:\\Dados\\BANCO.FDB", std::string(3 * kMegabyte, 'd'));
-    host.AddFile("C:\\Migracao\\fb3.zip",
-                 MakeZip({{"bin/", "", false}, {"bin/fbclient.dll", NoisyBytes(2 * kMegabyte)}}));
+    host.AddFile("C:\\Migracao\\fb3.zip", Package());
     RunState& s = ctx.state;
     s.AppDir = "C:\\Migracao";
     s.InstallRoot = kRoot;
@@ -39,6 +64,7 @@ struct ReadySite {
     s.DatabaseName = "\"D:\\Dados\\BANCO.FDB\"";
     s.BackupFile = "\"D:\\Dados\\VG_BACKUP_FILE.FBK\"";
     s.PackageFile = "fb3.zip";
+    s.LogLines = std::make_unique<LogList>();
   }
 
   /// The report of the failure that the checks raise; "" when they pass.
@@ -52,11 +78,24 @@ struct ReadySite {
     }
   }
 
-  /// Nothing was started, moved, copied, deleted, created or written.
+  /// Nothing was started but a service query, nothing moved, copied, deleted, created or
+  /// written but the probe of the folder, which is gone again.
   void ExpectNothingChanged() {
     for (const std::string& action : host.Actions()) {
-      EXPECT_TRUE(action.rfind("open: ", 0) == 0) << action;
+      const bool looks = action.rfind("open: ", 0) == 0 ||
+                         action.rfind("run(0): sc.exe query ", 0) == 0 || action == "wait" ||
+                         action == "write: " + kProbe || action == "delete: " + kProbe;
+      EXPECT_TRUE(looks) << action;
     }
+    EXPECT_FALSE(host.Exists(kProbe));
+  }
+
+  /// The command lines started.
+  std::vector<std::string> Runs() const {
+    std::vector<std::string> runs;
+    for (const std::string& action : host.Actions())
+      if (action.rfind("run(", 0) == 0) runs.push_back(action);
+    return runs;
   }
 };
 
@@ -68,6 +107,11 @@ TEST_F(PreRunChecksTest, ASiteReadyForTheRunPassesEveryOption) {
     EXPECT_EQ(Check(option), "");
   }
   ExpectNothingChanged();
+  // Option 2 alone asks about the Firebird 3 service, and keeps the answer for the run.
+  EXPECT_EQ(Runs(), (std::vector<std::string>{
+                        "run(0): sc.exe query FirebirdServerFirebird_3 @ C:\\Migracao"}));
+  EXPECT_EQ(ctx.findings.services_before.at("FirebirdServerFirebird_3"), ServiceState::Stopped);
+  EXPECT_TRUE(host.console.empty());
 }
 
 TEST_F(PreRunChecksTest, FilesOfAnEarlierRunStopOptions2And4) {
@@ -166,6 +210,115 @@ TEST_F(PreRunChecksTest, OneVolumeForTheKitAndTheDatabaseMustHoldBoth) {
   // A volume the system cannot tell about is left to the run.
   host.free_space["C:\\"] = std::nullopt;
   EXPECT_EQ(Check(4), "");
+}
+
+TEST_F(PreRunChecksTest, APackageWithoutTheKitAtItsTopStopsOptions1And4) {
+  struct Case {
+    const char* what;
+    std::string package;
+    std::string report;  // "" when it passes
+  };
+  const std::string tail = " Nada foi alterado.";
+  const Case cases[] = {
+      {"the kit in one folder, as a zipped folder", Package("Firebird-3.0.11-x64/"),
+       "Exception: O pacote não tem o Firebird 3 na raiz (encontrado em \"Firebird-3.0.11-x64/\")." +
+           tail},
+      {"the kit two folders down", Package("a/b/"),
+       "Exception: O pacote não contém instsvc.exe na raiz." + tail},
+      {"one tool missing", MakeZip({{"instsvc.exe", "i"}, {"isql.exe", "q"}, {"bin/gbak.exe", "g"}}),
+       "Exception: O pacote não contém gbak.exe na raiz." + tail},
+      {"tool names in capitals", MakeZip({{"INSTSVC.EXE", "i"}, {"Isql.exe", "q"}, {"GBAK.exe", "g"}}),
+       ""},
+      {"two spellings of one file",
+       MakeZip({{"instsvc.exe", "i"}, {"isql.exe", "q"}, {"gbak.exe", "g"}, {"GBAK.EXE", "g"}}),
+       "Exception: O pacote contém entradas que diferem só em maiúsculas e minúsculas: "
+       "\"gbak.exe\" e \"GBAK.EXE\"." + tail},
+      {"a file and a folder of one name",
+       MakeZip({{"instsvc.exe", "i"}, {"isql.exe", "q"}, {"gbak.exe", "g"}, {"plugins", "p"},
+                {"Plugins/engine12.dll", "e"}}),
+       "Exception: O pacote contém entradas que diferem só em maiúsculas e minúsculas: "
+       "\"plugins\" e \"Plugins/\"." + tail},
+      {"a folder listed and implied alike", MakeZip({{"instsvc.exe", "i"}, {"isql.exe", "q"},
+                                                    {"gbak.exe", "g"}, {"intl/", ""},
+                                                    {"intl/fbintl.dll", "f"}}),
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadySite site;
+    site.host.AddFile("C:\\Migracao\\fb3.zip", c.package);
+    EXPECT_EQ(site.Check(1), c.report);
+    EXPECT_EQ(site.Check(4), c.report);
+    EXPECT_EQ(site.Check(3), "");  // does not install: the package is not read
+    site.ExpectNothingChanged();
+  }
+}
+
+TEST_F(PreRunChecksTest, AFolderThatTakesNoFileStopsTheRunBeforeAnyTool) {
+  struct Case {
+    const char* what;
+    std::string current_folder;
+    std::string denied;  // the probe that cannot be written
+    std::string report;
+  };
+  const Case cases[] = {
+      {"a read-only program folder", "C:\\Migracao", kProbe,
+       "Exception: O programa não pode gravar na pasta C:\\Migracao: Acesso negado. Nada foi "
+       "alterado."},
+      {"started from a read-only folder, where the log goes", "C:\\Leitura",
+       "C:\\Leitura\\Updater-teste-de-gravacao.tmp",
+       "Exception: O programa não pode gravar na pasta C:\\Leitura: Acesso negado. Nada foi "
+       "alterado."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int option : {1, 2, 3, 4}) {
+      ReadySite site;
+      site.host.AddDir(c.current_folder);
+      site.host.cwd = c.current_folder;
+      site.host.AddFile(c.current_folder + "\\fb3.zip", Package());
+      site.host.DenyWrite(c.denied);
+      EXPECT_EQ(site.Check(option), c.report) << "option " << option;
+      EXPECT_TRUE(site.Runs().empty()) << "option " << option;
+    }
+  }
+  // Started elsewhere, both folders are tried.
+  ReadySite site;
+  site.host.AddDir("C:\\Outra");
+  site.host.cwd = "C:\\Outra";
+  EXPECT_EQ(site.Check(3), "");
+  const std::vector<std::string> actions = site.host.Actions();
+  for (const std::string& folder : {std::string("C:\\Migracao"), std::string("C:\\Outra")}) {
+    const std::string probe = folder + "\\Updater-teste-de-gravacao.tmp";
+    EXPECT_NE(std::find(actions.begin(), actions.end(), "write: " + probe), actions.end()) << probe;
+    EXPECT_FALSE(site.host.Exists(probe));
+  }
+}
+
+TEST_F(PreRunChecksTest, Option2StopsWhenFirebird3IsNotInPlaceAndAsksTheServiceLast) {
+  const std::string report =
+      "Exception: O Firebird 3 não está instalado em " + kRoot +
+      "\\Firebird_3_0: use a opção 4, ou a opção 1 antes desta. Nada foi alterado.";
+  struct Case {
+    const char* what;
+    std::function<void(ReadySite&)> arrange;
+    bool queried;
+  };
+  const Case cases[] = {
+      {"no gbak.exe in the kit folder",
+       [](ReadySite& s) { s.host.RemoveFile(kRoot + "\\Firebird_3_0\\gbak.exe"); }, false},
+      {"no isql.exe in the kit folder",
+       [](ReadySite& s) { s.host.RemoveFile(kRoot + "\\Firebird_3_0\\isql.exe"); }, false},
+      {"the kit without its service", [](ReadySite& s) { s.host.services.installed.clear(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadySite site;
+    c.arrange(site);
+    EXPECT_EQ(site.Check(2), report);
+    EXPECT_EQ(site.Runs().size(), c.queried ? 1u : 0u);
+    EXPECT_EQ(site.Check(4), "");  // installs it itself
+  }
 }
 
 }  // namespace

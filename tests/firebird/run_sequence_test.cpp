@@ -108,8 +108,27 @@ StepCommands ReadStepCommands() {
   return table;
 }
 
+const std::string kLoginCheck = Run(0,
+    "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" -q -m -i C:\\Migracao\\__conferencia.dat");
+
+// The services of the step table, asked about before the first step (their answers go to the
+// run log only).
+std::vector<Row> ServiceQueries(int step) {
+  std::vector<Row> rows;
+  for (const char* name : {"FirebirdGuardianDefaultInstance", "FirebirdServerDefaultInstance",
+                           "FirebirdGuardianFirebird_2_1", "FirebirdServerFirebird_2_1",
+                           "FirebirdServerFirebird_3"})
+    rows.push_back({step, Run(0, std::string("sc.exe query ") + name)});
+  return rows;
+}
+
+// Where the table ends: option 1 proves the new server there.
+constexpr int kAfterTheTable = 61;
+
 // Option 4 on a site with Firebird 1.5, database C:\Dados\BANCO.FDB, program in C:\Migracao.
-const std::vector<Row> kOption4 = {
+std::vector<Row> Option4Rows() {
+  std::vector<Row> rows = ServiceQueries(1);
+  const std::vector<Row> steps = {
     {1, "console: "},
     {2, "console: ****** PROCESSANDO ******"},
     Child(4, 0), {4, "console: "}, {4, "sleep: 1000"},
@@ -199,13 +218,24 @@ const std::vector<Row> kOption4 = {
     {55, "console: Criando regras, usuários, atribuindo permissões"},
     {55, "log: Criando regras, usuários, atribuindo permissões"},
     {55, "write: C:\\Migracao\\__temp.dat"},
-    Child(55, 0), {55, "console: "}, {55, "delete: C:\\Migracao\\__temp.dat"}, {55, "console: "},
+    Child(55, 0), {55, "console: "}, {55, "delete: C:\\Migracao\\__temp.dat"},
+    {55, "write: C:\\Migracao\\__conferencia.dat"}, {55, kLoginCheck},
+    {55, "delete: C:\\Migracao\\__conferencia.dat"},
+    {55, "log: Conferência: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE (SUBADMIN) e VGUSERSAUDE (USERS) entram no banco pela porta 3053."},
+    {55, "console: "},
     {55, "console: Um arquivo de banco de dados atualizado para versão 3 do firebird foi gerado nesta mesma pasta com o nome \"C:\\Dados\\V3_BANCO.FDB\". Este será o banco de dados oficial deste cliente e o mesmo deve ser colocado no local padrão de acesso do sistema."},
     Child(56, 0), {56, "console: "},
     {58, "log: Reinstalando Firebird 1.5"},
     Child(59, 0), {59, "console: "},
     Child(60, 0), {60, "console: "},
-};
+    {kAfterTheTable, "write: C:\\Migracao\\__conferencia.dat"}, {kAfterTheTable, kLoginCheck},
+    {kAfterTheTable, "delete: C:\\Migracao\\__conferencia.dat"},
+    {kAfterTheTable, "log: Conferência: o Firebird 3 responde na porta 3053 e o SYSDBA entra."},
+  };
+  rows.insert(rows.end(), steps.begin(), steps.end());
+  return rows;
+}
+const std::vector<Row> kOption4 = Option4Rows();
 
 // Option 3 configures the named database only.
 const std::vector<Row> kOption3 = {
@@ -220,7 +250,12 @@ const std::vector<Row> kOption3 = {
     {8, "console: Criando regras, usuários, atribuindo permissões"},
     {8, "log: Criando regras, usuários, atribuindo permissões"},
     {8, "write: C:\\Migracao\\__temp.dat"},
-    Child(8, 0), {8, "console: "}, {8, "delete: C:\\Migracao\\__temp.dat"}, {8, "console: "},
+    Child(8, 0), {8, "console: "}, {8, "delete: C:\\Migracao\\__temp.dat"},
+    {8, "write: C:\\Migracao\\__conferencia.dat"},
+    {8, Run(0, "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" -q -m -i C:\\Migracao\\__conferencia.dat")},
+    {8, "delete: C:\\Migracao\\__conferencia.dat"},
+    {8, "log: Conferência: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE (SUBADMIN) e VGUSERSAUDE (USERS) entram no banco pela porta 3053."},
+    {8, "console: "},
     {8, "console: Um arquivo de banco de dados atualizado para versão 3 do firebird foi gerado nesta mesma pasta com o nome \"C:\\Dados\\BANCO.FDB\". Este será o banco de dados oficial deste cliente e o mesmo deve ser colocado no local padrão de acesso do sistema."},
 };
 
@@ -232,7 +267,8 @@ std::set<int> StepRange(std::initializer_list<std::pair<int, int>> ranges) {
 }
 
 // The steps each option runs.
-const std::set<int> kOption1Steps = StepRange({{1, 6}, {9, 10}, {37, 37}, {41, 50}, {52, 52}, {56, 60}});
+const std::set<int> kOption1Steps =
+    StepRange({{1, 6}, {9, 10}, {37, 37}, {41, 50}, {52, 52}, {56, 60}, {kAfterTheTable, kAfterTheTable}});
 const std::set<int> kOption2Steps = StepRange({{1, 6}, {9, 40}, {45, 56}, {57, 60}});
 const std::set<int> kOption4Steps = StepRange({{1, 6}, {9, 60}});
 
@@ -242,7 +278,7 @@ struct Expected {
 };
 
 // The steps that run only on a site with Firebird 1.5.
-bool Firebird15Only(int step) { return (step >= 4 && step <= 6) || step >= 58; }
+bool Firebird15Only(int step) { return (step >= 4 && step <= 6) || (step >= 58 && step <= 60); }
 
 // The rows of the steps that run, a child process with the step's next command line from the
 // table. Every command line the table lists for those steps must be taken, in its order.
@@ -540,6 +576,7 @@ TEST_F(RunSequenceTest, WhileAChildWritesTheTitleChangesAtMostOnceASecond) {
                              head + "3 de 4" + text + "00:00:01",  // its third chunk, at 1.2 s
                              head + "3 de 4" + text + "00:00:02",  // its fifth, at 2.0 s
                              head + "4 de 4" + text + "00:00:02",
+                             head + "4 de 4" + text + "00:00:03",  // the login check answers
                              "Prompt de Comando",
                          }));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -60,6 +61,10 @@ std::string IsqlOnServer(const std::string& script) {
          kSysdbaPassword + " -i " + script;
 }
 std::string RunAction(const std::string& command) { return "run(0): " + command + " @ C:\\Kit"; }
+const std::string kLoginCheckRun = RunAction(std::string(kIsql) + " -q -m -i C:\\Kit\\__conferencia.dat");
+const std::string kLoginsWork =
+    "Conferência: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE (SUBADMIN) e VGUSERSAUDE (USERS) entram "
+    "no banco pela porta 3053.";
 
 class SecurityProcedures : public ::testing::Test {
  protected:
@@ -247,18 +252,27 @@ TEST_P(BuildPrivileges, RunsTheScriptsReleasesTheListAndNamesTheDatabase) {
 
   TFuncoes::BuildPrivileges(ctx);
 
+  const Strings actions = host.Actions();
   Strings runs;
-  for (const auto& action : host.Actions())
+  for (const auto& action : actions)
     if (action.rfind("run(", 0) == 0) runs.push_back(action);
-  EXPECT_EQ(runs, c.runs);
+  Strings expected_runs = c.runs;
+  expected_runs.push_back(kLoginCheckRun);  // log-only: nothing of it on the console
+  EXPECT_EQ(runs, expected_runs);
   EXPECT_EQ(given[kPrivilegesScript], c.script);
   EXPECT_FALSE(host.Exists(kPrivilegesScript));
-  EXPECT_EQ(host.Actions().back(), "delete: C:\\Kit\\__temp.dat");
+  // The privileges script is gone before the login check starts; the check's own after it.
+  const auto at = [&actions](const std::string& action) {
+    return std::find(actions.begin(), actions.end(), action) - actions.begin();
+  };
+  EXPECT_LT(at("delete: C:\\Kit\\__temp.dat"), at(kLoginCheckRun));
+  EXPECT_EQ(actions.back(), "delete: C:\\Kit\\__conferencia.dat");
   EXPECT_EQ(ctx.state.ScriptLines, nullptr);
   EXPECT_EQ(host.console, c.console);
   Strings stamped;
   for (const auto& line : c.console)
     if (!line.empty() && line != kClosingNotice) stamped.push_back(kStamp + line);
+  stamped.push_back(kStamp + kLoginsWork);
   Strings logged;
   for (const auto& entry : Log())
     if (entry.rfind(kStamp, 0) == 0) logged.push_back(entry);

@@ -230,7 +230,10 @@ TEST_F(ZipExtractTest, VerifyingReadsEveryEntryAndWritesNothing) {
   AddPackage(MakeZip({{"bin/", "", false},
                       {"bin/gbak.exe", NoisyBytes(300 * 1000), true},
                       {"firebird.conf", "RemoteServicePort = 3050", false}}));
-  EXPECT_EQ(VerifyZip(host, kPackage), 300u * 1000 + 24);
+  const PackageContents contents = VerifyZip(host, kPackage);
+  EXPECT_EQ(contents.unpacked_size, 300u * 1000 + 24);
+  EXPECT_EQ(contents.names,
+            (std::vector<std::string>{"bin/", "bin/gbak.exe", "firebird.conf"}));
 
   struct Case {
     const char* label;

@@ -415,7 +415,14 @@ Host::StartResult FakeHost::StartChild(const std::string& command_line, std::uin
     *status = SystemStatus::Failed(kBrokenPipe);
     return StartResult::PipeFailed;
   }
-  FakeChild script = on_run ? on_run(command_line) : FakeChild{};
+  FakeChild script;
+  if (model_services && FakeServices::Answers(command_line)) {
+    script = services.Run(command_line);
+  } else if (answer_login_check && command_line.find("isql.exe\" -q -m -i ") != std::string::npos) {
+    script = AnswerLoginCheck(command_line);
+  } else if (on_run) {
+    script = on_run(command_line);
+  }
   if (script.start_fails) {
     *status = SystemStatus::Failed(script.start_error);
     *child = std::make_unique<FakeChildProcess>(*this, std::vector<std::string>{}, false);
@@ -437,6 +444,54 @@ std::vector<std::string> FakeHost::ListFiles(const std::string& folder,
     if (Matches(pattern, name)) names.push_back(name);
   }
   return names;
+}
+
+FakeChild FakeHost::AnswerLoginCheck(const std::string& command_line) {
+  FakeChild child;
+  std::string path = command_line.substr(command_line.find(" -i ") + 4);
+  if (path.size() >= 2 && path.front() == '"') path = path.substr(1, path.size() - 2);
+  const Entry* script = Find(path);
+  if (!script) {
+    child.chunks = {"Use CONNECT or CREATE DATABASE to specify a database\r\n"};
+    child.exit_code = 1;
+    return child;
+  }
+  // "CONNECT '...' USER 'U' PASSWORD '...' [ROLE 'R'];" then the SELECT of its marker.
+  auto quoted_after = [](const std::string& line, const std::string& keyword) {
+    const std::size_t at = line.find(keyword + " '");
+    if (at == std::string::npos) return std::string();
+    const std::size_t start = at + keyword.size() + 2;
+    return line.substr(start, line.find('\'', start) - start);
+  };
+  std::string output;
+  std::size_t line_number = 0, start = 0;
+  const std::string& text = script->bytes;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 2;
+    ++line_number;
+    if (line.rfind("CONNECT ", 0) != 0) continue;
+    const std::string user = quoted_after(line, "USER");
+    const auto error = login_errors.find(user);
+    if (error != login_errors.end()) {
+      output += "Statement failed, SQLSTATE = 28000\r\n" + error->second + "\r\nAfter line " +
+                std::to_string(line_number) + " in file " + path + "\r\n";
+      child.exit_code = 1;
+      continue;
+    }
+    std::string role = quoted_after(line, "ROLE");
+    if (role.empty() ||
+        std::find(roles_refused.begin(), roles_refused.end(), user) != roles_refused.end()) {
+      role = "NONE";
+    }
+    output += "\r\nCONFERENCIA " + user + " " + user + std::string(32 - user.size(), ' ') + role +
+              std::string(32 - role.size(), ' ') + "\r\n\r\n";
+  }
+  // isql writes its result in pieces: the runner must not depend on where they fall.
+  for (std::size_t at = 0; at < output.size(); at += 100) child.chunks.push_back(output.substr(at, 100));
+  return child;
 }
 
 void FakeHost::Interrupt() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_services.h"
 #include "host/host.h"
 
 namespace updater::testing {
@@ -56,6 +57,16 @@ class FakeHost : public Host {
   /// `ms_per_chunk`.
   std::uint64_t clock_ms = 0;
   std::uint64_t ms_per_chunk = 0;
+  /// When set, sc.exe and the kits' instsvc.exe are answered by `services` instead of on_run.
+  bool model_services = false;
+  FakeServices services;
+  /// The login check's isql ("isql.exe" -q -m -i {script}) is answered as a real one on a site
+  /// would answer its script, instead of by on_run: every CONNECT gets in with the role it
+  /// asks for, except a user listed in `login_errors` (refused, isql printing that line after
+  /// its "Statement failed" line) or in `roles_refused` (gets in with role NONE).
+  bool answer_login_check = true;
+  std::map<std::string, std::string> login_errors;
+  std::vector<std::string> roles_refused;
 
   void AddFile(const std::string& path, const std::string& bytes = "", bool hidden = false,
                bool system = false);
@@ -117,6 +128,7 @@ class FakeHost : public Host {
   SystemStatus ReadFileVersion(const std::string& path, FileVersion* version) override;
   std::string SystemMessage(std::uint32_t code) override;
   RegistryValue ReadRegistryText(const std::string& key, const std::string& value) override;
+  std::string CurrentFolder() override { return cwd; }
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
   std::string FindFirstMatch(const std::string& pattern) override;
@@ -154,6 +166,7 @@ class FakeHost : public Host {
   };
   std::string Resolve(const std::string& path) const;
   std::string Parent(const std::string& key) const;
+  FakeChild AnswerLoginCheck(const std::string& command_line);
   Entry* Find(const std::string& path);
   const Entry* Find(const std::string& path) const;
   void StoreFile(const std::string& path, const std::string& bytes);

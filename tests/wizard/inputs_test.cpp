@@ -17,7 +17,7 @@ using testing::FakeHost;
 
 const char* const kMigrationFiles[] = {
     "ScriptAlterandoTodosDominios.sql", "ScriptCriacaoDomains.sql", "ScriptRemovendoIndices.sql",
-    "ZuZudu.exe", "IBEScript.exe"};
+    "ZuZudu.exe", "IBEScript.exe", "databases.conf"};
 constexpr char kPrivilegesScript[] = "ScriptCriaProcedurePrivileges.sql";
 
 constexpr char kPackagePrompt[] = "Informe o Nome do pacote de instalação zip do Firebird 3!";
@@ -93,6 +93,7 @@ TEST(GatherInputs, RaisesTheFirstMissingPrerequisiteInOrder) {
        [](Site& s) { s.host.AddFile("ScriptRemovendoIndices.sql"); }},
       {"Arquivo ZuZudu.exe inexistente!", [](Site& s) { s.host.AddFile("ZuZudu.exe"); }},
       {"Arquivo IBEScript.exe inexistente!", [](Site& s) { s.host.AddFile("IBEScript.exe"); }},
+      {"Arquivo databases.conf inexistente!", [](Site& s) { s.host.AddFile("databases.conf"); }},
       {"Arquivo ScriptCriaProcedurePrivileges.sql inexistente!",
        [](Site& s) { s.host.AddFile(kPrivilegesScript); }},
       {"Arquivo firebird.conf inexistente!", [](Site& s) { s.host.AddFile("firebird.conf"); }},

@@ -1,0 +1,158 @@
+#include "firebird/login_check.h"
+
+#include <cstddef>
+#include <sstream>
+
+#include "firebird/secret_files.h"
+#include "firebird/tool_outcomes.h"
+#include "host/firebird_kits.h"
+#include "host/path_parts.h"
+#include "program_files.h"
+#include "text/sql_text.h"
+#include "text/text_lines.h"
+#include "text/trim.h"
+
+namespace updater {
+namespace {
+
+constexpr const char kMarker[] = "CONFERENCIA";
+constexpr const char kStatementFailed[] = "Statement failed";
+constexpr const char kAfterLine[] = "After line ";
+constexpr const char kNoRole[] = "NONE";
+
+constexpr const char kProblemsFound[] = "A conferência dos acessos encontrou problemas:";
+constexpr const char kApplicationLoginsWork[] =
+    "Conferência: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE (SUBADMIN) e VGUSERSAUDE (USERS) entram "
+    "no banco pela porta 3053.";
+constexpr const char kFirebird3Answers[] =
+    "Conferência: o Firebird 3 responde na porta 3053 e o SYSDBA entra.";
+constexpr const char kFirebird3Label[] = "Firebird 3 na porta 3053";
+constexpr const char kEmployeeAlias[] = "employee";
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
+
+/// What isql printed, as a sequence: a marker row (the SELECT of one connection) or a failed
+/// statement with the line isql printed after its "Statement failed" line.
+struct Answer {
+  bool failed = false;
+  std::vector<std::string> words;  // marker: CONFERENCIA, expected user, CURRENT_USER, role
+  std::string error;               // failed: the line after "Statement failed, SQLSTATE = ..."
+};
+
+std::vector<Answer> Answers(const std::string& output) {
+  TextLines lines;
+  lines.SetText(output);
+  std::vector<Answer> answers;
+  bool want_error = false;
+  for (const std::string& raw : lines.lines()) {
+    const std::string line = Trim(raw);
+    if (StartsWith(line, kStatementFailed)) {
+      answers.push_back(Answer{true, {}, ""});
+      want_error = true;
+    } else if (want_error && !line.empty() && !StartsWith(line, kAfterLine)) {
+      answers.back().error = line;
+      want_error = false;
+    } else if (std::vector<std::string> words = Words(line);
+               words.size() >= 3 && words[0] == kMarker) {
+      answers.push_back(Answer{false, words, ""});
+      want_error = false;
+    }
+  }
+  return answers;
+}
+
+bool IsMarkerOf(const Answer& answer, const std::string& user) {
+  return !answer.failed && answer.words[1] == user;
+}
+
+void RunCheck(Context& ctx, const std::string& database, const std::vector<Login>& logins,
+              const char* proof) {
+  TextLines script;
+  script.SetText(LoginScript(database, logins));
+  SecretScript file(ctx, paths::InFolder(ctx.state.AppDir, kLoginCheckScriptName));
+  file.Save(script);
+  const ToolRun run =
+      RunTool(ctx, kits::IsqlScriptCommand(ctx.state.InstallRoot, file.path()), 0,
+              ChildEcho::LogOnly);
+  file.Delete();
+  std::vector<std::string> problems;
+  if (!run.outcome.started) {
+    problems.push_back(RunProblem("isql", run.outcome));
+  } else {
+    problems = LoginProblems(run.output, logins);
+  }
+  if (problems.empty()) return TFuncoes::AddList(ctx, *ctx.state.LogLines, proof);
+  std::string message = kProblemsFound;
+  for (const std::string& problem : problems) message += "\r\n" + problem;
+  throw LoginCheckFailure(message);
+}
+
+}  // namespace
+
+std::string LoginScript(const std::string& database, const std::vector<Login>& logins) {
+  std::string script = "SET HEADING OFF;\r\n";
+  for (const Login& login : logins) {
+    script += "CONNECT " + SqlLiteral(database) + " USER " + SqlLiteral(login.user) +
+              " PASSWORD " + SqlLiteral(login.password);
+    if (!login.role.empty()) script += " ROLE " + SqlLiteral(login.role);
+    script += ";\r\nSELECT '" + std::string(kMarker) + " " + DoubledQuotes(login.user) +
+              "', CURRENT_USER, CURRENT_ROLE FROM RDB$DATABASE;\r\n";
+  }
+  return script;
+}
+
+std::vector<std::string> LoginProblems(const std::string& output,
+                                       const std::vector<Login>& logins) {
+  const std::vector<Answer> answers = Answers(output);
+  std::vector<std::string> problems;
+  std::size_t next = 0;
+  for (const Login& login : logins) {
+    const std::string head = login.label + ": ";
+    if (next < answers.size() && answers[next].failed) {
+      // The CONNECT failed; a SELECT that still answered ran on no connection of this user.
+      problems.push_back(head + answers[next].error);
+      ++next;
+      if (next < answers.size() && IsMarkerOf(answers[next], login.user)) ++next;
+    } else if (next < answers.size() && IsMarkerOf(answers[next], login.user)) {
+      const std::vector<std::string>& words = answers[next++].words;
+      const std::string& current_user = words[2];
+      const std::string role = words.size() > 3 ? words[3] : kNoRole;
+      if (current_user != login.user) {
+        problems.push_back(head + "entrou como " + current_user);
+      } else if (!login.role.empty() && role != login.role) {
+        problems.push_back(head + "entrou sem o papel " + login.role);
+      }
+    } else {
+      problems.push_back(head + "o isql não trouxe o resultado desta conexão.");
+    }
+  }
+  return problems;
+}
+
+void CheckApplicationLogins(Context& ctx) {
+  const Credentials& c = ctx.credentials;
+  const std::vector<Login> logins = {
+      {"SYSDBA", c.SysdbaPassword, "", "SYSDBA"},
+      {"VIRORODIRIVO", c.AppAdminPassword, "", "VIRORODIRIVO"},
+      {"VGSUBADMINSAUDE", c.AppSubAdminPassword, "SUBADMIN", "VGSUBADMINSAUDE"},
+      {"VGUSERSAUDE", c.AppUserPassword, "USERS", "VGUSERSAUDE"},
+  };
+  RunCheck(ctx, kits::kFirebird3Endpoint + paths::Unquoted(ctx.state.DatabaseName), logins,
+           kApplicationLoginsWork);
+}
+
+void CheckFirebird3Answers(Context& ctx) {
+  const std::vector<Login> logins = {
+      {"SYSDBA", ctx.credentials.LegacySysdbaPassword, "", kFirebird3Label}};
+  RunCheck(ctx, std::string(kits::kFirebird3Endpoint) + kEmployeeAlias, logins,
+           kFirebird3Answers);
+}
+
+}  // namespace updater

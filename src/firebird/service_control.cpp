@@ -1,0 +1,148 @@
+#include "firebird/service_control.h"
+
+#include <string_view>
+#include <vector>
+
+#include "text/trim.h"
+
+namespace updater {
+namespace {
+
+using kits::ServiceAction;
+
+// Answers of the service controller (Windows system error codes).
+constexpr std::uint32_t kNoSuchService = 1060;
+constexpr std::uint32_t kNotStarted = 1062;
+constexpr std::uint32_t kMarkedForDeletion = 1072;
+constexpr std::uint32_t kAlreadyRunning = 1056;
+
+constexpr const char kTool[] = "sc";
+
+struct StateWord {
+  std::string_view word;
+  int number;
+  ServiceState state;
+};
+constexpr StateWord kStates[] = {
+    {"STOPPED", 1, ServiceState::Stopped},         {"START_PENDING", 2, ServiceState::Changing},
+    {"STOP_PENDING", 3, ServiceState::Changing},   {"RUNNING", 4, ServiceState::Running},
+    {"CONTINUE_PENDING", 5, ServiceState::Changing}, {"PAUSE_PENDING", 6, ServiceState::Changing},
+    {"PAUSED", 7, ServiceState::Changing},
+};
+
+/// A line "LABEL : n  WORD": the number and the word after the colon; number -1 when the value
+/// does not begin with one.
+struct Value {
+  int number = -1;
+  std::string word;
+};
+
+Value ValueOf(const std::string& line) {
+  Value value;
+  const std::size_t colon = line.find(':');
+  if (colon == std::string::npos) return value;
+  const std::string rest = Trim(line.substr(colon + 1));
+  std::size_t i = 0;
+  while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') ++i;
+  if (i == 0 || i > 2) return value;
+  if (i < rest.size() && rest[i] != ' ' && rest[i] != '\t') return value;
+  value.number = std::stoi(rest.substr(0, i));
+  const std::string after = Trim(rest.substr(i));
+  value.word = after.substr(0, after.find_first_of(" \t"));
+  return value;
+}
+
+std::vector<std::string> OutputLines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : output) {
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+bool IsInstalled(ServiceState state) {
+  return state != ServiceState::NotInstalled && state != ServiceState::Unknown;
+}
+
+}  // namespace
+
+ServiceState ReadServiceState(const ToolRun& query) {
+  if (!query.outcome.started) return ServiceState::Unknown;
+  if (query.outcome.exit_code == kNoSuchService) return ServiceState::NotInstalled;
+  const std::vector<std::string> lines = OutputLines(query.output);
+  for (const std::string& line : lines) {  // by the word, which sc does not translate
+    const Value value = ValueOf(line);
+    for (const StateWord& state : kStates)
+      if (value.number >= 0 && value.word == state.word) return state.state;
+  }
+  for (const std::string& line : lines) {  // by the number alone
+    const Value value = ValueOf(line);
+    for (const StateWord& state : kStates)
+      if (value.number == state.number && !value.word.empty()) return state.state;
+  }
+  return ServiceState::Unknown;
+}
+
+ServiceState QueryService(Context& ctx, const std::string& name) {
+  return ReadServiceState(
+      RunTool(ctx, kits::ServiceCommand(ServiceAction::Query, name), 0, ChildEcho::LogOnly));
+}
+
+void ControlService(Context& ctx, ServiceAction action, const std::string& name,
+                    const std::string& what, bool absence_expected, ChildEcho echo) {
+  const ToolRun run = RunTool(ctx, kits::ServiceCommand(action, name), 0, echo);
+  RunFindings& findings = ctx.findings;
+  const std::uint32_t code = run.outcome.exit_code;
+  bool expected = run.outcome.started &&
+                  (code == 0 || (code == kNoSuchService && absence_expected) ||
+                   (code == kNotStarted && action == ServiceAction::Stop) ||
+                   (code == kMarkedForDeletion && findings.deleted_services.count(name)));
+  if (!expected && run.outcome.started && code == kAlreadyRunning &&
+      action == ServiceAction::Start) {
+    expected = QueryService(ctx, name) == ServiceState::Running;
+  }
+  if (action == ServiceAction::Stop) findings.stopped_services.insert(name);
+  if (action == ServiceAction::Delete) findings.deleted_services.insert(name);
+  if (!expected) Warn(ctx, what, RunProblem(kTool, run.outcome));
+}
+
+void InstallService(Context& ctx, const std::string& command, const std::string& what,
+                    const std::string& service) {
+  const ToolRun run = RunTool(ctx, command, 0);
+  const std::string problem = RunProblem("instsvc", run.outcome);
+  if (problem.empty()) return;
+  if (run.outcome.started && IsInstalled(QueryService(ctx, service))) return;
+  Warn(ctx, what, problem);
+}
+
+void LearnServices(Context& ctx) {
+  for (const char* name : kits::kSiteServices) {
+    if (!ctx.findings.services_before.count(name))
+      ctx.findings.services_before[name] = QueryService(ctx, name);
+  }
+}
+
+void StartStoppedServices(Context& ctx) {
+  for (const char* name : kits::kSiteServices) {
+    const auto before = ctx.findings.services_before.find(name);
+    if (before == ctx.findings.services_before.end() || before->second != ServiceState::Running ||
+        !ctx.findings.stopped_services.count(name))
+      continue;
+    const ServiceState now = QueryService(ctx, name);
+    if (now == ServiceState::NotInstalled || now == ServiceState::Running ||
+        now == ServiceState::Changing)
+      continue;
+    const std::string command = kits::ServiceCommand(ServiceAction::Start, name);
+    ControlService(ctx, ServiceAction::Start, name, command, /*absence_expected=*/false,
+                   ChildEcho::LogOnly);
+  }
+}
+
+}  // namespace updater

@@ -1,0 +1,42 @@
+#pragma once
+
+// The site's Windows services through the service controller: what each answer of sc.exe means
+// on a site, the services learned before the first step, and the ones started again at the end.
+
+#include <string>
+
+#include "firebird/tool_outcomes.h"
+#include "funcoes.h"
+#include "host/firebird_kits.h"
+
+namespace updater {
+
+/// The state in the answer of "sc.exe query": 1060 is no such service; otherwise the STATE
+/// line, read by its state word (RUNNING, STOPPED, ...) or, when the words are not there, by
+/// its number (1 stopped, 4 running), since the labels are translated ("ESTADO").
+ServiceState ReadServiceState(const ToolRun& query);
+
+/// Runs "sc.exe query {name}" in the log-only mode and reads the state.
+ServiceState QueryService(Context& ctx, const std::string& name);
+
+/// Runs "sc.exe {action} {name}". Its outcome is a warning on {what} unless it is an answer
+/// the step table expects on an ordinary site: 0; 1060 (no such service) where
+/// `absence_expected`; 1062 (not started) on stop; 1072 (marked for deletion) for a name the
+/// run deleted; 1056 (already running) on start, when a query right after finds it running.
+void ControlService(Context& ctx, kits::ServiceAction action, const std::string& name,
+                    const std::string& what, bool absence_expected,
+                    ChildEcho echo = ChildEcho::Console);
+
+/// Runs a kit's instsvc. A status other than 0 is a warning on {what} unless a query then finds
+/// `service`, the one it installs (a rerun over an earlier install).
+void InstallService(Context& ctx, const std::string& command, const std::string& what,
+                    const std::string& service);
+
+/// Before the first step: the state of each service of the step table not learned yet.
+void LearnServices(Context& ctx);
+
+/// At the end: every service that ran before the run, that the run stopped and that is still
+/// installed but not running is started again, in the log-only mode.
+void StartStoppedServices(Context& ctx);
+
+}  // namespace updater

@@ -1,0 +1,90 @@
+#include "firebird/tool_outcomes.h"
+
+#include "host/run_lock.h"
+#include "text/trim.h"
+
+namespace updater {
+namespace {
+
+constexpr std::string_view kStatementFailed = "Statement failed";
+constexpr std::string_view kAfterLine = "After line ";
+
+bool StartsWith(std::string_view text, std::string_view head) {
+  return text.substr(0, head.size()) == head;
+}
+
+/// The output's lines, split at CR LF, CR or LF.
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace
+
+ToolRun RunTool(Context& ctx, const std::string& command, std::uint16_t show_mode,
+                ChildEcho echo) {
+  ToolRun run;
+  run.outcome = TFuncoes::CaptureConsoleOutput(
+      ctx, command, show_mode, *ctx.state.LogLines, false,
+      [&run](std::string_view chunk) { run.output.append(chunk); }, echo);
+  return run;
+}
+
+std::vector<std::string> FailedStatements(std::string_view output) {
+  std::vector<std::string> statements;
+  std::string current;
+  bool inside = false;
+  for (std::string_view line : Lines(output)) {
+    const std::string text = Trim(std::string(line));
+    const bool starts = StartsWith(text, kStatementFailed);
+    if (inside && (starts || text.empty() || StartsWith(text, kAfterLine))) {
+      statements.push_back(current);
+      inside = false;
+    }
+    if (starts) {
+      current = text;
+      inside = true;
+    } else if (inside) {
+      current += ' ';
+      current += text;
+    }
+  }
+  if (inside) statements.push_back(current);
+  return statements;
+}
+
+std::string RunProblem(const char* tool, const ChildOutcome& outcome) {
+  if (!outcome.started) return std::string("o ") + tool + " não pôde ser iniciado.";
+  if (outcome.exit_code == 0) return "";
+  return std::string("o ") + tool + " terminou com o código " + std::to_string(outcome.exit_code) +
+         ".";
+}
+
+std::vector<std::string> IsqlProblems(const ToolRun& run) {
+  std::vector<std::string> problems = FailedStatements(run.output);
+  if (problems.empty()) {
+    std::string problem = RunProblem("isql", run.outcome);
+    if (!problem.empty()) problems.push_back(problem);
+  }
+  return problems;
+}
+
+void Warn(Context& ctx, const std::string& what, const std::string& detail) {
+  TFuncoes::AddList(ctx, *ctx.state.LogLines, "Aviso: " + what + ": " + detail);
+  RunLock lock(ctx.host);
+  ++ctx.findings.warnings;
+}
+
+void LogDetail(Context& ctx, const std::string& what, const std::string& detail) {
+  TFuncoes::AddList(ctx, *ctx.state.LogLines, "Detalhe: " + what + ": " + detail);
+}
+
+}  // namespace updater
