@@ -11,6 +11,7 @@
 
 #include "failure.h"
 #include "fake_host.h"
+#include "firebird/login_check.h"
 #include "firebird/run_sequence.h"
 #include "funcoes.h"
 #include "host/path_parts.h"
@@ -732,6 +733,237 @@ TEST_F(RunSequenceTest, AnOutputThatListsNoTableIsLoggedAndTheRunGoesOn) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "Conferência: a saída do gbak não lista tabelas."),
             3);
   EXPECT_EQ(ctx.state.DatabaseName, "\"C:\\Dados\\V3_BANCO.FDB\"");
+}
+
+}  // namespace
+}  // namespace updater
+
+namespace updater {
+namespace {
+
+// --- Every tool's outcome --------------------------------------------------------------------
+
+// The run log's entries that begin with `head` ("Aviso: ", "Detalhe: "), without their stamps.
+std::vector<std::string> Entries(const Site& site, const std::string& head) {
+  std::vector<std::string> out;
+  for (const std::string& message : site.LogMessages())
+    if (message.rfind(head, 0) == 0) out.push_back(message);
+  return out;
+}
+
+TEST_F(RunSequenceTest, AToolThatFailsIsAWarningAndTheRunGoesOn) {
+  struct Case {
+    const char* what;
+    int option;
+    const char* command;  // the start of the failing child's command line, or a part of it
+    FakeChild child;
+    std::vector<std::string> warnings;
+    std::vector<std::string> details;
+  };
+  auto ends_with = [](std::uint32_t code, std::string output = "") {
+    FakeChild child;
+    child.exit_code = code;
+    if (!output.empty()) child.chunks = {output};
+    return child;
+  };
+  FakeChild no_start;
+  no_start.start_fails = true;
+  const std::string domain_error =
+      "Statement failed, SQLSTATE = 42000\r\nunsuccessful metadata update\r\n"
+      "-DOMAIN D_NOME already exists\r\nAfter line 3 in file ScriptCriacaoDomains.sql\r\n";
+  const Case cases[] = {
+      {"a domain script with a failed statement", 2, "-i ScriptCriacaoDomains.sql",
+       ends_with(1, domain_error),
+       {"Aviso: Criando os novos Domains: Statement failed, SQLSTATE = 42000 unsuccessful "
+        "metadata update -DOMAIN D_NOME already exists"}, {}},
+      {"isql that ends with 0 after a failed statement", 4, "-i ScriptRecriarIndices.sql",
+       ends_with(0, domain_error + domain_error),
+       {"Aviso: Recriando os índices: Statement failed, SQLSTATE = 42000 unsuccessful metadata "
+        "update -DOMAIN D_NOME already exists",
+        "Aviso: Recriando os índices: Statement failed, SQLSTATE = 42000 unsuccessful metadata "
+        "update -DOMAIN D_NOME already exists"}, {}},
+      {"the index removal that cannot start", 2, "-i ScriptRemovendoIndices.sql", no_start,
+       {"Aviso: Removendo todos os indices: o isql não pôde ser iniciado."}, {}},
+      {"IBEScript with a status, its file written all the same", 4,
+       "IBEScript.exe Comando_metadata_modificado", ends_with(2),
+       {"Aviso: IBEScript.exe Comando_metadata_modificado.sql: o IBEScript terminou com o código 2."},
+       {}},
+      {"ZuZudu with a status", 2, "ZuZudu.exe", ends_with(1),
+       {"Aviso: Executando ZuZudu para extrair as diferenças entre os 2 metadatas: o ZuZudu "
+        "terminou com o código 1."}, {}},
+      {"Firebird 3 not installed when it is started", 1, "sc.exe start FirebirdServerFirebird_3",
+       ends_with(1060),
+       {"Aviso: Iniciando o serviço do Firebird 3: o sc terminou com o código 1060."}, {}},
+      {"a 2.1 service that refuses to stop (steps 11, 34 and 48)", 4,
+       "sc.exe stop FirebirdGuardianFirebird_2_1", ends_with(5),
+       {"Aviso: sc.exe stop FirebirdGuardianFirebird_2_1: o sc terminou com o código 5.",
+        "Aviso: sc.exe stop FirebirdGuardianFirebird_2_1: o sc terminou com o código 5.",
+        "Aviso: sc.exe stop FirebirdGuardianFirebird_2_1: o sc terminou com o código 5."}, {}},
+      {"the default instance that refuses to stop at a step with a heading (33)", 2,
+       "sc.exe stop FirebirdGuardianDefaultInstance", ends_with(5),
+       {"Aviso: sc.exe stop FirebirdGuardianDefaultInstance: o sc terminou com o código 5.",
+        "Aviso: Parando serviço do firebird 2.1: o sc terminou com o código 5.",
+        "Aviso: sc.exe stop FirebirdGuardianDefaultInstance: o sc terminou com o código 5."}, {}},
+      {"the alias file's restart of Firebird 3 fails", 2, "sc.exe start FirebirdServerFirebird_3",
+       ends_with(1053),
+       {"Aviso: Iniciando o serviço do Firebird 3: o sc terminou com o código 1053.",
+        "Aviso: Instalando o databases.conf: o sc terminou com o código 1053."}, {}},
+      {"the 2.1 instsvc fails and installs nothing", 4, "Firebird_2_1\\bin\\instsvc.exe",
+       ends_with(1),
+       {"Aviso: Instalando serviço do Firebird 2.1 com o novo nome: o instsvc terminou com o "
+        "código 1."}, {}},
+      {"the answers of an ordinary site", 4, "sc.exe stop", ends_with(1062), {}, {}},
+      {"a 2.1 name that is not there", 1, "sc.exe stop FirebirdGuardian", ends_with(1060), {}, {}},
+      {"a SYSDBA that option 1 created before", 2, "-user SYSDBA employee",
+       ends_with(1, "Statement failed, SQLSTATE = 23000\r\nadd record error\r\n-violation of "
+                    "PRIMARY or UNIQUE KEY constraint \"INTEG_5\" on table \"PLG$SRP\"\r\n"
+                    "After line 0 in file C:\\Migracao\\__temp1.dat\r\n"),
+       {},
+       {"Detalhe: Criando o SYSDBA: Statement failed, SQLSTATE = 23000 add record error "
+        "-violation of PRIMARY or UNIQUE KEY constraint \"INTEG_5\" on table \"PLG$SRP\""}},
+      {"roles the database already has", 3, "__temp.dat",
+       ends_with(1, "Statement failed, SQLSTATE = 42000\r\n-SQL role SUBADMIN already exists\r\n"),
+       {},
+       {"Detalhe: Criando os usuários e privilégios: Statement failed, SQLSTATE = 42000 -SQL "
+        "role SUBADMIN already exists"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Site site;
+    if (c.option == 2) site.host.AddDir(kRoot + "\\Firebird_3_0");
+    const auto site_tools = site.host.on_run;
+    site.host.on_run = [&](const std::string& command) {
+      if (command.find(c.command) == std::string::npos) return site_tools(command);
+      FakeChild child = c.child;
+      child.effect = site_tools(command).effect;  // the file a tool leaves, it still leaves
+      return child;
+    };
+    const std::vector<std::string> healthy_console = [&c] {
+      Site healthy;
+      if (c.option == 2) healthy.host.AddDir(kRoot + "\\Firebird_3_0");
+      healthy.RunOption(c.option);
+      return healthy.host.console;
+    }();
+    site.RunOption(c.option);
+    EXPECT_EQ(Entries(site, "Aviso: "), c.warnings);
+    EXPECT_EQ(site.ctx.findings.warnings, static_cast<int>(c.warnings.size()));
+    EXPECT_EQ(Entries(site, "Detalhe: "), c.details);
+    if (!c.child.start_fails && c.child.chunks.empty()) {  // the same output, the same console
+      EXPECT_EQ(site.host.console, healthy_console);
+    }
+  }
+}
+
+TEST_F(RunSequenceTest, Option1StartsAgainThe21ServerItStoppedOnADefaultInstanceSite) {
+  host.model_services = true;
+  host.services.Install("FirebirdGuardianDefaultInstance", true);  // no Firebird_1_5 folder
+  RunOption(1);
+  EXPECT_TRUE(host.services.Running("FirebirdGuardianDefaultInstance"));
+  EXPECT_TRUE(host.services.Running("FirebirdServerDefaultInstance"));
+  EXPECT_TRUE(host.services.Running("FirebirdServerFirebird_3"));
+  EXPECT_EQ(ctx.findings.warnings, 0);
+  // The start comes after the table's last step, before the proof that Firebird 3 answers.
+  const std::vector<std::string> journal = Journal();
+  const auto at = [&journal](const std::string& line) {
+    return std::find(journal.begin(), journal.end(), line) - journal.begin();
+  };
+  const auto restart = at(updater::Run(0, "sc.exe start FirebirdGuardianDefaultInstance"));
+  EXPECT_LT(at(updater::Run(0, "sc.exe start FirebirdGuardianFirebird_2_1")), restart);
+  EXPECT_LT(restart, at(kLoginCheck));
+  EXPECT_LT(restart, static_cast<long>(journal.size()));
+}
+
+TEST_F(RunSequenceTest, Options2And4EndWithThe21ServerUnderItsNewNameAndNothingToStartAgain) {
+  for (int option : {2, 4}) {
+    SCOPED_TRACE(option);
+    Site site;
+    site.host.model_services = true;
+    site.host.services.Install("FirebirdGuardianDefaultInstance", true);
+    if (option == 2) {
+      site.host.AddDir(kRoot + "\\Firebird_3_0");
+      site.host.services.Install("FirebirdServerFirebird_3", false);
+    }
+    site.RunOption(option);
+    EXPECT_TRUE(site.host.services.Running("FirebirdGuardianFirebird_2_1"));
+    EXPECT_TRUE(site.host.services.Running("FirebirdServerFirebird_3"));
+    EXPECT_FALSE(site.host.services.installed.count("FirebirdGuardianDefaultInstance"));
+    EXPECT_EQ(Entries(site, "Aviso: "), std::vector<std::string>{});
+  }
+}
+
+TEST_F(RunSequenceTest, ALoginThatFailsStopsOption4BeforeThe21ServerIsStartedAgain) {
+  host.login_errors["VGUSERSAUDE"] =
+      "Your user name and password are not defined. Ask your database administrator to set up a "
+      "Firebird login.";
+  try {
+    RunOption(4);
+    FAIL() << "the run went on";
+  } catch (const LoginCheckFailure&) {
+    FAIL() << "the report lacks where the original is";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.report(),
+              "Exception: A conferência dos acessos encontrou problemas:\r\n"
+              "VGUSERSAUDE: Your user name and password are not defined. Ask your database "
+              "administrator to set up a Firebird login.\r\n"
+              "O banco de dados original está em C:\\Dados\\BKP_ORIGINAL_BANCO.FDB.");
+  }
+  for (const std::string& line : host.console) {
+    EXPECT_EQ(line.find("Um arquivo de banco de dados atualizado"), std::string::npos) << line;
+  }
+  const std::vector<std::string> journal = Journal();
+  const auto check = std::find(journal.begin(), journal.end(), kLoginCheck);
+  ASSERT_NE(check, journal.end());
+  for (auto line = check; line != journal.end(); ++line) {  // step 56 never came
+    EXPECT_EQ(line->find("sc.exe start FirebirdGuardianFirebird_2_1 @"), std::string::npos) << *line;
+  }
+  EXPECT_FALSE(host.Exists("C:\\Migracao\\__conferencia.dat"));
+}
+
+TEST_F(RunSequenceTest, IntermediateFilesOfAnEarlierRunAreGoneBeforeTheStepsThatMakeThem) {
+  for (const char* file : {"metadata_original.sql", "metadata_modificado.sql",
+                           "ScriptRecriarIndices.sql"}) {
+    host.AddFile(std::string("C:\\Migracao\\") + file, "an earlier run's");
+  }
+  RunOption(4);
+  const std::vector<std::string> journal = Journal();
+  const auto at = [&journal](const std::string& line) {
+    return std::find(journal.begin(), journal.end(), line) - journal.begin();
+  };
+  EXPECT_LT(at("delete: metadata_original.sql"), at("write: Comando_metadata_original.sql"));
+  EXPECT_LT(at("delete: metadata_modificado.sql"), at("write: Comando_metadata_modificado.sql"));
+  const auto zuzudu = std::find_if(journal.begin(), journal.end(), [](const std::string& line) {
+    return line.find("ZuZudu.exe") != std::string::npos;
+  }) - journal.begin();
+  EXPECT_LT(at("delete: ScriptRecriarIndices.sql"), zuzudu);
+  EXPECT_EQ(host.Content("C:\\Migracao\\ScriptRecriarIndices.sql"), "");  // this run's
+
+  // A tool that writes nothing this time is no longer covered by the earlier run's file.
+  struct Case {
+    const char* tool;
+    const char* message;
+  } cases[] = {
+      {"IBEScript.exe Comando_metadata_original", "Não foi possível extrair o metadata original!"},
+      {"IBEScript.exe Comando_metadata_modificado", "Não foi possível extrair o metadata modificado!"},
+      {"ZuZudu.exe", "O script recriar indices não foi gerado corretamente!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    Site site;
+    for (const char* file : {"metadata_original.sql", "metadata_modificado.sql",
+                             "ScriptRecriarIndices.sql"}) {
+      site.host.AddFile(std::string("C:\\Migracao\\") + file, "an earlier run's");
+    }
+    const auto site_tools = site.host.on_run;
+    site.host.on_run = [&](const std::string& command) {
+      return command.rfind(c.tool, 0) == 0 ? FakeChild{} : site_tools(command);
+    };
+    try {
+      site.RunOption(4);
+      ADD_FAILURE() << "the run went on";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.report(), std::string("Exception: ") + c.message);
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "failure.h"
 #include "fake_host.h"
+#include "firebird/tool_outcomes.h"
 #include "funcoes.h"
 #include "text/text_codec.h"
 #include "wizard/driver.h"
@@ -307,6 +308,22 @@ TEST_F(DriverTest, SuccessShowsTheClosingLineThenWritesTheLogThenWaits) {
                    std::string(kStamp) + "Efetuando Backup", std::string(kStamp) + kClosing}));
 }
 
+TEST_F(DriverTest, ARunWithWarningsSaysHowManyBeforeTheClosingLineAndEndsWith2) {
+  stages.run_sequence = [](Context& ctx) {
+    Warn(ctx, "Criando os novos Domains", "o isql terminou com o código 1.");
+    Warn(ctx, "sc.exe stop FirebirdGuardianFirebird_2_1", "o sc terminou com o código 5.");
+  };
+  host.input = {"1"};
+  EXPECT_EQ(Run(), 2);
+  const std::string summary = "Concluído com 2 aviso(s); veja os detalhes no log da execução.";
+  Lines tail(host.console.end() - 3, host.console.end());
+  EXPECT_EQ(tail, (Lines{summary, "", kClosing}));
+  Lines log = LogFileLines(host);
+  Lines log_tail(log.end() - 2, log.end());
+  EXPECT_EQ(log_tail, (Lines{kStamp + summary, std::string(kStamp) + kClosing}));
+  EXPECT_EQ(host.journal.back(), "read line");
+}
+
 TEST_F(DriverTest, AFailedStepEndsThroughTheFailurePath) {
   host.AddFile("C:\\Kit\\__temp1.dat", "senha");
   host.AddFile("C:\\Kit\\__temp.dat", "senha");
@@ -498,6 +515,23 @@ TEST_F(WholeRunTest, Option3RunsToTheClosingLineAndExitsZero) {
     for (const std::string& line : host.console)
       EXPECT_EQ(line.find(secret), std::string::npos) << secret << " shown in: " << line;
   }
+}
+
+TEST_F(WholeRunTest, ALoginThatFailsEndsOption3WithTheReportAndNoClosingLine) {
+  host.AddFile("C:\\Migracao\\Updater.ini", kCredentialsIni);
+  host.login_errors["VIRORODIRIVO"] = "Your user name and password are not defined.";
+  host.input = {"3", ""};
+  EXPECT_EQ(RunWizard(host), 1);
+  Lines console_tail(host.console.end() - 5, host.console.end());
+  EXPECT_EQ(console_tail, (Lines{"Criando regras, usuários, atribuindo permissões", "",
+                                 "Exception: A conferência dos acessos encontrou problemas:\r\n"
+                                 "VIRORODIRIVO: Your user name and password are not defined.",
+                                 "", "Pressione <ENTER> para fechar."}));
+  EXPECT_FALSE(host.Exists("C:\\Migracao\\__conferencia.dat"));
+  const std::string log_text = host.Content("C:\\Migracao\\Updater-09032021-140507.log");
+  EXPECT_EQ(log_text.find(kClosing), std::string::npos);
+  for (const char* secret : {"SenhaSysdba3", "SenhaAdmin3", "SenhaSubAdmin3", "SenhaUser3"})
+    EXPECT_EQ(log_text.find(secret), std::string::npos) << secret;
 }
 
 TEST_F(WholeRunTest, TheBannerShowsTheVersionOfTheProgramFile) {

@@ -23,6 +23,7 @@ constexpr const char* kLog = "C:\\Migracao\\Updater-09032021-140507.log";
 constexpr const char* kStamp = "09/03/2021 14:05:07 ";
 constexpr const char* kSysdbaScript = "C:\\Migracao\\__temp1.dat";
 constexpr const char* kPrivilegesScript = "C:\\Migracao\\__temp.dat";
+constexpr const char* kLoginCheckScript = "C:\\Migracao\\__conferencia.dat";
 
 /// Option 3 on a site in memory: the program in C:\Migracao, started from there, with the
 /// database as its first argument. The technician types "3", ENTER to go on, ENTER to close.
@@ -108,6 +109,12 @@ TEST(Interruption, EndsTheRunWhereverItComes) {
       {"while the privileges script's tool hangs",
        [](Site& s) { InterruptWhenRunning(s.host, "__temp.dat"); }, 1,
        std::string(kStamp) + "Execução interrompida.", kPrivilegesScript},
+      {"while the login check's tool hangs",
+       [](Site& s) {
+         s.host.answer_login_check = false;
+         InterruptWhenRunning(s.host, "__conferencia.dat");
+       },
+       1, std::string(kStamp) + "Execução interrompida.", kLoginCheckScript},
       {"at the last ENTER after the closing line", [](Site& s) { InterruptAtRead(s.host, 2); }, 0,
        std::string(kStamp) + "******* PROCESSO FINALIZADO, PRESSIONE <ENTER> PARA FECHAR. *******",
        nullptr},
@@ -129,6 +136,7 @@ TEST(Interruption, EndsTheRunWhereverItComes) {
     EXPECT_EQ(site.Count("write: Updater-09032021-140507.log"), 1);
     EXPECT_FALSE(site.host.Exists(kSysdbaScript));
     EXPECT_FALSE(site.host.Exists(kPrivilegesScript));
+    EXPECT_FALSE(site.host.Exists(kLoginCheckScript));
     if (c.script_gone) {
       EXPECT_EQ(site.Count(std::string("delete: ") + c.script_gone), 1);
     }
@@ -170,12 +178,12 @@ TEST(Interruption, FilesThatAKilledRunLeftAreRemovedAtStart) {
     Lines kept;
   } cases[] = {
       {"none", {}, {}, "", {}},
-      {"both scripts and the command files",
-       {"C:\\Migracao\\__temp.dat", "C:\\Migracao\\__temp1.dat",
+      {"the scripts and the command files",
+       {"C:\\Migracao\\__temp.dat", "C:\\Migracao\\__temp1.dat", "C:\\Migracao\\__conferencia.dat",
         "C:\\Migracao\\Comando_metadata_original.sql",
         "C:\\Migracao\\comando_metadata_modificado.SQL"},
        {},
-       "Arquivos temporários de uma execução interrompida removidos: 4",
+       "Arquivos temporários de uma execução interrompida removidos: 5",
        {}},
       {"only the program folder's, and only files",
        {"C:\\Migracao\\__temp1.dat", "C:\\Outra\\__temp.dat", "C:\\Outra\\Comando_a.sql",

@@ -1,0 +1,171 @@
+#include "firebird/login_check.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_host.h"
+
+namespace updater {
+namespace {
+
+using testing::FakeChild;
+using testing::FakeHost;
+using Strings = std::vector<std::string>;
+
+const std::vector<Login> kLogins = {
+    {"SYSDBA", "pw0", "", "SYSDBA"},
+    {"VIRORODIRIVO", "pw1", "", "VIRORODIRIVO"},
+    {"VGSUBADMINSAUDE", "pw2", "SUBADMIN", "VGSUBADMINSAUDE"},
+    {"VGUSERSAUDE", "pw3", "USERS", "VGUSERSAUDE"},
+};
+
+// What isql printed for each connection, as Firebird 3's isql prints it.
+std::string In(const std::string& user, const std::string& role = "NONE") {
+  return "\r\nCONFERENCIA " + user + " " + user + std::string(32 - user.size(), ' ') + role +
+         std::string(32 - role.size(), ' ') + "\r\n\r\n";
+}
+std::string Refused(int line, const std::string& error = "Your user name and password are not "
+                                                          "defined. Ask your database "
+                                                          "administrator to set up a Firebird "
+                                                          "login.") {
+  return "Rolling back work.\r\nStatement failed, SQLSTATE = 28000\r\n" + error +
+         "\r\nAfter line " + std::to_string(line) + " in file C:\\Kit\\__conferencia.dat\r\n";
+}
+
+TEST(LoginCheck, EachConnectionIsJudgedInTheOrderOfTheScript) {
+  const std::string refused =
+      ": Your user name and password are not defined. Ask your database administrator to set up "
+      "a Firebird login.";
+  struct Case {
+    const char* what;
+    std::string output;
+    Strings problems;
+  };
+  const Case cases[] = {
+      {"every login works",
+       In("SYSDBA") + In("VIRORODIRIVO") + In("VGSUBADMINSAUDE", "SUBADMIN") +
+           In("VGUSERSAUDE", "USERS"),
+       {}},
+      {"the last user was never created",
+       In("SYSDBA") + In("VIRORODIRIVO") + In("VGSUBADMINSAUDE", "SUBADMIN") + Refused(8),
+       {"VGUSERSAUDE" + refused}},
+      {"two refused in a row",
+       In("SYSDBA") + Refused(4) + Refused(6) + In("VGUSERSAUDE", "USERS"),
+       {"VIRORODIRIVO" + refused, "VGSUBADMINSAUDE" + refused}},
+      {"in, without the role it asked for",
+       In("SYSDBA") + In("VIRORODIRIVO") + In("VGSUBADMINSAUDE") + In("VGUSERSAUDE", "USERS"),
+       {"VGSUBADMINSAUDE: entrou sem o papel SUBADMIN"}},
+      {"isql stopped half way",
+       In("SYSDBA") + In("VIRORODIRIVO"),
+       {"VGSUBADMINSAUDE: o isql não trouxe o resultado desta conexão.",
+        "VGUSERSAUDE: o isql não trouxe o resultado desta conexão."}},
+      {"the server does not answer",
+       Refused(2, "Unable to complete network request to host \"127.0.0.1\".") +
+           "-Failed to establish a connection.\r\n" + Refused(4) + Refused(6) + Refused(8),
+       {"SYSDBA: Unable to complete network request to host \"127.0.0.1\".",
+        "VIRORODIRIVO" + refused, "VGSUBADMINSAUDE" + refused, "VGUSERSAUDE" + refused}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LoginProblems(c.output, kLogins), c.problems) << c.what;
+}
+
+TEST(LoginCheck, TheScriptConnectsAsEachUserWithItsQuotedPasswordAndRole) {
+  EXPECT_EQ(LoginScript("127.0.0.1/3053:C:\\D'Ávila\\V3_BANCO.FDB",
+                        {{"SYSDBA", "a'b", "", "SYSDBA"}, {"VGUSERSAUDE", "c", "USERS", "x"}}),
+            "SET HEADING OFF;\r\n"
+            "CONNECT '127.0.0.1/3053:C:\\D''Ávila\\V3_BANCO.FDB' USER 'SYSDBA' PASSWORD 'a''b';\r\n"
+            "SELECT 'CONFERENCIA SYSDBA', CURRENT_USER, CURRENT_ROLE FROM RDB$DATABASE;\r\n"
+            "CONNECT '127.0.0.1/3053:C:\\D''Ávila\\V3_BANCO.FDB' USER 'VGUSERSAUDE' PASSWORD 'c' "
+            "ROLE 'USERS';\r\n"
+            "SELECT 'CONFERENCIA VGUSERSAUDE', CURRENT_USER, CURRENT_ROLE FROM RDB$DATABASE;\r\n");
+}
+
+struct Site {
+  FakeHost host;
+  Context ctx{host};
+  std::string script;  // what the check's isql was given
+
+  Site() {
+    ctx.state.AppDir = "C:\\Kit";
+    ctx.state.InstallRoot = "C:\\FB";
+    ctx.state.DatabaseName = "\"C:\\Dados\\V3_BANCO.FDB\"";
+    ctx.state.LogLines = std::make_unique<LogList>();
+    ctx.credentials = {"legacypw1", "sysdbapw", "adminpw", "subadminpw", "userpw"};
+    host.AddDir("C:\\Kit");
+  }
+  std::string Check(void (*check)(Context&)) {
+    try {
+      check(ctx);
+      return "";
+    } catch (const LoginCheckFailure& failure) {
+      return failure.report();
+    }
+  }
+  /// The run log's entries run together (the tool's output arrives in pieces).
+  std::string Log() const {
+    std::string all;
+    for (const std::string& entry : *ctx.state.LogLines) all += entry;
+    return all;
+  }
+};
+
+TEST(LoginCheck, AFailedLoginStopsWithAReportAndLeavesNoPasswordBehind) {
+  Site site;
+  site.host.login_errors["VGUSERSAUDE"] = "Your user name and password are not defined.";
+  site.host.roles_refused = {"VGSUBADMINSAUDE"};
+  EXPECT_EQ(site.Check(CheckApplicationLogins),
+            "Exception: A conferência dos acessos encontrou problemas:\r\n"
+            "VGSUBADMINSAUDE: entrou sem o papel SUBADMIN\r\n"
+            "VGUSERSAUDE: Your user name and password are not defined.");
+  EXPECT_FALSE(site.host.Exists("C:\\Kit\\__conferencia.dat"));
+  EXPECT_TRUE(site.host.console.empty());  // what isql printed is in the log only
+  EXPECT_NE(site.Log().find("Statement failed, SQLSTATE = 28000"), std::string::npos);
+  for (const char* pw : {"sysdbapw", "adminpw", "subadminpw", "userpw"}) {
+    EXPECT_EQ(site.Log().find(pw), std::string::npos) << pw;
+    for (const std::string& action : site.host.journal)
+      EXPECT_EQ(action.find(pw), std::string::npos) << action;
+  }
+  EXPECT_TRUE(site.ctx.secret_files.empty());
+}
+
+TEST(LoginCheck, Option1ProvesTheNewServerWithTheLegacyPasswordOnEmployee) {
+  Site works;
+  std::string given;
+  works.host.answer_login_check = false;
+  works.host.on_run = [&](const std::string&) {
+    given = works.host.Content("C:\\Kit\\__conferencia.dat");
+    FakeChild child;
+    child.chunks = {In("SYSDBA")};
+    return child;
+  };
+  EXPECT_EQ(works.Check(CheckFirebird3Answers), "");
+  EXPECT_EQ(given,
+            "SET HEADING OFF;\r\nCONNECT '127.0.0.1/3053:employee' USER 'SYSDBA' PASSWORD "
+            "'legacypw1';\r\nSELECT 'CONFERENCIA SYSDBA', CURRENT_USER, CURRENT_ROLE FROM "
+            "RDB$DATABASE;\r\n");
+  EXPECT_NE(works.Log().find("Conferência: o Firebird 3 responde na porta 3053 e o SYSDBA entra."),
+            std::string::npos);
+
+  Site down;
+  down.host.login_errors["SYSDBA"] = "Unable to complete network request to host \"127.0.0.1\".";
+  EXPECT_EQ(down.Check(CheckFirebird3Answers),
+            "Exception: A conferência dos acessos encontrou problemas:\r\n"
+            "Firebird 3 na porta 3053: Unable to complete network request to host \"127.0.0.1\".");
+
+  Site no_tool;
+  no_tool.host.answer_login_check = false;
+  no_tool.host.on_run = [](const std::string&) {
+    FakeChild child;
+    child.start_fails = true;
+    return child;
+  };
+  EXPECT_EQ(no_tool.Check(CheckFirebird3Answers),
+            "Exception: A conferência dos acessos encontrou problemas:\r\n"
+            "o isql não pôde ser iniciado.");
+  EXPECT_FALSE(no_tool.host.Exists("C:\\Kit\\__conferencia.dat"));
+}
+
+}  // namespace
+}  // namespace updater
