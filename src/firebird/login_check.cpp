@@ -36,8 +36,6 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
-bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
-
 /// What isql printed, as a sequence: a marker row (the SELECT of one connection) or a failed
 /// statement with the line isql printed after its "Statement failed" line.
 struct Answer {
@@ -53,10 +51,10 @@ std::vector<Answer> Answers(const std::string& output) {
   bool want_error = false;
   for (const std::string& raw : lines.lines()) {
     const std::string line = Trim(raw);
-    if (StartsWith(line, kStatementFailed)) {
+    if (line.starts_with(kStatementFailed)) {
       answers.push_back(Answer{true, {}, ""});
       want_error = true;
-    } else if (want_error && !line.empty() && !StartsWith(line, kAfterLine)) {
+    } else if (want_error && !line.empty() && !line.starts_with(kAfterLine)) {
       answers.back().error = line;
       want_error = false;
     } else if (std::vector<std::string> words = Words(line);

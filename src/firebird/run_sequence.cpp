@@ -85,8 +85,8 @@ struct Sequence {
 
   // Runs a tool whose failure the run survives: a warning when it cannot start or ends with a
   // status other than 0.
-  void RunTool(const char* tool, const std::string& command) {
-    const std::string problem = RunProblem(tool, updater::RunTool(ctx, command, 0).outcome);
+  void RunJudged(const char* tool, const std::string& command) {
+    const std::string problem = RunProblem(tool, RunTool(ctx, command, 0).outcome);
     if (!problem.empty()) Warn(ctx, What(command), problem);
   }
   // Runs gbak and keeps how it ended and what its output lists, for the check after the step.
@@ -109,7 +109,7 @@ struct Sequence {
     const std::string command = kits::IsqlServerCommand(root(), Kit::Firebird21,
                                                         state().DatabaseName, legacy_password(),
                                                         script);
-    for (const std::string& problem : IsqlProblems(updater::RunTool(ctx, command, 0)))
+    for (const std::string& problem : IsqlProblems(RunTool(ctx, command, 0)))
       Warn(ctx, What(command), problem);
   }
   // The program's own intermediate file, left by an earlier run: gone before the step that
@@ -123,7 +123,7 @@ struct Sequence {
   }
   // Runs IBEScript on the command file and deletes it as soon as the tool has returned.
   void RunIbeScript() {
-    RunTool("IBEScript", kits::IbeScriptCommand(pending_command_file));
+    RunJudged("IBEScript", kits::IbeScriptCommand(pending_command_file));
     DeleteSecretFile(ctx, pending_command_file);
     pending_command_file.clear();
   }
@@ -232,7 +232,7 @@ const Step kSteps[] = {
      "Executando ZuZudu para extrair as diferenças entre os 2 metadatas", kSameText,
      [](Sequence& s) {
        s.RemoveStale(kIndexScript);
-       s.RunTool("ZuZudu", kits::ZuZuduCommand(kMetadataOriginal, kMetadataModified, kIndexScript));
+       s.RunJudged("ZuZudu", kits::ZuZuduCommand(kMetadataOriginal, kMetadataModified, kIndexScript));
      }, 0},
     {29, kOpts24, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Require(kIndexScript, kNoIndexScript); }, 0},

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/text_lines.h"
 #include "text/trim.h"
 
 namespace updater {
@@ -52,21 +53,6 @@ Value ValueOf(const std::string& line) {
   return value;
 }
 
-std::vector<std::string> OutputLines(const std::string& output) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : output) {
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  lines.push_back(line);
-  return lines;
-}
-
 bool IsInstalled(ServiceState state) {
   return state != ServiceState::NotInstalled && state != ServiceState::Unknown;
 }
@@ -76,7 +62,9 @@ bool IsInstalled(ServiceState state) {
 ServiceState ReadServiceState(const ToolRun& query) {
   if (!query.outcome.started) return ServiceState::Unknown;
   if (query.outcome.exit_code == kNoSuchService) return ServiceState::NotInstalled;
-  const std::vector<std::string> lines = OutputLines(query.output);
+  TextLines text;
+  text.SetText(query.output);
+  const std::vector<std::string>& lines = text.lines();
   for (const std::string& line : lines) {  // by the word, which sc does not translate
     const Value value = ValueOf(line);
     for (const StateWord& state : kStates)

@@ -1,6 +1,7 @@
 #include "firebird/tool_outcomes.h"
 
 #include "host/run_lock.h"
+#include "text/text_lines.h"
 #include "text/trim.h"
 
 namespace updater {
@@ -8,24 +9,6 @@ namespace {
 
 constexpr std::string_view kStatementFailed = "Statement failed";
 constexpr std::string_view kAfterLine = "After line ";
-
-bool StartsWith(std::string_view text, std::string_view head) {
-  return text.substr(0, head.size()) == head;
-}
-
-/// The output's lines, split at CR LF, CR or LF.
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
 
 }  // namespace
 
@@ -39,13 +22,15 @@ ToolRun RunTool(Context& ctx, const std::string& command, std::uint16_t show_mod
 }
 
 std::vector<std::string> FailedStatements(std::string_view output) {
+  TextLines lines;
+  lines.SetText(std::string(output));
   std::vector<std::string> statements;
   std::string current;
   bool inside = false;
-  for (std::string_view line : Lines(output)) {
-    const std::string text = Trim(std::string(line));
-    const bool starts = StartsWith(text, kStatementFailed);
-    if (inside && (starts || text.empty() || StartsWith(text, kAfterLine))) {
+  for (const std::string& line : lines.lines()) {
+    const std::string text = Trim(line);
+    const bool starts = text.starts_with(kStatementFailed);
+    if (inside && (starts || text.empty() || text.starts_with(kAfterLine))) {
       statements.push_back(current);
       inside = false;
     }
