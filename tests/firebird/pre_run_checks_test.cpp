@@ -137,13 +137,15 @@ TEST_F(PreRunChecksTest, FilesOfAnEarlierRunStopOptions2And4) {
             "Mova ou renomeie estes arquivos e execute novamente. Nada foi alterado.");
 }
 
-TEST_F(PreRunChecksTest, ADamagedOrUnsafePackageStopsOptions1And4WithTheExtractionsMessage) {
+TEST_F(PreRunChecksTest, APackageTheRunCannotUseStopsOptions1And4) {
   struct Case {
     const char* what;
     std::string package;
-    std::string report;
+    std::string report;  // "" when it passes
   };
+  const std::string tail = " Nada foi alterado.";
   const Case cases[] = {
+      // Damaged or unsafe: the extraction's own message.
       {"bad CRC in the last entry",
        MakeZip({{"a.txt", "first", false}, {"b.dll", NoisyBytes(1000), true, 0, 0xFFFF, 1u}}),
        "EZipException: Pacote zip \"fb3.zip\" inválido ou danificado: o CRC-32 da entrada "
@@ -154,6 +156,29 @@ TEST_F(PreRunChecksTest, ADamagedOrUnsafePackageStopsOptions1And4WithTheExtracti
       {"cut in half", MakeZip({{"a.txt", "first", false}}).substr(0, 20),
        "EZipException: Pacote zip \"fb3.zip\" inválido ou danificado: o fim do diretório central "
        "não foi encontrado (arquivo truncado ou que não é zip). Nada foi alterado."},
+      // Whole, but not laid out as the run calls the kit's tools.
+      {"the kit in one folder, as a zipped folder", Package("Firebird-3.0.11-x64/"),
+       "Exception: O pacote não tem o Firebird 3 na raiz (encontrado em \"Firebird-3.0.11-x64/\")." +
+           tail},
+      {"the kit two folders down", Package("a/b/"),
+       "Exception: O pacote não contém instsvc.exe na raiz." + tail},
+      {"one tool missing", MakeZip({{"instsvc.exe", "i"}, {"isql.exe", "q"}, {"bin/gbak.exe", "g"}}),
+       "Exception: O pacote não contém gbak.exe na raiz." + tail},
+      {"tool names in capitals", MakeZip({{"INSTSVC.EXE", "i"}, {"Isql.exe", "q"}, {"GBAK.exe", "g"}}),
+       ""},
+      {"two spellings of one file",
+       MakeZip({{"instsvc.exe", "i"}, {"isql.exe", "q"}, {"gbak.exe", "g"}, {"GBAK.EXE", "g"}}),
+       "Exception: O pacote contém entradas que diferem só em maiúsculas e minúsculas: "
+       "\"gbak.exe\" e \"GBAK.EXE\"." + tail},
+      {"a file and a folder of one name",
+       MakeZip({{"instsvc.exe", "i"}, {"isql.exe", "q"}, {"gbak.exe", "g"}, {"plugins", "p"},
+                {"Plugins/engine12.dll", "e"}}),
+       "Exception: O pacote contém entradas que diferem só em maiúsculas e minúsculas: "
+       "\"plugins\" e \"Plugins/\"." + tail},
+      {"a folder listed and implied alike", MakeZip({{"instsvc.exe", "i"}, {"isql.exe", "q"},
+                                                    {"gbak.exe", "g"}, {"intl/", ""},
+                                                    {"intl/fbintl.dll", "f"}}),
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -210,48 +235,6 @@ TEST_F(PreRunChecksTest, OneVolumeForTheKitAndTheDatabaseMustHoldBoth) {
   // A volume the system cannot tell about is left to the run.
   host.free_space["C:\\"] = std::nullopt;
   EXPECT_EQ(Check(4), "");
-}
-
-TEST_F(PreRunChecksTest, APackageWithoutTheKitAtItsTopStopsOptions1And4) {
-  struct Case {
-    const char* what;
-    std::string package;
-    std::string report;  // "" when it passes
-  };
-  const std::string tail = " Nada foi alterado.";
-  const Case cases[] = {
-      {"the kit in one folder, as a zipped folder", Package("Firebird-3.0.11-x64/"),
-       "Exception: O pacote não tem o Firebird 3 na raiz (encontrado em \"Firebird-3.0.11-x64/\")." +
-           tail},
-      {"the kit two folders down", Package("a/b/"),
-       "Exception: O pacote não contém instsvc.exe na raiz." + tail},
-      {"one tool missing", MakeZip({{"instsvc.exe", "i"}, {"isql.exe", "q"}, {"bin/gbak.exe", "g"}}),
-       "Exception: O pacote não contém gbak.exe na raiz." + tail},
-      {"tool names in capitals", MakeZip({{"INSTSVC.EXE", "i"}, {"Isql.exe", "q"}, {"GBAK.exe", "g"}}),
-       ""},
-      {"two spellings of one file",
-       MakeZip({{"instsvc.exe", "i"}, {"isql.exe", "q"}, {"gbak.exe", "g"}, {"GBAK.EXE", "g"}}),
-       "Exception: O pacote contém entradas que diferem só em maiúsculas e minúsculas: "
-       "\"gbak.exe\" e \"GBAK.EXE\"." + tail},
-      {"a file and a folder of one name",
-       MakeZip({{"instsvc.exe", "i"}, {"isql.exe", "q"}, {"gbak.exe", "g"}, {"plugins", "p"},
-                {"Plugins/engine12.dll", "e"}}),
-       "Exception: O pacote contém entradas que diferem só em maiúsculas e minúsculas: "
-       "\"plugins\" e \"Plugins/\"." + tail},
-      {"a folder listed and implied alike", MakeZip({{"instsvc.exe", "i"}, {"isql.exe", "q"},
-                                                    {"gbak.exe", "g"}, {"intl/", ""},
-                                                    {"intl/fbintl.dll", "f"}}),
-       ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ReadySite site;
-    site.host.AddFile("C:\\Migracao\\fb3.zip", c.package);
-    EXPECT_EQ(site.Check(1), c.report);
-    EXPECT_EQ(site.Check(4), c.report);
-    EXPECT_EQ(site.Check(3), "");  // does not install: the package is not read
-    site.ExpectNothingChanged();
-  }
 }
 
 TEST_F(PreRunChecksTest, AFolderThatTakesNoFileStopsTheRunBeforeAnyTool) {
