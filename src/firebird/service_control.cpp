@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/host.h"
 #include "text/text_lines.h"
 #include "text/trim.h"
 
@@ -18,6 +19,10 @@ constexpr std::uint32_t kMarkedForDeletion = 1072;
 constexpr std::uint32_t kAlreadyRunning = 1056;
 
 constexpr const char kTool[] = "sc";
+
+// How long the restart at the end waits for a service that is still stopping or starting.
+constexpr int kStateChangeWaits = 15;
+constexpr unsigned kStateChangePause = 1000;
 
 struct StateWord {
   std::string_view word;
@@ -123,7 +128,13 @@ void StartStoppedServices(Context& ctx) {
     if (before == ctx.findings.services_before.end() || before->second != ServiceState::Running ||
         !ctx.findings.stopped_services.count(name))
       continue;
-    const ServiceState now = QueryService(ctx, name);
+    // A service the run stopped a moment ago may still be stopping: it takes a start only once
+    // it has stopped.
+    ServiceState now = QueryService(ctx, name);
+    for (int wait = 0; now == ServiceState::Changing && wait < kStateChangeWaits; ++wait) {
+      ctx.host.Sleep(kStateChangePause);
+      now = QueryService(ctx, name);
+    }
     if (now == ServiceState::NotInstalled || now == ServiceState::Running ||
         now == ServiceState::Changing)
       continue;

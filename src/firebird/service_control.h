@@ -36,7 +36,8 @@ void InstallService(Context& ctx, const std::string& command, const std::string&
 void LearnServices(Context& ctx);
 
 /// At the end: every service that ran before the run, that the run stopped and that is still
-/// installed but not running is started again, in the log-only mode.
+/// installed but not running is started again, in the log-only mode (one still stopping is
+/// waited for, a second at a time, for a while).
 void StartStoppedServices(Context& ctx);
 
 }  // namespace updater

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,6 +196,30 @@ TEST(ServiceControl, TheServicesTheRunStoppedAreStartedAgainWhenStillInstalled) 
   EXPECT_FALSE(deleted.host.services.installed.count("FirebirdGuardianDefaultInstance"));
   EXPECT_EQ(deleted.host.Actions().at(deleted.host.Actions().size() - 2),
             "run(0): sc.exe query FirebirdGuardianDefaultInstance @ C:\\Migracao");
+}
+
+}  // namespace
+}  // namespace updater
+
+namespace updater {
+namespace {
+
+TEST(ServiceControl, AServiceStillStoppingIsWaitedForBeforeItIsStartedAgain) {
+  Site site;
+  site.ctx.findings.services_before["FirebirdGuardianDefaultInstance"] = ServiceState::Running;
+  site.ctx.findings.stopped_services.insert("FirebirdGuardianDefaultInstance");
+  int queries = 0;
+  site.host.on_run = [&queries](const std::string& command) {
+    FakeChild child;
+    if (command.rfind("sc.exe query", 0) == 0)
+      child.chunks = {++queries < 3 ? "STATE : 3  STOP_PENDING\r\n" : "STATE : 1  STOPPED\r\n"};
+    return child;
+  };
+  StartStoppedServices(site.ctx);
+  const Strings actions = site.host.Actions();
+  EXPECT_EQ(std::count(actions.begin(), actions.end(), "sleep: 1000"), 2);
+  EXPECT_EQ(actions.at(actions.size() - 2),
+            "run(0): sc.exe start FirebirdGuardianDefaultInstance @ C:\\Migracao");
 }
 
 }  // namespace
