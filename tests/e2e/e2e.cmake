@@ -11,13 +11,19 @@ target_compile_definitions(e2e_standin PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_M
 target_link_libraries(e2e_standin PRIVATE ws2_32)
 target_link_options(e2e_standin PRIVATE -static -municode)
 
-# The migration and a second run on the migrated site; then a migration whose backup is damaged
-# before the restore on Firebird 3. Both use the ports 3052 and 3053: one at a time.
+# The migration and a second run on the migrated site; a migration whose backup is damaged
+# before the restore on Firebird 3; a migration whose privileges script lacks one user, which the
+# check of the logins must catch; option 1 on a site whose 2.1 server runs as the default
+# instance. All use the ports 3052 and 3053: one at a time.
 add_test(NAME e2e.migration
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh ${CMAKE_BINARY_DIR})
 add_test(NAME e2e.damaged_backup
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --damaged-backup ${CMAKE_BINARY_DIR})
-set_tests_properties(e2e.migration e2e.damaged_backup PROPERTIES
+add_test(NAME e2e.refused_login
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --refused-login ${CMAKE_BINARY_DIR})
+add_test(NAME e2e.option1
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --option1 ${CMAKE_BINARY_DIR})
+set_tests_properties(e2e.migration e2e.damaged_backup e2e.refused_login e2e.option1 PROPERTIES
   TIMEOUT 900
   RUN_SERIAL TRUE
   ENVIRONMENT_MODIFICATION "DISPLAY=unset:")

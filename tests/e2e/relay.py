@@ -13,9 +13,19 @@ stand-in stands for, and streams the output and the exit status back.
     relay.py server stop PIDFILE        start or stop a Firebird server from a kit root
 
 CONFIG.json keys: port_file, log, pid_file, legacy_root, legacy_pid, install_root, fb3_shadow,
-fb3_pid, ini (Updater.ini: its passwords are masked in the relay's log), wineprefix, and
-damage_backup_before_fb3_restore (true: the Firebird 3 kit's gbak cuts the backup file it is
-asked to restore in half before the real gbak reads it, as a disk or a copy could damage it).
+fb3_pid, ini (Updater.ini: its passwords are masked in the relay's log), wineprefix, and:
+  services        the site's Windows services before the run, {"NAME": "running" | "stopped"}; a
+                  name not listed is not installed. sc.exe and instsvc.exe work on this registry
+                  (see Services), and the servers on 3052 and 3053 follow it;
+  services_file   where the registry is written after each change, one "NAME STATE" a line;
+  scratch         a folder for the copies of isql scripts that the relay rewrites (deleted as
+                  soon as isql returns: they hold passwords);
+  damage_backup_before_fb3_restore  true: the Firebird 3 kit's gbak cuts the backup file it is
+                  asked to restore in half before the real gbak reads it, as a disk or a copy
+                  could damage it;
+  drop_statements {"FILE NAME": ["START", ...]}: isql reads a script of that name without its
+                  statements that begin with one of the STARTs (letter case aside), as if the
+                  wizard had not written them.
 """
 
 import datetime
@@ -29,6 +39,7 @@ import socketserver
 import struct
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -38,12 +49,8 @@ ISQL = "/usr/bin/isql-fb"
 LEGACY_PORT = 3052
 FB3_PORT = 3053
 
-LEGACY_SERVICES = {
-    "firebirdguardianfirebird_2_1", "firebirdserverfirebird_2_1",
-    "firebirdguardiandefaultinstance", "firebirdserverdefaultinstance",
-}
-FB3_SERVICE = "firebirdserverfirebird_3"
 PASSWORD_SWITCHES = {"-p", "-pa", "-pas", "-pass", "-password"}
+INPUT_SWITCHES = {"-i", "-in", "-inp", "-inpu", "-input"}   # isql's script
 
 
 # ---------------------------------------------------------------------------------------------
@@ -148,6 +155,34 @@ def linux_path(text, wineprefix=""):
     return text[:match.start()] + base + rest
 
 
+# A Windows path inside a script: up to the quote that closes it, the end of the line or a ";".
+WINDOWS_PATH_IN_SCRIPT = re.compile(rb"(?<![A-Za-z0-9_])[A-Za-z]:\\[^'\"\r\n;]*")
+
+
+def drop_statements(text, starts):
+    """The script without its statements that begin with one of `starts` (letter case aside):
+    each from the blanks after the previous ";" to its own ";", a ";" inside a quoted string
+    not counting. Returns (text, how many were left out)."""
+    wanted = [start.upper().encode("cp1252") for start in starts]
+    kept, statement, quote, dropped = [], bytearray(), None, 0
+    for byte in text:
+        statement.append(byte)
+        char = bytes([byte])
+        if quote is not None:
+            if char == quote:
+                quote = None
+        elif char in (b"'", b'"'):
+            quote = char
+        elif char == b";":
+            if any(bytes(statement).lstrip().upper().startswith(w) for w in wanted):
+                dropped += 1
+            else:
+                kept.append(bytes(statement))
+            statement = bytearray()
+    kept.append(bytes(statement))
+    return b"".join(kept), dropped
+
+
 def refresh_fb3_shadow(fb3_dir, shadow):
     """The root the Linux server runs from: the unpacked Firebird_3_0 folder seen through links,
     except databases.conf, whose Windows paths are translated, and intl, which is copied (the
@@ -189,6 +224,256 @@ def replace_file(path, data):
 
 
 # ---------------------------------------------------------------------------------------------
+# The site's Windows services.
+
+SERVICE_NAME = re.compile(r"^Firebird(Guardian|Server)(.+)$", re.IGNORECASE)
+FB3_INSTANCE = "firebird_3"
+
+# The text sc.exe prints after each error code (English Windows).
+SC_ERRORS = {
+    2: "The system cannot find the file specified.",
+    1053: "The service did not respond to the start or control request in a timely fashion.",
+    1056: "An instance of the service is already running.",
+    1060: "The specified service does not exist as an installed service.",
+    1062: "The service has not been started.",
+    1067: "The process terminated unexpectedly.",
+    1072: "The specified service has been marked for deletion.",
+    1073: "The specified service already exists.",
+    1639: "Invalid command line argument. Consult the Windows Installer SDK for detailed command"
+          " line help.",
+}
+
+
+class Services:
+    """The service controller of the site, as far as the wizard sees it: which services are
+    installed, which run, and which are marked for deletion.
+
+    A service is named Firebird<Guardian|Server><instance>. The instance Firebird_3 belongs to the
+    Firebird 3 kit (the 3053 server); every other one to the site's 2.1 server (3052), unless
+    instsvc installed it from another kit's folder, whose server the relay cannot run. One
+    server process stands for a kit: the instance that started it owns it, and a second
+    instance of the same kit cannot start while it runs (its port is taken).
+
+    As on Windows: a guardian starts its instance's server when it starts and stops it when it
+    stops, and ends when its server is stopped; a service deleted while it runs is marked for
+    deletion and goes away when it stops; each call answers with sc.exe's error code."""
+
+    def __init__(self, relay, initial, state_file):
+        self.relay = relay
+        self.state_file = state_file
+        self.lock = threading.RLock()
+        self.entries = {}  # lower-case name -> dict(name, kind, instance, kit, running, deleting)
+        self.owner = {"legacy": None, "fb3": None}  # kit -> instance that runs its server
+        for name, state in (initial or {}).items():
+            entry = self._new_entry(name, None)
+            if entry is None:
+                raise ValueError(f"not a Firebird service name: {name}")
+            if state not in ("running", "stopped"):
+                raise ValueError(f"{name}: state {state!r} is neither running nor stopped")
+            entry["running"] = state == "running"
+            self.entries[name.lower()] = entry
+        self._settle()
+        self._save()
+
+    # -- the model --------------------------------------------------------------------------
+
+    @staticmethod
+    def _kit_of(instance, folder_kit):
+        if folder_kit is not None:
+            return folder_kit
+        return "fb3" if instance.lower() == FB3_INSTANCE else "legacy"
+
+    def _new_entry(self, name, folder_kit):
+        match = SERVICE_NAME.match(name)
+        if not match:
+            return None
+        kind, instance = match.group(1).lower(), match.group(2)
+        return {"name": name, "kind": kind, "instance": instance,
+                "kit": self._kit_of(instance, folder_kit), "running": False, "deleting": False}
+
+    def _process(self, kit):
+        """(root, port, pid file) of a kit's server, or None for a kit the relay cannot run."""
+        config = self.relay.config
+        if kit == "legacy":
+            return config["legacy_root"], LEGACY_PORT, config["legacy_pid"]
+        if kit == "fb3":
+            return config["fb3_shadow"], FB3_PORT, config["fb3_pid"]
+        return None
+
+    def _server_alive(self, entry):
+        process = self._process(entry["kit"])
+        return (process is not None and read_pid(process[2]) != 0
+                and (self.owner[entry["kit"]] or "").lower() == entry["instance"].lower())
+
+    def _partner(self, entry, kind):
+        prefix = "firebirdguardian" if kind == "guardian" else "firebirdserver"
+        return self.entries.get(prefix + entry["instance"].lower())
+
+    def running(self, entry):
+        if entry["kind"] == "server":
+            return entry["running"] and self._server_alive(entry)
+        return entry["running"]
+
+    def _start_process(self, entry):
+        process = self._process(entry["kit"])
+        if process is None:
+            return 2, f"no server of kit {entry['kit']} to run"
+        root, port, pid_file = process
+        kit = entry["kit"]
+        if read_pid(pid_file):
+            if (self.owner[kit] or "").lower() == entry["instance"].lower():
+                return 0, "its server already runs"
+            return 1067, f"port {port} is taken by the server of {self.owner[kit]}"
+        if kit == "fb3":
+            if not os.path.isdir(self.relay.fb3_dir):
+                return 2, f"no {self.relay.fb3_dir}"
+            refresh_fb3_shadow(self.relay.fb3_dir, root)
+        status, message = start_server(root, port, pid_file)
+        if status == 0:
+            self.owner[kit] = entry["instance"]
+        return status, message
+
+    def _stop_process(self, entry):
+        process = self._process(entry["kit"])
+        if process is None or not self._server_alive(entry):
+            return f"the {process[1]} server was not running" if process else "no server to stop"
+        stop_server(process[2])
+        self.owner[entry["kit"]] = None
+        return f"the {process[1]} server stopped"
+
+    def _forget_if_deleted(self, entry):
+        if entry["deleting"] and not self.running(entry):
+            del self.entries[entry["name"].lower()]
+
+    def _settle(self):
+        """The servers as the registry says: a server that no running service owns is stopped,
+        and one that a running service needs is started."""
+        for kit in ("legacy", "fb3"):
+            wanted = [e for e in self.entries.values() if e["kit"] == kit and e["running"]]
+            process = self._process(kit)
+            if not wanted:
+                if read_pid(process[2]):
+                    stop_server(process[2])
+                continue
+            self.owner[kit] = wanted[0]["instance"]
+            if not read_pid(process[2]):
+                status, message = self._start_process(wanted[0])
+                if status != 0:
+                    raise RuntimeError(f"{wanted[0]['name']}: {message}")
+
+    def _save(self):
+        if not self.state_file:
+            return
+        lines = [f"{e['name']} {'RUNNING' if self.running(e) else 'STOPPED'}"
+                 f"{' MARKED_FOR_DELETE' if e['deleting'] else ''}\n"
+                 for e in sorted(self.entries.values(), key=lambda e: e["name"].lower())]
+        with open(self.state_file + ".new", "w") as f:
+            f.writelines(lines)
+        os.replace(self.state_file + ".new", self.state_file)
+
+    # -- the calls --------------------------------------------------------------------------
+
+    def control(self, verb, name):
+        """One "sc.exe VERB NAME": (exit code, text for the log, state to print or None)."""
+        with self.lock:
+            try:
+                return self._control(verb, name)
+            finally:
+                self._save()
+
+    def _control(self, verb, name):
+        entry = self.entries.get(name.lower())
+        if entry is None:
+            return 1060, "not installed", None
+        if verb == "query":
+            return 0, "queried", entry
+        if verb == "delete":
+            if entry["deleting"]:
+                return 1072, "already marked for deletion", None
+            if self.running(entry):
+                entry["deleting"] = True
+                return 0, "marked for deletion (it runs)", None
+            del self.entries[name.lower()]
+            return 0, "deleted", None
+        if verb == "start":
+            if entry["deleting"]:
+                return 1072, "marked for deletion", None
+            if self.running(entry):
+                return 1056, "already running", None
+            status, message = self._start_process(entry)
+            if status != 0:
+                return status, message, None
+            entry["running"] = True
+            server = self._partner(entry, "server") if entry["kind"] == "guardian" else None
+            if server is not None and not server["deleting"] and server["kit"] == entry["kit"]:
+                server["running"] = True  # the guardian starts its server as a service
+            return 0, "started, " + message, entry
+        if verb == "stop":
+            if not self.running(entry):
+                return 1062, "not running", None
+            message = self._stop_process(entry)
+            entry["running"] = False
+            partner = self._partner(entry, "server" if entry["kind"] == "guardian" else "guardian")
+            if partner is not None:
+                partner["running"] = False  # a guardian ends with its server, and takes it along
+                self._forget_if_deleted(partner)
+            self._forget_if_deleted(entry)
+            return 0, "stopped, " + message, entry
+        return 1639, f"unknown command {verb}", None
+
+    def install(self, instance, guardian, folder_kit):
+        """instsvc's install: the instance's server, and its guardian when asked. Returns (exit
+        code, output)."""
+        with self.lock:
+            try:
+                names = [f"FirebirdServer{instance}"]
+                if guardian:
+                    names.append(f"FirebirdGuardian{instance}")
+                out = []
+                for name in names:
+                    entry = self.entries.get(name.lower())
+                    kind = "Guardian" if "Guardian" in name else "Server"
+                    display = f"Firebird {kind} - {instance}"
+                    if entry is not None:
+                        code = 1072 if entry["deleting"] else 1073
+                        out.append(f'Error occurred during "create".\r\n{SC_ERRORS[code]}\r\n')
+                        self.relay.log(f"  service {name}: not installed: {SC_ERRORS[code]}")
+                        return 1, "".join(out)
+                    self.entries[name.lower()] = self._new_entry(name, folder_kit)
+                    self.relay.log(f"  service {name}: installed, stopped"
+                                   f" (kit {self.entries[name.lower()]['kit']})")
+                    out.append(f'Service "{display}" successfully created.\r\n')
+                return 0, "".join(out)
+            finally:
+                self._save()
+
+    def sc_output(self, verb, status, entry):
+        """What sc.exe prints for an answer."""
+        if status != 0:
+            call = {"query": "EnumQueryServicesStatus:OpenService", "start": "StartService",
+                    "stop": "ControlService", "delete": "DeleteService"}.get(verb, "OpenService")
+            if status == 1060 and verb != "query":
+                call = "OpenService"
+            return f"[SC] {call} FAILED {status}:\r\n\r\n{SC_ERRORS.get(status, '')}\r\n\r\n"
+        if verb == "delete":
+            return "[SC] DeleteService SUCCESS\r\n"
+        state = {"start": "2  START_PENDING", "stop": "3  STOP_PENDING"}.get(verb)
+        if state is None:
+            state = "4  RUNNING" if self.running(entry) else "1  STOPPED"
+        controls = ("(NOT_STOPPABLE, NOT_PAUSABLE, IGNORES_SHUTDOWN)" if verb == "start"
+                    else "(STOPPABLE, NOT_PAUSABLE, ACCEPTS_SHUTDOWN)" if "RUNNING" in state
+                    or verb == "stop" else "(NOT_STOPPABLE, NOT_PAUSABLE, IGNORES_SHUTDOWN)")
+        return (f"\r\nSERVICE_NAME: {entry['name']} \r\n"
+                f"        TYPE               : 10  WIN32_OWN_PROCESS  \r\n"
+                f"        STATE              : {state} \r\n"
+                f"                                {controls}\r\n"
+                f"        WIN32_EXIT_CODE    : 0  (0x0)\r\n"
+                f"        SERVICE_EXIT_CODE  : 0  (0x0)\r\n"
+                f"        CHECKPOINT         : 0x0\r\n"
+                f"        WAIT_HINT          : 0x0\r\n")
+
+
+# ---------------------------------------------------------------------------------------------
 # The relay.
 
 class Relay:
@@ -197,6 +482,9 @@ class Relay:
         self.fb3_dir = os.path.join(config["install_root"], "Firebird_3_0")
         self.log_lock = threading.Lock()
         self.secrets = self._read_secrets(config.get("ini", ""))
+        self.scratch = config.get("scratch") or os.path.dirname(os.path.abspath(config["pid_file"]))
+        os.makedirs(self.scratch, mode=0o700, exist_ok=True)
+        self.services = Services(self, config.get("services"), config.get("services_file"))
 
     @staticmethod
     def _read_secrets(ini):
@@ -247,8 +535,7 @@ class Relay:
         if tool == "sc.exe":
             status = self.service_control(args, send)
         elif tool == "instsvc.exe":
-            send(b"Service installation recorded by the end-to-end relay (no-op).\r\n")
-            status = 0
+            status = self.instsvc(exe, args, send)
         elif tool in ("gbak.exe", "isql.exe"):
             root = self.kit_root(exe)
             if root is None:
@@ -259,7 +546,15 @@ class Relay:
                 if tool == "gbak.exe" and "-c" in args and root == self.config["fb3_shadow"] \
                         and self.config.get("damage_backup_before_fb3_restore"):
                     self.cut_in_half(self.linux(args[-2]))
-                status = self.run([program] + [self.linux(a) for a in args], folder, root, send)
+                arguments = [self.linux(a) for a in args]
+                copy = None
+                try:
+                    if tool == "isql.exe":
+                        copy = self.isql_script(arguments, folder)
+                    status = self.run([program] + arguments, folder, root, send)
+                finally:
+                    if copy:
+                        shutil.rmtree(copy, ignore_errors=True)
         elif tool == "ibescript.exe":
             status = self.ibescript(args, folder, send)
         else:
@@ -267,6 +562,42 @@ class Relay:
             status = 1
         self.log(f"  -> status {status} in {time.monotonic() - started:.2f} s")
         return status
+
+    def isql_script(self, arguments, folder):
+        """isql -i SCRIPT: the script as the Linux isql must read it. Its Windows paths (the
+        database of a CONNECT, for one) become Linux ones, and the statements that the scenario
+        drops are left out, in a copy in a private folder of the scratch area; the argument then
+        names the copy, under the script's own file name. Returns that folder (the caller
+        deletes it: the copy holds passwords), or None when the script is read as it is."""
+        at = next((i for i, a in enumerate(arguments) if a.lower() in INPUT_SWITCHES), None)
+        if at is None or at + 1 >= len(arguments):
+            return None
+        script = os.path.join(folder, arguments[at + 1])
+        name = os.path.basename(script)
+        try:
+            with open(script, "rb") as f:
+                text = f.read()
+        except OSError:
+            return None  # isql says what is wrong with it
+        text, paths = WINDOWS_PATH_IN_SCRIPT.subn(
+            lambda m: self.linux(m.group(0).decode("cp1252", "surrogateescape"))
+            .encode("utf-8", "surrogateescape"), text)
+        dropped = 0
+        starts = self.config.get("drop_statements", {}).get(name, [])
+        if starts:
+            text, dropped = drop_statements(text, starts)
+            self.log(f"  {name}: {dropped} statement(s) left out of what isql reads"
+                     f" (those beginning with {', '.join(starts)})")
+        if paths == 0 and dropped == 0:
+            return None
+        private = tempfile.mkdtemp(prefix="isql-", dir=self.scratch)
+        copy = os.path.join(private, name)
+        with open(copy, "wb") as f:
+            f.write(text)
+        arguments[at + 1] = copy
+        if paths:
+            self.log(f"  {name}: {paths} Windows path(s) made Linux ones in the copy isql reads")
+        return private
 
     def cut_in_half(self, path):
         size = os.path.getsize(path)
@@ -303,50 +634,38 @@ class Relay:
         return process.returncode
 
     def service_control(self, args, send):
-        if len(args) < 2:
-            send(b"DESCRIPTION:\r\n        SC is a command line program used for communicating"
-                 b" with the Service Control Manager and services.\r\n")
+        """sc.exe VERB NAME on the registry of services, answered as the real sc.exe does."""
+        if len(args) < 2 or args[0].lower() not in ("query", "start", "stop", "delete"):
+            send(b"ERROR:  Unrecognized command\r\n\r\nDESCRIPTION:\r\n        SC is a command"
+                 b" line program used for communicating with the Service Control Manager and"
+                 b" services.\r\n")
+            return 1639
+        verb, name = args[0].lower(), args[1]
+        status, message, entry = self.services.control(verb, name)
+        self.log(f"  service {name}: {verb}: {message}")
+        send(self.services.sc_output(verb, status, entry).encode())
+        return status
+
+    def instsvc(self, exe, args, send):
+        """instsvc.exe install [-a|-d] [-g] [-n NAME] ...: the instance's services are added to
+        the registry, stopped; the kit whose folder holds this instsvc runs them."""
+        words = [a.lower() for a in args]
+        if not words or not "install".startswith(words[0]) or not words[0].startswith("i"):
+            send(b"instsvc: only the install command is known to the end-to-end relay\r\n")
             return 1
-        verb, service = args[0].lower(), args[1]
-        name = service.lower()
-        if name == FB3_SERVICE:
-            pid_file = self.config["fb3_pid"]
-            if verb == "start":
-                if not os.path.isdir(self.fb3_dir):
-                    send(b"[SC] OpenService FAILED 1060:\r\n\r\nThe specified service does not"
-                         b" exist as an installed service.\r\n\r\n")
-                    return 1060
-                refresh_fb3_shadow(self.fb3_dir, self.config["fb3_shadow"])
-                status, message = start_server(self.config["fb3_shadow"], FB3_PORT, pid_file)
-            elif verb == "stop":
-                status, message = stop_server(pid_file)
-            else:
-                status, message = 0, "recorded (no-op)"
-        elif name in LEGACY_SERVICES:
-            pid_file = self.config["legacy_pid"]
-            if verb == "start":
-                status, message = start_server(self.config["legacy_root"], LEGACY_PORT, pid_file)
-            elif verb == "stop":
-                status, message = stop_server(pid_file)
-            else:
-                status, message = 0, "recorded (no-op)"
-        else:
-            send(b"[SC] OpenService FAILED 1060:\r\n\r\nThe specified service does not exist"
-                 b" as an installed service.\r\n\r\n")
-            return 1060
-        self.log(f"  service {service}: {verb}: {message}")
-        if status == 0:
-            state = {"start": "2  START_PENDING", "stop": "3  STOP_PENDING"}.get(verb)
-            if state:
-                send(f"\r\nSERVICE_NAME: {service}\r\n        TYPE               : 10  WIN32_OWN_PROCESS"
-                     f"\r\n        STATE              : {state}\r\n".encode())
-            else:
-                send(f"[SC] {verb} {service} SUCCESS (recorded by the end-to-end relay)\r\n".encode())
-        else:
-            call = {"stop": "ControlService", "start": "StartService"}.get(verb, "OpenService")
-            text = {1056: "An instance of the service is already running.",
-                    1062: "The service has not been started."}.get(status, message)
-            send(f"[SC] {call} FAILED {status}:\r\n\r\n{text}\r\n\r\n".encode())
+        instance = "DefaultInstance"
+        if "-n" in words:
+            at = words.index("-n")
+            if at + 1 >= len(args):
+                send(b"instsvc: -n needs an instance name\r\n")
+                return 1
+            instance = args[at + 1]
+        guardian = any(w in ("-g", "-guardian") for w in words)
+        folder = exe.lower()
+        kit = ("fb3" if "\\firebird_3_0\\" in folder
+               else "legacy" if "\\firebird_2_1\\" in folder else "other")
+        status, output = self.services.install(instance, guardian, kit)
+        send(output.encode())
         return status
 
     def ibescript(self, args, folder, send):

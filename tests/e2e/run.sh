@@ -3,14 +3,23 @@
 # two real Firebird 3 servers on 127.0.0.1:3052 (standing in for the site's Firebird 2.1) and
 # 127.0.0.1:3053 (the Firebird 3 kit that the wizard unpacks), then verified.
 #
-#   tests/e2e/run.sh [--replay | --damaged-backup] [BUILD_DIR]
+#   tests/e2e/run.sh [--replay | --damaged-backup | --refused-login | --option1] [BUILD_DIR]
 #
 # BUILD_DIR (default build/windows) holds Updater.exe, ZuZudu.exe and e2e/standin.exe.
 # Without an option: the migration and its report, then a second option-4 run on the migrated
 # site, which must stop before anything changes, and its report.
 # --damaged-backup: the Firebird 3 kit's gbak finds the backup cut in half; the wizard must stop
 # at the restore on Firebird 3 with the original intact, and a report says so.
+# --refused-login: isql reads the privileges script without the creation of VGUSERSAUDE; the
+# wizard's check of the logins must stop the run and name that user.
+# --option1: option 1 (Firebird 3 alone) on the same site; the site's 2.1 server, which option 1
+# stops on its way, must run again at the end, and Firebird 3 must answer on 3053.
 # --replay runs option 4's command lines without the wizard (tests/e2e/replay.sh).
+#
+# The site's Windows services (what sc.exe and instsvc.exe see) are a registry in the relay; on
+# this site Firebird 2.1 is installed and running as the default instance, and neither the
+# Firebird_2_1 names nor Firebird 3 are installed. The registry after the run is in
+# run/services.txt.
 # Everything happens below BUILD_DIR/e2e-site, which is made anew on each run. The dependencies
 # come from scripts/install-deps.sh; this script installs nothing.
 set -euo pipefail
@@ -26,6 +35,8 @@ MODE=wizard SCENARIO=migration
 case "${1:-}" in
   --replay) MODE=replay; shift ;;
   --damaged-backup) SCENARIO=damaged-backup; shift ;;
+  --refused-login) SCENARIO=refused-login; shift ;;
+  --option1) SCENARIO=option1; shift ;;
 esac
 BUILD_DIR=$(cd "${1:-$SOURCE_DIR/build/windows}" 2>/dev/null && pwd) ||
   die "no build folder ${1:-$SOURCE_DIR/build/windows}: build the windows preset first"
@@ -172,13 +183,19 @@ printf '[credentials]\r\nLegacySysdbaPassword=%s\r\nSysdbaPassword=%s\r\nAppAdmi
   "${SECRETS[@]}" >"$APP/Updater.ini"
 
 # ---- The relay and Wine ------------------------------------------------------------------------
+DROPPED='{}'   # the statements isql does not get to read, by script
+[ "$SCENARIO" != refused-login ] || DROPPED='{"__temp.dat": ["CREATE USER VGUSERSAUDE"]}'
 cat >"$RUN/relay.json" <<EOF
 {
   "port_file": "$RUN/relay.port", "pid_file": "$RUN/relay.pid", "log": "$SANDBOX/relay.log",
   "legacy_root": "$LEGACY_ROOT", "legacy_pid": "$RUN/fb3052.pid",
   "install_root": "$INSTALL", "fb3_shadow": "$FB3_SHADOW", "fb3_pid": "$RUN/fb3053.pid",
-  "ini": "$APP/Updater.ini", "wineprefix": "$WINEPREFIX",
-  "damage_backup_before_fb3_restore": $([ "$SCENARIO" = damaged-backup ] && echo true || echo false)
+  "ini": "$APP/Updater.ini", "wineprefix": "$WINEPREFIX", "scratch": "$RUN/scratch",
+  "services": {"FirebirdGuardianDefaultInstance": "running",
+               "FirebirdServerDefaultInstance": "running"},
+  "services_file": "$RUN/services.txt",
+  "damage_backup_before_fb3_restore": $([ "$SCENARIO" = damaged-backup ] && echo true || echo false),
+  "drop_statements": $DROPPED
 }
 EOF
 relay_start "$RUN/relay.json" "$RUN/relay.port" "$RUN/relay.out"
@@ -190,9 +207,15 @@ wine_run reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion' /v 'ProgramFil
 say "setup done in $(( $(date +%s) - started )) s"
 
 # ---- The migration -----------------------------------------------------------------------------
-# Runs Updater.exe from the program folder with the technician's answers to option 4; sets status.
+# Runs Updater.exe from the program folder with the technician's answers; sets status.
+# Option 4: the option, ENTER after the notices, ENTER to take the package found, the database,
+# ENTER at the end. Option 1: the option, ENTER to take the package found, ENTER at the end.
 run_updater() {  # CONSOLE_RAW
-  printf '4\r\n\r\n\r\n%s\r\n\r\n' "$DBDIR_W\\BANCO.FDB" >"$SANDBOX/answers.txt"
+  if [ "$SCENARIO" = option1 ]; then
+    printf '1\r\n\r\n\r\n' >"$SANDBOX/answers.txt"
+  else
+    printf '4\r\n\r\n\r\n%s\r\n\r\n' "$DBDIR_W\\BANCO.FDB" >"$SANDBOX/answers.txt"
+  fi
   status=0
   # A wizard that waits for an answer the file does not hold would wait for ever.
   (cd "$APP" && timeout 600 env LC_ALL=pt_BR.UTF-8 wine "$APP/Updater.exe" \
@@ -205,17 +228,18 @@ if [ "$MODE" = replay ]; then
   say "replaying option 4's command lines (no wizard)"
   replay_option4 >"$SANDBOX/console.raw" 2>&1 || { cat "$SANDBOX/console.raw"; die "replay failed"; }
 else
-  say "running Updater.exe, option 4"
+  say "running Updater.exe, option $([ "$SCENARIO" = option1 ] && echo 1 || echo 4)"
   run_updater "$SANDBOX/console.raw"
 fi
 iconv -f CP1252 -t UTF-8 <"$SANDBOX/console.raw" | sed 's/\r$//' >"$CONSOLE"
 
 # ---- Verification ------------------------------------------------------------------------------
 source "$E2E_DIR/verify.sh"
-if [ "$SCENARIO" = damaged-backup ]; then
-  verify_damaged_backup
-  exit
-fi
+case $SCENARIO in
+  damaged-backup) verify_damaged_backup; exit ;;
+  refused-login) verify_refused_login; exit ;;
+  option1) verify_option1; exit ;;
+esac
 failed=0
 verify_migration || failed=1
 if [ "$MODE" = wizard ]; then

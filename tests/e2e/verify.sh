@@ -9,7 +9,8 @@ report() {  # OK|FAIL TEXT [DETAIL]
     printf '  ok    %s\n' "$2"
   else
     printf '  FAIL  %s\n' "$2"
-    [ -z "${3:-}" ] || printf '%s\n' "$3" | sed 's/^/          /' | head -20
+    # sed reads to the end: head would leave it writing to a closed pipe (pipefail).
+    [ -z "${3:-}" ] || printf '%s\n' "$3" | sed -n '1,20s/^/          /p'
     REPORT_FAILURES=$((REPORT_FAILURES + 1))
   fi
 }
@@ -141,8 +142,11 @@ check_saved_files() {
 
 check_no_temporary_scripts() {
   local left
-  left=$(cd "$APP" && ls -1 __temp.dat __temp1.dat Comando_* 2>/dev/null || true)
+  left=$(cd "$APP" && ls -1 __temp.dat __temp1.dat __conferencia.dat Comando_* 2>/dev/null || true)
   [ -z "$left" ] || { echo "left in $APP: $left"; return 1; }
+  # The relay's copies of the scripts isql read (they hold passwords too).
+  left=$(ls -1A "$RUN/scratch" 2>/dev/null || true)
+  [ -z "$left" ] || { echo "left in $RUN/scratch: $left"; return 1; }
 }
 
 check_no_password_shown() {  # FILE...
@@ -168,6 +172,84 @@ check_reconciliation_logged() {  # RUN_LOG
   [ "$(grep -cF -- "$restored" <<<"$log")" = 2 ] && [ "$(grep -cF -- "$recreated" <<<"$log")" = 1 ] ||
     { echo "the run log has:"; grep -F 'Conferência' <<<"$log"; return 1; }
 }
+
+# ---- The wizard's own account of the run: exit status, warnings, the tools it started --------
+
+# The run log as text (UTF-8, LF).
+run_log_text() { iconv -f CP1252 -t UTF-8 <"$1" | sed 's/\r$//'; }
+
+# No warning: nothing in the run log begins with "Aviso:" and the console has no summary line.
+check_no_warnings() {  # RUN_LOG
+  local warnings
+  warnings=$(run_log_text "$1" | grep -E '^([0-9/]+ [0-9:]+ )?Aviso: ' || true)
+  [ -z "$warnings" ] || { echo "$warnings"; return 1; }
+  ! grep -F 'Concluído com' "$CONSOLE"
+}
+
+# TEXT is an entry of the run log and is not on the console.
+check_logged_only() {  # RUN_LOG TEXT
+  run_log_text "$1" | grep -F -- "$2" >/dev/null || { echo "not in the run log: $2"; return 1; }
+  ! grep -F -- "$2" "$CONSOLE" || { echo "(the line above is on the console)"; return 1; }
+}
+
+# The tools the relay ran, in order, one "tool arguments" a line (passwords masked).
+relay_tools() {
+  sed -nE 's/^[0-9:.]+ ([a-z0-9]+\.exe) \[[^]]*\] ?(.*) \(in [^()]*\)$/\1 \2/p' "$SANDBOX/relay.log"
+}
+
+# Before anything else, the wizard asked sc.exe about the five Firebird services; the answers
+# went to the run log only (the console shows no service as RUNNING: sc's start and stop answers
+# say START_PENDING and STOP_PENDING).
+SITE_SERVICES="FirebirdGuardianDefaultInstance FirebirdServerDefaultInstance FirebirdGuardianFirebird_2_1 FirebirdServerFirebird_2_1 FirebirdServerFirebird_3"
+check_services_learned() {  # RUN_LOG
+  local first expected="" name status=0
+  for name in $SITE_SERVICES; do expected+="sc.exe query $name"$'\n'; done
+  first=$(relay_tools | sed -n 1,5p)
+  echo "first tools started:"; echo "$first"
+  [ "$(sort <<<"$first")" = "$(sed '/^$/d' <<<"$expected" | sort)" ] || status=1
+  ! grep -nE 'STATE +: 4 +RUNNING' "$CONSOLE" || { echo "a query's answer is on the console"; status=1; }
+  run_log_text "$1" | grep -E 'STATE +: 4 +RUNNING' >/dev/null ||
+    { echo "no query answer in the run log"; status=1; }
+  return $status
+}
+
+# The registry of services in the relay after the run, against the expected lines.
+check_services() {  # "NAME STATE"...
+  diff <(printf '%s\n' "$@" | sort -f) <(sort -f "$RUN/services.txt")
+}
+
+# A server answers on PORT: SYSDBA logs in to DATABASE with PASSWORD.
+check_server_answers() {  # PORT DATABASE PASSWORD
+  local out
+  out=$(echo "set heading off; select 'ANSWERS' from rdb\$database;" |
+    isql-fb -q -user SYSDBA -password "$3" "127.0.0.1/$1:$2" 2>&1) || { echo "$out"; return 1; }
+  grep -q ANSWERS <<<"$out" || { echo "$out"; return 1; }
+}
+
+# The tools right after the one matching PATTERN are the ones given (each an ERE for one line).
+check_tools_after() {  # PATTERN NEXT...
+  local pattern=$1; shift
+  local tools at line i=0 status=0
+  tools=$(relay_tools)
+  at=$(grep -nE -- "$pattern" <<<"$tools" | tail -1 | cut -d: -f1)
+  [ -n "$at" ] || { echo "no tool matches $pattern"; return 1; }
+  sed -n "$at,$((at + $#))p" <<<"$tools"
+  for pattern in "$@"; do
+    i=$((i + 1))
+    line=$(sed -n "$((at + i))p" <<<"$tools")
+    if [ "$pattern" = '<end>' ]; then
+      [ -z "$line" ] || { echo "not the last tool"; status=1; }
+    else
+      grep -qE -- "$pattern" <<<"$line" || { echo "expected next: $pattern"; status=1; }
+    fi
+  done
+  return $status
+}
+
+# The access check's command line: the Firebird 3 kit's isql on __conferencia.dat of the program
+# folder.
+LOGIN_CHECK_TOOL='^isql\.exe -q -m -i Z:.*\\Migracao\\__conferencia\.dat$'
+PRIVILEGES_TOOL='^isql\.exe 127\.0\.0\.1/3053:.* -i Z:.*\\Migracao\\__temp\.dat$'
 
 # The end of a report: where to look, and whether every check passed.
 report_end() {  # RUN_LOG
@@ -197,7 +279,8 @@ verify_migration() {
   check "databases.conf of Firebird_3_0 names the migrated database" check_databases_conf
   check "firebird.conf of Firebird_3_0 is the site's" check_firebird_conf
   check "BKP_ORIGINAL_ files and the backups in $DBDIR" check_saved_files
-  check "no temporary script left (__temp.dat, __temp1.dat, Comando_*)" check_no_temporary_scripts
+  check "no temporary script left (__temp.dat, __temp1.dat, __conferencia.dat, Comando_*)" \
+    check_no_temporary_scripts
   if [ "$MODE" = wizard ]; then
     check "the wizard wrote its run log" test -n "$run_log"
     check "no password in the run log or on the console" \
@@ -205,7 +288,22 @@ verify_migration() {
     check "the wizard finished" grep -q 'PROCESSO FINALIZADO' "$CONSOLE"
     check "the run log proves every table, record and index arrived" \
       check_reconciliation_logged "${run_log:-/nonexistent}"
+    check "Updater.exe ended with exit status 0" test "$status" = 0
+    check "no warning in the run log, no warning summary on the console" \
+      check_no_warnings "${run_log:-/nonexistent}"
+    check "the services were queried before the first step, answers in the run log only" \
+      check_services_learned "${run_log:-/nonexistent}"
+    check "the access check ran after the privileges and before the 2.1 service starts again" \
+      check_tools_after "$PRIVILEGES_TOOL" "$LOGIN_CHECK_TOOL" \
+        '^sc\.exe start FirebirdGuardianFirebird_2_1$'
+    check "the run log (not the console) says that the four logins work on 3053" \
+      check_logged_only "${run_log:-/nonexistent}" \
+        "Conferência: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE (SUBADMIN) e VGUSERSAUDE (USERS) entram no banco pela porta 3053."
   fi
+  check "services: 2.1 under the Firebird_2_1 names and Firebird 3 running, the default instance gone" \
+    check_services "FirebirdGuardianFirebird_2_1 RUNNING" "FirebirdServerFirebird_2_1 RUNNING" \
+      "FirebirdServerFirebird_3 RUNNING"
+  check "the 2.1 server answers on 3052" check_server_answers 3052 "$DBDIR/BANCO.FDB" "$LEGACY_PW"
   check "no password in the relay's log" check_no_password_shown "$SANDBOX/relay.log"
   echo
   echo "Where this differs from a Windows site:"
@@ -215,8 +313,10 @@ verify_migration() {
   echo " - the 3053 server runs from $FB3_SHADOW: the unpacked Firebird_3_0"
   echo "   seen through links, with a copy of the wizard's databases.conf whose Z:\\ paths are"
   echo "   translated (the wizard's file is left as written and checked above);"
-  echo " - the four Firebird 2.1 service names all stop and start the one 3052 server;"
-  echo "   sc delete and instsvc are recorded, not carried out (see the relay's log)."
+  echo " - the services are a registry in the relay (run/services.txt): sc.exe and instsvc.exe"
+  echo "   answer from it as on Windows, a 2.1 instance (default or Firebird_2_1) runs the one"
+  echo "   3052 server, Firebird_3 the 3053 one (see the relay's log);"
+  echo " - isql reads a copy of each script whose Z:\\ paths are translated."
   report_end "${run_log:-none (replay mode writes no wizard log)}"
 }
 
@@ -228,6 +328,7 @@ site_state() {
   (cd "$SANDBOX" && find Dados ProgramFiles Migracao -type f ! -name 'Updater-*.log' -print0 |
     sort -z | xargs -0 md5sum)
   grep -cE '^[0-9:.]+ [a-z0-9]+\.exe ' "$SANDBOX/relay.log" | sed 's/^/tools started: /'
+  sed 's/^/service /' "$RUN/services.txt"
   local pid_file pid
   for pid_file in "$RUN/fb3052.pid" "$RUN/fb3053.pid"; do
     pid=$(cat "$pid_file" 2>/dev/null || true)
@@ -254,7 +355,7 @@ verify_second_run() {
   check "  Mova ou renomeie estes arquivos e execute novamente. Nada foi alterado." \
     grep -qxF "Mova ou renomeie estes arquivos e execute novamente. Nada foi alterado." \
     "$SANDBOX/console2.txt"
-  check "no tool started, every file and both servers as the first run left them" \
+  check "no tool started, every file, service and both servers as the first run left them" \
     diff "$SANDBOX/state-before.txt" <(site_state)
   echo "Console: $SANDBOX/console2.txt"
   if [ "$REPORT_FAILURES" -eq 0 ]; then echo "All checks passed."; else echo "$REPORT_FAILURES check(s) FAILED."; fi
@@ -309,10 +410,135 @@ verify_damaged_backup() {
   check "the run stopped at step 51 and names where the original is" check_stopped_at_step_51
   check "nothing ran after that restore (no databases.conf, SYSDBA, users)" check_nothing_after_fb3_restore
   check "databases.conf of Firebird_3_0 is still the package's" check_databases_conf_not_installed
-  check "no temporary script left (__temp.dat, __temp1.dat, Comando_*)" check_no_temporary_scripts
+  check "no temporary script left (__temp.dat, __temp1.dat, __conferencia.dat, Comando_*)" \
+    check_no_temporary_scripts
   check "the original database is intact under BKP_ORIGINAL_BANCO.FDB" check_saved_original_intact
   check "the run log ends with the failure report" grep -q 'Exception: ' "${run_log:-/nonexistent}"
   check "no password in the run log or on the console" \
     check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$CONSOLE"
+  report_end "${run_log:-none}"
+}
+
+# ---- A privileges script that does not create VGUSERSAUDE ---------------------------------------
+
+# The relay left the creation of VGUSERSAUDE out of what isql read; the other users are there.
+check_only_vgusersaude_missing() {
+  local status=0
+  grep -F '__temp.dat: 1 statement(s) left out' "$SANDBOX/relay.log" ||
+    { echo "the relay did not leave the creation of VGUSERSAUDE out"; status=1; }
+  if logged_in_as VGUSERSAUDE "$USER_PW" >/dev/null 2>&1; then
+    echo "VGUSERSAUDE logs in"; status=1
+  fi
+  logged_in_as SYSDBA "$SYSDBA_PW" || { echo "SYSDBA cannot log in"; status=1; }
+  logged_in_as VIRORODIRIVO "$ADMIN_PW" || { echo "VIRORODIRIVO cannot log in"; status=1; }
+  logged_in_as VGSUBADMINSAUDE "$SUBADMIN_PW" || { echo "VGSUBADMINSAUDE cannot log in"; status=1; }
+  return $status
+}
+
+# The console's failure report: the heading, VGUSERSAUDE's line alone, and where the original is.
+check_access_report() {
+  local expected got
+  expected="Exception: A conferência dos acessos encontrou problemas:
+VGUSERSAUDE: Your user name and password are not defined. Ask your database administrator to set up a Firebird login.
+O banco de dados original está em $(winpath "$DBDIR")\\BKP_ORIGINAL_BANCO.FDB."
+  got=$(grep -A2 '^Exception: ' "$CONSOLE" | head -3)
+  echo "$got"
+  [ "$got" = "$expected" ]
+}
+
+# The last entry of the run log is the report, VGUSERSAUDE's line with it.
+check_log_ends_with_access_report() {  # RUN_LOG
+  local last
+  local stamp='^[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] '
+  last=$(run_log_text "$1" | awk -v stamp="$stamp" '
+    $0 ~ stamp { entry = "" } { entry = entry $0 "\n" } END { printf "%s", entry }')
+  echo "$last"
+  grep -F 'Exception: A conferência dos acessos encontrou problemas:' <<<"$last" >/dev/null &&
+    grep -xF 'VGUSERSAUDE: Your user name and password are not defined. Ask your database administrator to set up a Firebird login.' <<<"$last" >/dev/null
+}
+
+verify_refused_login() {
+  local run_log
+  run_log=$(ls -1t "$APP"/Updater-*.log 2>/dev/null | head -1 || true)
+  REPORT_FAILURES=0
+  echo
+  echo "==== VGUSERSAUDE not created: the access check must stop the run ===="
+  check "VGUSERSAUDE was left out of the privileges script, the other users were created" \
+    check_only_vgusersaude_missing
+  check "Updater.exe ended with exit status 1" test "$status" = 1
+  check "the report names VGUSERSAUDE alone and says where the original is" check_access_report
+  check "no closing line, no warning summary" \
+    eval '! grep -E "PROCESSO FINALIZADO|Concluído com" "$CONSOLE"'
+  check "the access check ran right after the privileges, and nothing after it" \
+    check_tools_after "$PRIVILEGES_TOOL" "$LOGIN_CHECK_TOOL" '<end>'
+  check "the run log ends with the failure report" check_log_ends_with_access_report "${run_log:-/nonexistent}"
+  check "no temporary script left (__temp.dat, __temp1.dat, __conferencia.dat, Comando_*)" \
+    check_no_temporary_scripts
+  check "no password in the run log, on the console or in the relay's log" \
+    check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$CONSOLE" "$SANDBOX/relay.log"
+  report_end "${run_log:-none}"
+}
+
+# ---- Option 1 on a site whose 2.1 server runs as the default instance --------------------------
+
+# Option 1 stops the default instance on its way (stop of its guardian) and starts it again at
+# the end, after asking whether it is still installed; neither answer is on the console.
+check_default_instance_restarted() {
+  local tools last step56 restart status=0
+  tools=$(relay_tools)
+  last=$(grep -E ' FirebirdGuardianDefaultInstance$' <<<"$tools" | grep -v '^sc.exe query' | tail -2)
+  grep -nE ' FirebirdGuardianDefaultInstance$' <<<"$tools" | sed 's/^/  /'
+  # After the queries before the first step: the stop of step 49, then the restart.
+  [ "$last" = $'sc.exe stop FirebirdGuardianDefaultInstance\nsc.exe start FirebirdGuardianDefaultInstance' ] ||
+    { echo "expected a stop, then a start at the end"; status=1; }
+  restart=$(grep -nxF 'sc.exe start FirebirdGuardianDefaultInstance' <<<"$tools" | tail -1 | cut -d: -f1)
+  grep -qxF 'sc.exe query FirebirdGuardianDefaultInstance' <<<"$(sed -n "$((${restart:-1} - 1))p" <<<"$tools")" ||
+    { echo "the start does not follow a query of the service"; status=1; }
+  step56=$(grep -nxF 'sc.exe start FirebirdGuardianFirebird_2_1' <<<"$tools" | tail -1 | cut -d: -f1)
+  [ -n "$step56" ] && [ "${restart:-0}" -gt "$step56" ] ||
+    { echo "the start is not after the last step's"; status=1; }
+  if awk '/^SERVICE_NAME: FirebirdGuardianDefaultInstance/ { s = 1; next }
+          s && /START_PENDING/ { found = 1 } /^$/ { s = 0 } END { exit !found }' "$CONSOLE"; then
+    echo "the restart's answer is on the console"; status=1
+  fi
+  return $status
+}
+
+check_database_untouched() {
+  local left
+  left=$(cd "$DBDIR" && ls -1 BKP_ORIGINAL_* V3_* VG_BACKUP_FILE.FBK 2>/dev/null || true)
+  [ -z "$left" ] || { echo "in $DBDIR: $left"; return 1; }
+}
+
+verify_option1() {
+  local run_log
+  run_log=$(ls -1t "$APP"/Updater-*.log 2>/dev/null | head -1 || true)
+  REPORT_FAILURES=0
+  echo
+  echo "==== Option 1 on a site whose 2.1 server runs as the default instance ===="
+  check "Updater.exe ended with exit status 0" test "$status" = 0
+  check "the wizard finished" grep -q 'PROCESSO FINALIZADO' "$CONSOLE"
+  check "no warning in the run log, no warning summary on the console" \
+    check_no_warnings "${run_log:-/nonexistent}"
+  check "the services were queried before the first step, answers in the run log only" \
+    check_services_learned "${run_log:-/nonexistent}"
+  check "the 2.1 default instance, stopped by the run, was started again at the end (log only)" \
+    check_default_instance_restarted
+  check "the 2.1 server answers on 3052" check_server_answers 3052 "$DBDIR/BANCO.FDB" "$LEGACY_PW"
+  check "Firebird 3 answers on 3053: SYSDBA logs in to employee with the 2.1 password" \
+    check_server_answers 3053 employee "$LEGACY_PW"
+  check "services: the 2.1 default instance and Firebird 3 running" \
+    check_services "FirebirdGuardianDefaultInstance RUNNING" "FirebirdServerDefaultInstance RUNNING" \
+      "FirebirdServerFirebird_3 RUNNING"
+  check "the access check is the last tool" check_tools_after "$LOGIN_CHECK_TOOL" '<end>'
+  check "the run log (not the console) says that Firebird 3 answers and SYSDBA logs in" \
+    check_logged_only "${run_log:-/nonexistent}" \
+      "Conferência: o Firebird 3 responde na porta 3053 e o SYSDBA entra."
+  check "firebird.conf of Firebird_3_0 is the site's" check_firebird_conf
+  check "the database folder holds no file of a migration" check_database_untouched
+  check "no temporary script left (__temp.dat, __temp1.dat, __conferencia.dat, Comando_*)" \
+    check_no_temporary_scripts
+  check "no password in the run log, on the console or in the relay's log" \
+    check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$CONSOLE" "$SANDBOX/relay.log"
   report_end "${run_log:-none}"
 }
