@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Updater.exe, option 3, from a program folder whose name holds a blank, "Migracao Teste"
-# (stand-in tools; see site_lib.sh). isql gets the SYSDBA script and the privileges script as
-# one argument each, between double quotes, and reads them: left bare, the blank would split the
-# path, isql would read no script and the users would never be made while the run ends well.
+# (stand-in tools; see site_lib.sh). isql gets the SYSDBA script, the privileges script and the
+# login check's script as one argument each, between double quotes, and reads them: left bare,
+# the blank would split the path, isql would read no script and the users would never be made.
 source "$(dirname "$0")/site_lib.sh"
 
 # The hexadecimal bytes of FILE as the stand-in isql read it ("missing" when it could not).
@@ -20,8 +20,9 @@ run_updater "$DATA_W\\BANCO.FDB"
 
 [ "$RUN_STATUS" -eq 0 ] || { tail -5 "$S/console.txt" >&2; fail "exit status $RUN_STATUS"; }
 [ "$(tail -n 1 "$S/console.txt")" = "$CLOSING" ] || fail "no closing line"
-# The step table's command lines, with the two script paths quoted and nothing else changed.
-expected_commands 3 no | sed "s|-i \\(.*\\\\__temp1\\?\\.dat\\)\$|-i \"\\1\"|" >"$S/expected-commands.txt"
+# The step table's command lines and the login check, with the script paths quoted and nothing
+# else changed.
+expected_run_commands 3 no | sed "s|-i \\(.*\\\\__temp1\\?\\.dat\\)\$|-i \"\\1\"|" >"$S/expected-commands.txt"
 journal_text "$S/journal" | sed -n 's/^cmd: //p' >"$S/commands.txt"
 assert_same "$S/expected-commands.txt" "$S/commands.txt"
 grep -qF -- "-i \"$APP_W\\__temp1.dat\"" "$S/commands.txt" || fail "the SYSDBA script is not quoted"
@@ -32,6 +33,7 @@ sysdba=$(recorded_hex "$APP_W\\__temp1.dat")
 privileges=$(recorded_hex "$APP_W\\__temp.dat")
 [[ $privileges == *"$(hex_of "CREATE ROLE SUBADMIN;")"* ]] ||
   fail "isql did not read the privileges script: ${privileges:-no record}"
+check_login_script 3
 for leftover in __temp.dat __temp1.dat; do
   [ ! -e "$APP/$leftover" ] || fail "$leftover left behind"
 done

@@ -42,7 +42,7 @@ if compgen -G "$site/prog/Updater-*.log" >/dev/null; then fail "a run log was wr
 # Option 4: everything in the current folder but a package by the typed name. The hidden and the
 # system archive come first in the search and are skipped; b.zip is offered.
 site=$(new_site)
-for f in "${migration_files[@]}" ScriptCriaProcedurePrivileges.sql firebird.conf; do
+for f in "${migration_files[@]}" ScriptCriaProcedurePrivileges.sql firebird.conf databases.conf; do
   touch "$site/work/$f"
 done
 touch "$site/work/.a.zip" "$site/work/a.zip" "$site/work/b.zip" "$site/work/c.zip"

@@ -20,15 +20,18 @@ check_interrupted() {  # LABEL SECRET_FILE
   echo "interruption: $1: ok"
 }
 
-# Ctrl+C while the SYSDBA script's tool hangs (option 3), the program started from a shell.
-new_site sigint 3 no
-typed 3 '' ''
-export STANDIN_HANG_ISQL=__temp1.dat
-start_updater "$DATA_W\\BANCO.FDB"
-wait_for_record "__temp1.dat"
-kill -INT "$PID"
-finish
-check_interrupted "Ctrl+C, SYSDBA script" "$APP/__temp1.dat"
+# Ctrl+C while isql hangs on the SYSDBA script, then on the login check's script (option 3), the
+# program started from a shell.
+for script in __temp1.dat __conferencia.dat; do
+  new_site sigint 3 no
+  typed 3 '' ''
+  export STANDIN_HANG_ISQL=$script
+  start_updater "$DATA_W\\BANCO.FDB"
+  wait_for_record "$script"
+  kill -INT "$PID"
+  finish
+  check_interrupted "Ctrl+C, isql on $script" "$APP/$script"
+done
 
 # Ctrl+C typed on the console while the privileges script's tool hangs (option 3).
 new_site console 3 no
@@ -57,13 +60,13 @@ unset STANDIN_HANG_IBESCRIPT
 
 # A killed run left its password files: the next run removes them and says so in its log only.
 new_site leftovers 3 no
-for f in __temp.dat __temp1.dat Comando_metadata_original.sql Comando_metadata_modificado.sql; do
+for f in __temp.dat __temp1.dat __conferencia.dat Comando_metadata_original.sql Comando_metadata_modificado.sql; do
   printf 'create user SYSDBA password '\''%s'\'';\r\n' "$SYSDBA" >"$APP/$f"
 done
 typed 3 '' ''
 run_updater "$DATA_W\\BANCO.FDB"
 check_run 3 no
-grep -qE "^[0-9/]{10} [0-9:]{8} Arquivos temporários de uma execução interrompida removidos: 4\$" "$S/log.txt" ||
+grep -qE "^[0-9/]{10} [0-9:]{8} Arquivos temporários de uma execução interrompida removidos: 5\$" "$S/log.txt" ||
   fail "leftovers: no log entry for the removed files"
 assert_not_contains "$S/console.txt" "removidos"
 echo "interruption: files left by a killed run: ok"

@@ -83,11 +83,12 @@ printf '%s\n' \
   "sc.exe start FirebirdServerFirebird_3" \
   "$ISQL -user SYSDBA $DB -i $W\\__temp1.dat" \
   "$ISQL 127.0.0.1/3053:$DB -u SYSDBA -p $SYSDBA -i ScriptCriaProcedurePrivileges.sql" \
-  "$ISQL 127.0.0.1/3053:$DB -u SYSDBA -p $SYSDBA -i $W\\__temp.dat" >"$S/commands.expected"
+  "$ISQL 127.0.0.1/3053:$DB -u SYSDBA -p $SYSDBA -i $W\\__temp.dat" \
+  "$ISQL -q -m -i $W\\__conferencia.dat" >"$S/commands.expected"
 journal_field cmd >"$S/commands.txt"
 assert_same "$S/commands.expected" "$S/commands.txt"
 [ "$(journal_field cwd | sort -u)" = "$W" ] || fail "ansi: a tool ran outside AppDir: $(journal_field cwd)"
-journal_field exe | tr '\n' ' ' | grep -qx 'isql.exe sc.exe sc.exe isql.exe isql.exe isql.exe ' \
+journal_field exe | tr '\n' ' ' | grep -qx 'isql.exe sc.exe sc.exe isql.exe isql.exe isql.exe isql.exe ' \
   || fail "ansi: the tools were not the kit's isql and the local sc.exe"
 
 expect_script 1 "create user SYSDBA password '$LEGACY';"
@@ -131,15 +132,23 @@ run_steps sysdba privileges
 expect_script 3 "$PRIVILEGES_LINE"
 assert_no_temp_scripts
 
-# --- The tools' exit status changes nothing. -----------------------------------------------------
+# --- Failing tools do not stop the procedures: isql's failed statements are logged as details,
+# the service controller's failures as warnings, and the login check at the end decides. --------
 new_site failing-tools 'BANCO = ###DATABASENAME###\r\n'
-export STANDIN_FAIL_ISQL=1 STANDIN_FAIL_SC=1
+# Every isql run of the procedures names SYSDBA on its command line; the login check does not.
+export STANDIN_FAIL_ISQL=SYSDBA STANDIN_FAIL_SC=1
 run_steps sysdba-employee conf sysdba privileges
 [ "$RUN_STATUS" -eq 0 ] || { cat "$S/log.txt" >&2; fail "failing-tools: harness status $RUN_STATUS"; }
-[ "$(journal_field exit | sort -u)" = 1 ] || fail "failing-tools: the stand-ins did not fail"
-[ "$(journal_field exe | wc -l)" -eq 6 ] || fail "failing-tools: not every step ran"
+[ "$(journal_field exit | tr '\n' ' ')" = "1 1 1 1 1 1 0 " ] || fail "failing-tools: exits $(journal_field exit)"
 expect_script 4 "$PRIVILEGES_LINE" "$INFO_CLIENTE_LINE"
 assert_no_temp_scripts
+sed -E 's/^[0-9/]{10} [0-9:]{8} //' "$S/log.txt" >"$S/entries.txt"
+for entry in \
+  "Detalhe: Criando o SYSDBA: Statement failed, SQLSTATE = 42000 unsuccessful metadata update -the stand-in was told to fail" \
+  "Detalhe: Criando os usuários e privilégios: Statement failed, SQLSTATE = 42000 unsuccessful metadata update -the stand-in was told to fail" \
+  "Aviso: Instalando o databases.conf: o sc terminou com o código 1."; do
+  grep -qxF -- "$entry" "$S/entries.txt" || { cat "$S/log.txt" >&2; fail "failing-tools: not logged: $entry"; }
+done
 
 # --- The console refuses the tool's output while the script exists: the script goes anyway. ------
 new_site echo-sysdba ''

@@ -3,10 +3,13 @@
 # Updater.exe from the menu to the closing line, for each of the four options, on a sandbox
 # site whose outside tools are recording stand-ins (stand_in_tool.exe copied as sc.exe,
 # IBEScript.exe, ZuZudu.exe beside the program, gbak.exe, isql.exe, instsvc.exe in the kits and
-# in the Firebird 3 package). The stand-ins leave the files that the run's checks look for.
+# in the Firebird 3 package). The stand-ins leave the files that the run's checks look for, keep
+# the site's Windows services in a registry folder of the sandbox, and answer the login check.
 # Checked: the console's last lines and the exit status, the command lines in the order of the
-# step table, the files left in the database's folder and in the program folder, the installed
-# firebird.conf and databases.conf, no temporary script left, no password shown or logged.
+# step table with the service queries and the login check where they belong, the login check's
+# script, the files left in the database's folder and in the program folder, the installed
+# firebird.conf and databases.conf, the services after the run, no temporary script left, no
+# password shown or logged.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 STANDIN=$TEST_PROGRAMS/stand_in_tool.exe
@@ -54,6 +57,106 @@ expected_commands() {
   done <"$STEP_COMMANDS"
 }
 
+# The services the run looks at, in the order the program queries them.
+SERVICE_NAMES="FirebirdGuardianDefaultInstance FirebirdServerDefaultInstance
+  FirebirdGuardianFirebird_2_1 FirebirdServerFirebird_2_1 FirebirdServerFirebird_3"
+
+# site_services OPTION WITH_FB15: the services a site has before the run, all of them running.
+# With Firebird 1.5, 1.5 is the default instance and 2.1 runs under its own name; without it,
+# 2.1 is the default instance. Firebird 3 runs where option 1 installed it before (options 2, 3).
+site_services() {
+  echo FirebirdGuardianDefaultInstance FirebirdServerDefaultInstance
+  [ "$2" = no ] || echo FirebirdGuardianFirebird_2_1 FirebirdServerFirebird_2_1
+  case $1 in 2|3) echo FirebirdServerFirebird_3 ;; esac
+}
+
+# services_after OPTION WITH_FB15: the services after a run that ended well, all of them running:
+# Firebird 3 (installed by options 1, 4); 2.1 under its own name, installed by options 2 and 4
+# (steps 38, 39) or there before; the default instance, reinstalled and started with Firebird
+# 1.5 (steps 59, 60) or, when it was 2.1's, started again at the end of option 1, which stopped it
+# (step 49). Option 3 touches none.
+services_after() {
+  local option=$1 fb15=$2
+  if [ "$option" = 3 ]; then site_services "$option" "$fb15"; return; fi
+  echo FirebirdServerFirebird_3
+  if [ "$fb15" = yes ] || [ "$option" = 1 ]; then
+    echo FirebirdGuardianDefaultInstance FirebirdServerDefaultInstance
+  fi
+  if [ "$fb15" = yes ] || [ "$option" != 1 ]; then
+    echo FirebirdGuardianFirebird_2_1 FirebirdServerFirebird_2_1
+  fi
+}
+
+# restarted_services OPTION WITH_FB15: the services the steps stop and leave stopped, which the
+# run starts again at the end: 2.1's default instance in option 1 without Firebird 1.5 (step 49
+# stops it, no step of option 1 starts it).
+restarted_services() {
+  if [ "$1" = 1 ] && [ "$2" = no ]; then echo FirebirdGuardianDefaultInstance; fi
+}
+
+# The login check's command line (the script between double quotes when its path holds a blank).
+login_check_command() {
+  local script="$APP_W\\__conferencia.dat"
+  [[ $script != *' '* ]] || script="\"$script\""
+  printf '"%s\\Firebird_3_0\\isql.exe" -q -m -i %s\n' "$ROOT_W" "$script"
+}
+
+# expected_run_commands OPTION WITH_FB15: every command line of the run, in order. Options 1, 2,
+# 4 query each service before step 1 (option 2 queries Firebird 3's first, in its checks before
+# the run, and not again), and after the last step query each service that ran before and that
+# a step stopped, and start the ones left stopped. The login check follows the privileges script
+# (options 2, 3, 4) or comes last (option 1). Option 3 queries nothing.
+expected_run_commands() {
+  local option=$1 fb15=$2 name before steps refused
+  before=" $(site_services "$option" "$fb15" | tr '\n' ' ') "
+  steps=$(expected_commands "$option" "$fb15")
+  [ "$option" != 2 ] || echo "sc.exe query FirebirdServerFirebird_3"
+  if [ "$option" != 3 ]; then
+    for name in $SERVICE_NAMES; do
+      [ "$option" = 2 ] && [ "$name" = FirebirdServerFirebird_3 ] && continue
+      echo "sc.exe query $name"
+    done
+  fi
+  # Step 38's instsvc is refused where 2.1 has its own name already (with Firebird 1.5), and the
+  # program then asks whether that service is there.
+  refused=no
+  [[ $before != *" FirebirdGuardianFirebird_2_1 "* ]] || refused=yes
+  PRIVILEGES="-i $APP_W\\__temp.dat" LOGIN=$(login_check_command) REFUSED=$refused awk '
+    function ends(text, tail) { return substr(text, length(text) - length(tail) + 1) == tail }
+    { print }
+    ends($0, ENVIRON["PRIVILEGES"]) { print ENVIRON["LOGIN"] }
+    ENVIRON["REFUSED"] == "yes" && ends($0, "instsvc.exe\" i -s -a -g -n Firebird_2_1") {
+      print "sc.exe query FirebirdGuardianFirebird_2_1"
+    }
+  ' <<<"$steps"
+  [ "$option" != 3 ] || return 0
+  for name in $SERVICE_NAMES; do
+    [[ $before == *" $name "* ]] && grep -qxF "sc.exe stop $name" <<<"$steps" || continue
+    echo "sc.exe query $name"
+    [[ " $(restarted_services "$option" "$fb15") " != *" $name "* ]] || echo "sc.exe start $name"
+  done
+  [ "$option" != 1 ] || login_check_command
+}
+
+# login_script OPTION: what the login check's script holds (before its conversion to the ANSI
+# code page): SYSDBA and the application's users on the database, or SYSDBA on "employee" with
+# the legacy password (option 1).
+login_script() {
+  local database="127.0.0.1/3053:$DATA_W\\V3_BANCO.FDB"
+  [ "$1" != 3 ] || database="127.0.0.1/3053:$DATA_W\\BANCO.FDB"
+  printf 'SET HEADING OFF;\r\n'
+  if [ "$1" = 1 ]; then login_lines 127.0.0.1/3053:employee SYSDBA "$LEGACY" ''; return; fi
+  login_lines "$database" SYSDBA "$SYSDBA" ''
+  login_lines "$database" VIRORODIRIVO "$ADMIN" ''
+  login_lines "$database" VGSUBADMINSAUDE "$SUBADMIN" SUBADMIN
+  login_lines "$database" VGUSERSAUDE "$USERPW" USERS
+}
+login_lines() {  # DATABASE USER PASSWORD ROLE
+  printf "CONNECT '%s' USER '%s' PASSWORD '%s'" "$1" "$2" "$3"
+  [ -z "$4" ] || printf " ROLE '%s'" "$4"
+  printf ";\r\nSELECT 'CONFERENCIA %s', CURRENT_USER, CURRENT_ROLE FROM RDB\$DATABASE;\r\n" "$2"
+}
+
 # The kits live where the program looks first: C:\Program Files (x86)\Firebird in the prefix.
 ROOT=$WINEPREFIX/drive_c/Program\ Files\ \(x86\)/Firebird
 ROOT_W='C:\Program Files (x86)\Firebird'
@@ -61,7 +164,7 @@ trap 'rm -rf "$ROOT"' EXIT
 
 # new_site NAME OPTION WITH_FB15: lays out a site; sets S, APP, DATA_W, APP_W.
 new_site() {
-  local option=$2 fb15=$3 tool
+  local option=$2 fb15=$3 tool service
   S=$(new_sandbox "options-$1")
   APP=$S/Migracao
   rm -rf "$ROOT"
@@ -92,6 +195,28 @@ new_site() {
   printf '[credentials]\r\nLegacySysdbaPassword=%s\r\nSysdbaPassword=%s\r\nAppAdminPassword=%s\r\nAppSubAdminPassword=%s\r\nAppUserPassword=%s\r\n' \
     "$LEGACY" "$SYSDBA" "$ADMIN" "$SUBADMIN" "$USERPW" >"$APP/Updater.ini"
   printf 'banco' >"$S/Dados/BANCO.FDB"
+  mkdir "$S/services"
+  for service in $(site_services "$option" "$fb15"); do printf RUNNING >"$S/services/$service"; done
+  export STANDIN_SERVICES
+  STANDIN_SERVICES=$(winpath "$S/services")
+}
+
+# The site's services as the stand-ins left them, "NAME STATE" a line.
+services_text() {
+  local f
+  for f in "$S/services"/*; do [ ! -e "$f" ] || echo "$(basename "$f") $(cat "$f")"; done
+}
+
+# The run log's lines without their time stamps (the date as the system's locale writes it).
+log_entries() { sed -E 's/^[0-9]{2}[./-][0-9]{2}[./-][0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} //' "$S/log.txt"; }
+
+# in_code_page TEXT: TEXT as it comes back from the ANSI code page, in which Windows writes a
+# character that the code page lacks as its best fit ("ê" becomes "e" on code page 1250).
+in_code_page() { iconv -f UTF-8 -t "$ANSI_CODE_PAGE//TRANSLIT" <<<"$1" | iconv -f "$ANSI_CODE_PAGE" -t UTF-8; }
+
+assert_logged() {  # TEXT: a whole line of the run log, time stamp aside
+  log_entries >"$S/entries.txt"
+  grep -qxF -- "$1" "$S/entries.txt" || fail "$S: the run log lacks: $1"
 }
 
 # typed LINE...: what the technician types, one answer a line.
@@ -112,24 +237,64 @@ run_updater_on_stdin() {
 # run_updater [ARGS...]: runs the program from its own folder with the typed answers.
 run_updater() { run_updater_on_stdin "$@" <"$S/input.txt"; }
 
-check_run() {  # OPTION WITH_FB15
-  local option=$1 fb15=$2 pw
-  [ "$RUN_STATUS" -eq 0 ] || { tail -5 "$S/console.txt" >&2; fail "$S: exit status $RUN_STATUS"; }
-  [ "$(tail -n 1 "$S/console.txt")" = "$CLOSING" ] || { tail -5 "$S/console.txt" >&2; fail "$S: no closing line"; }
+# check_commands EXPECTED_FILE: the command lines the stand-ins recorded are exactly these.
+check_commands() {
   journal_text "$S/journal" | sed -n 's/^cmd: //p' >"$S/commands.txt"
-  expected_commands "$option" "$fb15" >"$S/expected-commands.txt"
-  if ! diff -q "$S/expected-commands.txt" "$S/commands.txt" >/dev/null; then
+  if ! diff -q "$1" "$S/commands.txt" >/dev/null; then
     echo "--- the run log, for the child processes' own output:" >&2
     cat "$S/log.txt" >&2
-    assert_same "$S/expected-commands.txt" "$S/commands.txt"
+    assert_same "$1" "$S/commands.txt"
   fi
-  for leftover in __temp.dat __temp1.dat Comando_metadata_original.sql Comando_metadata_modificado.sql; do
+}
+
+# check_login_script OPTION: the script isql read for the login check held the logins, in the
+# ANSI code page, and is gone.
+check_login_script() {
+  local script="$APP_W\\__conferencia.dat"
+  login_script "$1" | iconv -f UTF-8 -t "$ANSI_CODE_PAGE" >"$S/expected-login.dat"
+  journal_text "$S/journal" | grep -A1 -xF "file: $script" | sed -n 's/^hex: //p' | xxd -r -p >"$S/login.dat"
+  cmp -s "$S/expected-login.dat" "$S/login.dat" ||
+    { diff <(cat -A "$S/expected-login.dat") <(cat -A "$S/login.dat") >&2; fail "$S: the login check's script"; }
+  [ ! -e "$APP/__conferencia.dat" ] || fail "$S: the login check's script left behind"
+}
+
+# No script that holds a password is left, and no password reached the console or the run log.
+check_secrets() {
+  local leftover pw
+  for leftover in __temp.dat __temp1.dat __conferencia.dat Comando_metadata_original.sql \
+    Comando_metadata_modificado.sql; do
     [ ! -e "$APP/$leftover" ] || fail "$S: $leftover left behind"
   done
   for pw in $LEGACY $SYSDBA $ADMIN $SUBADMIN $USERPW; do
     assert_not_contains "$S/console.txt" "$pw"
     assert_not_contains "$S/log.txt" "$pw"
   done
+}
+
+check_run() {  # OPTION WITH_FB15: a run on a healthy site, ended well
+  local option=$1 fb15=$2 proof steps_sc
+  [ "$RUN_STATUS" -eq 0 ] || { tail -5 "$S/console.txt" >&2; fail "$S: exit status $RUN_STATUS"; }
+  [ "$(tail -n 1 "$S/console.txt")" = "$CLOSING" ] || { tail -5 "$S/console.txt" >&2; fail "$S: no closing line"; }
+  expected_run_commands "$option" "$fb15" >"$S/expected-commands.txt"
+  check_commands "$S/expected-commands.txt"
+  check_login_script "$option"
+  check_secrets
+  # The queries, the restarts and the login check write to the run log only: the console shows
+  # the output of the step table's sc runs alone, the run log that of every sc run.
+  steps_sc=$(expected_commands "$option" "$fb15" | grep -c '^sc\.exe ' || true)
+  [ "$(grep -c '^sc\.exe: stand-in tool' "$S/console.txt")" = "$steps_sc" ] ||
+    fail "$S: the console shows the output of sc runs that are not steps"
+  [ "$(grep -c 'sc\.exe: stand-in tool' "$S/log.txt")" = "$(grep -c '^sc\.exe ' "$S/expected-commands.txt")" ] ||
+    fail "$S: the run log lacks the output of some sc runs"
+  assert_not_contains "$S/console.txt" "CONFERENCIA"
+  proof="Conferência: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE (SUBADMIN) e VGUSERSAUDE (USERS) entram no banco pela porta 3053."
+  [ "$option" != 1 ] || proof="Conferência: o Firebird 3 responde na porta 3053 e o SYSDBA entra."
+  assert_logged "$(in_code_page "$proof")"
+  assert_not_contains "$S/log.txt" "Aviso:"
+  assert_not_contains "$S/console.txt" "aviso(s)"
+  services_after "$option" "$fb15" | tr ' ' '\n' | sort | sed 's/$/ RUNNING/' >"$S/expected-services.txt"
+  services_text >"$S/services.txt"
+  assert_same "$S/expected-services.txt" "$S/services.txt"
   assert_contains "$S/log.txt" "$CLOSING"
 }
 

@@ -31,6 +31,7 @@ sed -E 's/ - [0-9]{2}:[0-9]{2}:[0-9]{2}$/ - hh:mm:ss/' "$S/titles.txt" >"$S/titl
   echo "Updater 1.0.0.0 - passo 3 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"  # SYSDBA script
   echo "Updater 1.0.0.0 - passo 4 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"  # procedures script
   echo "Updater 1.0.0.0 - passo 4 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"  # privileges script
+  echo "Updater 1.0.0.0 - passo 4 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"  # login check
 } >"$S/expected-titles.txt"
 assert_same "$S/expected-titles.txt" "$S/titles-untimed.txt"
 
