@@ -13,13 +13,13 @@ inline constexpr const char kPrivilegesScriptName[] = "__temp.dat";
 inline constexpr const char* kPasswordScriptNames[] = {kSysdbaScriptName, kPrivilegesScriptName};
 /// The login-check script `{AppDir}\__conferencia.dat` (holds passwords).
 inline constexpr const char kLoginCheckScriptName[] = "__conferencia.dat";
-/// Every script of the program folder that holds passwords, as the start-up sweep looks for
-/// what a killed run left.
-inline constexpr const char* kLeftPasswordScriptNames[] = {kSysdbaScriptName, kPrivilegesScriptName,
-                                                           kLoginCheckScriptName};
-/// The IBEScript command files: "Comando_" + the metadata file's name, a ".sql" (holds a password).
+/// Every file of the program folder that holds passwords, by the names the program writes, as the
+/// start-up sweep looks for what a killed run left. A site's own files of other names stay.
+inline constexpr const char* kLeftPasswordFileNames[] = {
+    kSysdbaScriptName, kPrivilegesScriptName, kLoginCheckScriptName,
+    "Comando_metadata_original.sql", "Comando_metadata_modificado.sql"};
+/// The IBEScript command files: "Comando_" + the metadata file's name (holds a password).
 inline constexpr const char kCommandFilePrefix[] = "Comando_";
-inline constexpr const char kCommandFileExtension[] = ".sql";
 /// The backup beside the database that both restores read.
 inline constexpr const char kBackupFileName[] = "VG_BACKUP_FILE.FBK";
 

@@ -21,7 +21,6 @@ class PosixFiles : public FileSystem {
   std::string FindFirstMatch(const std::string&) override { Unused(); }
   SystemStatus MoveNoReplace(const std::string&, const std::string&) override { Unused(); }
   SystemStatus CopyReplacing(const std::string&, const std::string&) override { Unused(); }
-  std::vector<std::string> ListFiles(const std::string&, const std::string&) override { Unused(); }
   std::string ReadWholeFile(const std::string&) override { Unused(); }
   void WriteWholeFile(const std::string&, const std::string&) override { Unused(); }
   bool FileSize(const std::string&, std::uint64_t*) override { Unused(); }

@@ -49,10 +49,6 @@ class FileSystem {
   virtual SystemStatus RemoveFile(const std::string& path) = 0;
   /// Creates one folder level.
   virtual SystemStatus MakeDirectory(const std::string& path) = 0;
-  /// Names (without folder) of the files, not folders, in `folder` that match `pattern`
-  /// (e.g. "Comando_*.sql") by the system's own rules.
-  virtual std::vector<std::string> ListFiles(const std::string& folder,
-                                             const std::string& pattern) = 0;
   /// The whole content of a file; raises the file layer's failure when it cannot be opened.
   virtual std::string ReadWholeFile(const std::string& path) = 0;
   /// Creates the file anew with `bytes`; raises the file layer's failure when it cannot.

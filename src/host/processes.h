@@ -45,6 +45,11 @@ class Processes {
   /// decodes it: the text up to the first zero byte, as UTF-8.
   virtual std::string DecodeChildOutput(char* chunk) = 0;
 
+  /// Takes the machine-wide lock that lets one copy of the program at a time work on the
+  /// machine's services and databases; false when another copy holds it. Held until the process
+  /// ends.
+  virtual bool TakeMachineLock() = 0;
+
   /// From now on Ctrl+C, Ctrl+Break, the closing of the console window, log-off and shut-down
   /// end the child processes the program started, then call `routine` on a thread of their
   /// own (the first such event only); the process ends at once with the status it returns. An

@@ -92,21 +92,6 @@ SystemStatus WindowsHost::MakeDirectory(const std::string& path) {
   return StatusOfLastCall(::CreateDirectoryW(Widen(path).c_str(), nullptr) != FALSE);
 }
 
-std::vector<std::string> WindowsHost::ListFiles(const std::string& folder,
-                                                const std::string& pattern) {
-  std::vector<std::string> names;
-  const std::string search = folder.empty() || folder.back() == '\\' ? folder + pattern
-                                                                      : folder + "\\" + pattern;
-  WIN32_FIND_DATAW entry;
-  HANDLE found = ::FindFirstFileW(Widen(search).c_str(), &entry);
-  if (found == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(Narrow(entry.cFileName));
-  } while (::FindNextFileW(found, &entry));
-  ::FindClose(found);
-  return names;
-}
-
 std::string WindowsHost::ReadWholeFile(const std::string& path) {
   FileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -49,8 +49,6 @@ class WindowsHost : public Host {
   SystemStatus MakeDirectory(const std::string& path) override;
   std::string ReadWholeFile(const std::string& path) override;
   void WriteWholeFile(const std::string& path, const std::string& bytes) override;
-  std::vector<std::string> ListFiles(const std::string& folder,
-                                     const std::string& pattern) override;
 
   // windows_file_streams.cpp
   std::unique_ptr<InputFile> OpenForRead(const std::string& path) override;
@@ -65,6 +63,9 @@ class WindowsHost : public Host {
                          const std::string& work_dir,
                          std::unique_ptr<ChildProcess>* child, SystemStatus* status) override;
   std::string DecodeChildOutput(char* chunk) override;
+
+  // windows_machine_lock.cpp
+  bool TakeMachineLock() override;
 
   // windows_interruption.cpp
   void OnInterrupt(std::function<int()> routine) override;

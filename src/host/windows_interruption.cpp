@@ -63,10 +63,21 @@ BOOL WINAPI ConsoleControlHandler(DWORD event) {
   WaitForTheEnd();
 }
 
+/// The job of the child processes. Its handle is never closed: when the program ends, however it
+/// ends (killed included), the system closes it, and the job ends every tool still in it.
+HANDLE MakeChildrenJob() {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  return job;
+}
+
 }  // namespace
 
 void PutInChildrenJob(void* process) {
-  if (g_children == nullptr) g_children = CreateJobObjectW(nullptr, nullptr);
+  if (g_children == nullptr) g_children = MakeChildrenJob();
   // A program already in a job that allows no other may refuse it; the child then stays its own.
   if (g_children != nullptr) AssignProcessToJobObject(g_children, static_cast<HANDLE>(process));
 }

@@ -31,6 +31,9 @@ namespace {
 constexpr const char* kFirebirdStartWord = "FIREBIRD";
 constexpr const char* kFirebirdStartOption = "1";
 constexpr const char* kOutOfMemoryKind = "EOutOfMemory";
+// Another copy works on the machine: this one changes nothing.
+constexpr const char kAnotherCopyRuns[] =
+    "Outra execução deste aplicativo está em andamento. Nada foi alterado.";
 // The exit status of a run that completed while some of its tools failed.
 constexpr int kCompletedWithWarnings = 2;
 
@@ -176,9 +179,21 @@ int EndWithFailure(Context& ctx, std::string_view kind, std::string_view message
   return 1;
 }
 
+/// A second copy started while one runs: it says so and ends, with no run log (the first copy's
+/// log of the same second would be replaced) and nothing else touched.
+int RefuseSecondCopy(Host& host) noexcept {
+  ShowLineIgnoringFailure(host, kAnotherCopyRuns);
+  ShowLineIgnoringFailure(host, "");
+  ShowLineIgnoringFailure(host, dialogue::kPressEnterToClose);
+  WaitForEnterIgnoringFailure(host);
+  return 1;
+}
+
 }  // namespace
 
 int RunWizard(Host& host, const WizardStages& stages) {
+  // The services and databases are the machine's: one copy at a time, before anything else.
+  if (!host.TakeMachineLock()) return RefuseSecondCopy(host);
   Context ctx(host);
   InterruptionWatch watch(ctx);
   try {

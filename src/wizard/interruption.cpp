@@ -6,7 +6,6 @@
 #include "host/path_parts.h"
 #include "host/run_lock.h"
 #include "program_files.h"
-#include "text/ascii_case.h"
 #include "wizard/run_log.h"
 
 namespace updater {
@@ -15,9 +14,6 @@ namespace {
 constexpr const char kInterrupted[] = "Execução interrompida.";
 constexpr const char kLeftFilesRemoved[] =
     "Arquivos temporários de uma execução interrompida removidos: ";
-
-// The command files of the metadata extraction, found by the system's search.
-const std::string kCommandFilePattern = std::string(kCommandFilePrefix) + "*" + kCommandFileExtension;
 
 // A tool that is being ended may still hold its script open for a moment.
 constexpr int kDeleteAttempts = 20;
@@ -28,16 +24,6 @@ void DeleteNow(Host& host, const std::string& path) {
     if (attempt == kDeleteAttempts) return;
     host.Sleep(kDeleteRetryPause);
   }
-}
-
-/// The directory search also matches through short names ("Comando_a.sqlx"); only names that
-/// really have the form count.
-bool IsCommandFileName(const std::string& name) {
-  const std::string upper = UpperAscii(name);
-  const std::string prefix = UpperAscii(kCommandFilePrefix);
-  const std::string extension = UpperAscii(kCommandFileExtension);
-  return upper.size() >= prefix.size() + extension.size() && upper.rfind(prefix, 0) == 0 &&
-         upper.compare(upper.size() - extension.size(), extension.size(), extension) == 0;
 }
 
 }  // namespace
@@ -67,12 +53,8 @@ InterruptionWatch::~InterruptionWatch() { host_.OnInterrupt(nullptr); }
 void RemoveLeftSecretFiles(Context& ctx) {
   Host& host = ctx.host;
   const std::string& folder = ctx.state.AppDir;
-  std::vector<std::string> names(std::begin(kLeftPasswordScriptNames),
-                                 std::end(kLeftPasswordScriptNames));
-  for (const std::string& name : host.ListFiles(folder, kCommandFilePattern))
-    if (IsCommandFileName(name)) names.push_back(name);
   int removed = 0;
-  for (const std::string& name : names) {
+  for (const char* name : kLeftPasswordFileNames) {
     const std::string path = paths::FileIn(folder, name);
     if (host.FileExists(path) && host.RemoveFile(path)) ++removed;
   }

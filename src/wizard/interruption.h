@@ -26,8 +26,9 @@ class InterruptionWatch {
 };
 
 /// Deletes the files that hold passwords and that a run killed before it could delete them left
-/// in the program folder (__temp.dat, __temp1.dat, __conferencia.dat, Comando_*.sql); when there were any, one log
-/// entry says how many.
+/// in the program folder, by the names the program writes (__temp.dat, __temp1.dat,
+/// __conferencia.dat, Comando_metadata_original.sql, Comando_metadata_modificado.sql); when
+/// there were any, one log entry says how many.
 void RemoveLeftSecretFiles(Context& ctx);
 
 }  // namespace updater

@@ -434,18 +434,6 @@ Host::StartResult FakeHost::StartChild(const std::string& command_line, std::uin
   return StartResult::Started;
 }
 
-std::vector<std::string> FakeHost::ListFiles(const std::string& folder,
-                                             const std::string& pattern) {
-  std::vector<std::string> names;
-  const std::string folder_key = Key(folder);
-  for (const auto& [key, e] : entries_) {  // sorted by name
-    if (e.dir || Parent(key) != folder_key) continue;
-    std::string name = e.display.substr(e.display.find_last_of('\\') + 1);
-    if (Matches(pattern, name)) names.push_back(name);
-  }
-  return names;
-}
-
 FakeChild FakeHost::AnswerLoginCheck(const std::string& command_line) {
   FakeChild child;
   std::string path = command_line.substr(command_line.find(" -i ") + 4);

@@ -146,8 +146,12 @@ class FakeHost : public Host {
                          const std::string& work_dir,
                          std::unique_ptr<ChildProcess>* child, SystemStatus* status) override;
   std::string DecodeChildOutput(char* chunk) override;
-  std::vector<std::string> ListFiles(const std::string& folder,
-                                     const std::string& pattern) override;
+  /// Another copy of the program holds the machine-wide lock.
+  bool machine_lock_held_elsewhere = false;
+  bool TakeMachineLock() override {
+    journal.push_back("take machine lock");
+    return !machine_lock_held_elsewhere;
+  }
   void OnInterrupt(std::function<int()> routine) override { interrupt_routine_ = routine; }
   void LockRun() override { ++run_lock_depth; }
   void UnlockRun() override { --run_lock_depth; }

@@ -255,9 +255,19 @@ TEST_F(DriverTest, HandsOverToInputsThenCredentialsThenTheChecksThenTheRun) {
   Lines order;
   for (const std::string& entry : host.journal)
     if (entry.find(':') == std::string::npos) order.push_back(entry);
-  EXPECT_EQ(order, (Lines{"find install root", "app version", "read line", "read line",
-                          "gather inputs", "load credentials", "check before run",
+  EXPECT_EQ(order, (Lines{"take machine lock", "find install root", "app version", "read line",
+                          "read line", "gather inputs", "load credentials", "check before run",
                           "run sequence", "read line"}));
+}
+
+TEST_F(DriverTest, ASecondCopyWhileOneRunsSaysSoAndTouchesNothing) {
+  host.machine_lock_held_elsewhere = true;
+  host.input = {"4"};
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(host.console,
+            (Lines{"Outra execução deste aplicativo está em andamento. Nada foi alterado.", "",
+                   "Pressione <ENTER> para fechar."}));
+  EXPECT_EQ(host.Actions(), (Lines{"take machine lock", "read line"}));  // no log, no menu
 }
 
 TEST_F(DriverTest, MissingCredentialsEndTheRunBeforeTheRunSequence) {

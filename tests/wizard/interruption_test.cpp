@@ -185,13 +185,15 @@ TEST(Interruption, FilesThatAKilledRunLeftAreRemovedAtStart) {
        {},
        "Arquivos temporários de uma execução interrompida removidos: 5",
        {}},
-      {"only the program folder's, and only files",
+      {"only the program folder's, only files, only the names the program writes",
        {"C:\\Migracao\\__temp1.dat", "C:\\Outra\\__temp.dat", "C:\\Outra\\Comando_a.sql",
-        "C:\\Migracao\\Comando_.sqlx", "C:\\Migracao\\MeuComando_a.sql"},
-       {"C:\\Migracao\\Comando_pasta.sql"},
+        "C:\\Migracao\\Comando_.sqlx", "C:\\Migracao\\MeuComando_a.sql",
+        "C:\\Migracao\\Comando_backup.sql"},
+       {"C:\\Migracao\\Comando_metadata_original.sql"},
        "Arquivos temporários de uma execução interrompida removidos: 1",
        {"C:\\Outra\\__temp.dat", "C:\\Outra\\Comando_a.sql", "C:\\Migracao\\Comando_.sqlx",
-        "C:\\Migracao\\MeuComando_a.sql", "C:\\Migracao\\Comando_pasta.sql"}},
+        "C:\\Migracao\\MeuComando_a.sql", "C:\\Migracao\\Comando_backup.sql",
+        "C:\\Migracao\\Comando_metadata_original.sql"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
