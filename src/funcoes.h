@@ -29,6 +29,8 @@ struct Context {
   std::vector<std::string> secret_files;
   /// The exit status once the run has written its log and waits for the last ENTER; -1 before.
   int finished_status = -1;
+  /// The first step has begun: from then on the machine may have changed.
+  bool steps_begun = false;
   /// Called by the command runner as a child's output arrives (the progress title); may be empty.
   std::function<void()> on_child_output;
   /// The services before the run, what the run did to them, and the warnings so far.

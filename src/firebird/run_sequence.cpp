@@ -26,6 +26,7 @@
 #include "host/firebird_kits.h"
 #include "host/host.h"
 #include "host/path_parts.h"
+#include "host/run_lock.h"
 #include "program_files.h"
 
 namespace updater {
@@ -453,6 +454,10 @@ void RunSequence(Context& ctx) {
   const bool changes_services = ctx.state.Option != 3;
   try {
     if (changes_services) LearnServices(ctx);
+    {
+      RunLock lock(ctx.host);
+      ctx.steps_begun = true;
+    }
     for (const Step& step : kSteps) {
       if (!(step.options & option)) continue;
       if (step.when == When::Firebird15 && !s.firebird15) continue;

@@ -33,7 +33,9 @@ int EndInterruptedRun(Context& ctx) {
   if (ctx.finished_status >= 0) return ctx.finished_status;
   for (const std::string& path : ctx.secret_files) DeleteNow(ctx.host, path);
   ctx.secret_files.clear();
-  if (ctx.state.LogLines) {
+  // Before the first step nothing has changed: the technician who closes the window at a
+  // prompt declines the run, and no log is left.
+  if (ctx.state.LogLines && ctx.steps_begun) {
     try {
       TFuncoes::AddList(ctx, *ctx.state.LogLines, kInterrupted);
       WriteRunLog(ctx);

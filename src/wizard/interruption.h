@@ -8,8 +8,8 @@
 namespace updater {
 
 /// Runs on the thread of the console control handler. Takes the run lock for good, deletes the
-/// files that hold a password, and writes the run log as it stands with a last entry
-/// "Execução interrompida."; gives the exit status 1. When the run had already written its log
+/// files that hold a password, and, once the first step has begun, writes the run log as it
+/// stands with a last entry "Execução interrompida."; gives the exit status 1. When the run had already written its log
 /// and waits for the last ENTER, it changes nothing and gives the run's own status.
 int EndInterruptedRun(Context& ctx);
 

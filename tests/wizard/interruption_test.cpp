@@ -98,11 +98,12 @@ TEST(Interruption, EndsTheRunWhereverItComes) {
     const char* label;
     std::function<void(Site&)> arrange;  // sets where the interruption comes
     int status;
-    std::string last_log_line;
+    std::string last_log_line;           // "": no run log at all
     const char* script_gone;             // a script that existed when it came; nullptr: none
   } cases[] = {
-      {"at the menu", [](Site& s) { InterruptAtRead(s.host, 0); }, 1,
-       std::string(kStamp) + "Execução interrompida.", nullptr},
+      {"at the menu, before anything changed", [](Site& s) { InterruptAtRead(s.host, 0); }, 1,
+       "", nullptr},
+      {"at the prompt to go on", [](Site& s) { InterruptAtRead(s.host, 1); }, 1, "", nullptr},
       {"while the SYSDBA script's tool hangs",
        [](Site& s) { InterruptWhenRunning(s.host, "__temp1.dat"); }, 1,
        std::string(kStamp) + "Execução interrompida.", kSysdbaScript},
@@ -132,8 +133,13 @@ TEST(Interruption, EndsTheRunWhereverItComes) {
 
     EXPECT_EQ(site.Run(), c.status);
 
-    EXPECT_EQ(site.Log().back(), c.last_log_line);
-    EXPECT_EQ(site.Count("write: Updater-09032021-140507.log"), 1);
+    if (c.last_log_line.empty()) {
+      EXPECT_FALSE(site.host.Exists(kLog));
+      EXPECT_EQ(site.Count("write: Updater-09032021-140507.log"), 0);
+    } else {
+      EXPECT_EQ(site.Log().back(), c.last_log_line);
+      EXPECT_EQ(site.Count("write: Updater-09032021-140507.log"), 1);
+    }
     EXPECT_FALSE(site.host.Exists(kSysdbaScript));
     EXPECT_FALSE(site.host.Exists(kPrivilegesScript));
     EXPECT_FALSE(site.host.Exists(kLoginCheckScript));
