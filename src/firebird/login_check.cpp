@@ -16,8 +16,6 @@ namespace updater {
 namespace {
 
 constexpr const char kMarker[] = "CONFERENCIA";
-constexpr const char kStatementFailed[] = "Statement failed";
-constexpr const char kAfterLine[] = "After line ";
 constexpr const char kNoRole[] = "NONE";
 
 constexpr const char kProblemsFound[] = "A conferência dos acessos encontrou problemas:";
@@ -51,10 +49,10 @@ std::vector<Answer> Answers(const std::string& output) {
   bool want_error = false;
   for (const std::string& raw : lines.lines()) {
     const std::string line = Trim(raw);
-    if (line.starts_with(kStatementFailed)) {
+    if (line.starts_with(kIsqlStatementFailed)) {
       answers.push_back(Answer{true, {}, ""});
       want_error = true;
-    } else if (want_error && !line.empty() && !line.starts_with(kAfterLine)) {
+    } else if (want_error && !line.empty() && !line.starts_with(kIsqlAfterLine)) {
       answers.back().error = line;
       want_error = false;
     } else if (std::vector<std::string> words = Words(line);

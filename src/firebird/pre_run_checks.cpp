@@ -101,7 +101,7 @@ void CheckFirebird3Installed(Context& ctx) {
   if (installed) {
     const ServiceState state = QueryService(ctx, kits::kServerFirebird3);
     ctx.findings.services_before[kits::kServerFirebird3] = state;
-    installed = state != ServiceState::NotInstalled && state != ServiceState::Unknown;
+    installed = IsInstalled(state);
   }
   if (!installed) {
     throw Failure::Base("O Firebird 3 não está instalado em " + folder +

@@ -339,10 +339,9 @@ std::string OriginalLocation(Sequence& s) {
 /// Stops the run when gbak did not start, ended with a status other than 0, or reported an
 /// index it could not activate (which a restore may do and still end with 0).
 void CheckGbakEnded(Sequence& s, const Step& step) {
-  const std::string failed = std::string(step.console) + " falhou: o gbak ";
-  if (!s.gbak_outcome.started) Stop(s, failed + "não pôde ser iniciado.");
-  if (s.gbak_outcome.exit_code != 0) {
-    Stop(s, failed + "terminou com o código " + std::to_string(s.gbak_outcome.exit_code) + ".");
+  const std::string failed = std::string(step.console) + " falhou: ";
+  if (const std::string problem = RunProblem("gbak", s.gbak_outcome); !problem.empty()) {
+    Stop(s, failed + problem);
   }
   const std::vector<std::string>& inactive = s.gbak_output.inactive_indices();
   if (inactive.empty()) return;
@@ -350,10 +349,10 @@ void CheckGbakEnded(Sequence& s, const Step& step) {
   for (const std::string& index : inactive)
     if (!index.empty() && std::find(named.begin(), named.end(), index) == named.end())
       named.push_back(index);
-  if (named.empty()) Stop(s, failed + "não conseguiu ativar um ou mais índices.");
+  if (named.empty()) Stop(s, failed + "o gbak não conseguiu ativar um ou mais índices.");
   std::string list;
   for (const std::string& index : named) list += (list.empty() ? " " : ", ") + index;
-  Stop(s, failed + "não conseguiu ativar o(s) índice(s)" + list + ".");
+  Stop(s, failed + "o gbak não conseguiu ativar o(s) índice(s)" + list + ".");
 }
 
 void StopOnDifferences(Sequence& s, const std::vector<std::string>& differences) {
@@ -463,7 +462,6 @@ void RunSequence(Context& ctx) {
       if (step.when == When::Firebird15 && !s.firebird15) continue;
       RunStep(s, step);
     }
-    s.step = nullptr;
     if (changes_services) StartStoppedServices(ctx);
     if (ctx.state.Option == 1) CheckFirebird3Answers(ctx);
   } catch (...) {

@@ -58,11 +58,11 @@ Value ValueOf(const std::string& line) {
   return value;
 }
 
+}  // namespace
+
 bool IsInstalled(ServiceState state) {
   return state != ServiceState::NotInstalled && state != ServiceState::Unknown;
 }
-
-}  // namespace
 
 ServiceState ReadServiceState(const ToolRun& query) {
   if (!query.outcome.started) return ServiceState::Unknown;

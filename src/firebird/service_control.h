@@ -16,6 +16,9 @@ namespace updater {
 /// its number (1 stopped, 4 running), since the labels are translated ("ESTADO").
 ServiceState ReadServiceState(const ToolRun& query);
 
+/// A service that a query found, in whatever state.
+bool IsInstalled(ServiceState state);
+
 /// Runs "sc.exe query {name}" in the log-only mode and reads the state.
 ServiceState QueryService(Context& ctx, const std::string& name);
 

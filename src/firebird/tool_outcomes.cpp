@@ -5,12 +5,6 @@
 #include "text/trim.h"
 
 namespace updater {
-namespace {
-
-constexpr std::string_view kStatementFailed = "Statement failed";
-constexpr std::string_view kAfterLine = "After line ";
-
-}  // namespace
 
 ToolRun RunTool(Context& ctx, const std::string& command, std::uint16_t show_mode,
                 ChildEcho echo) {
@@ -29,8 +23,8 @@ std::vector<std::string> FailedStatements(std::string_view output) {
   bool inside = false;
   for (const std::string& line : lines.lines()) {
     const std::string text = Trim(line);
-    const bool starts = text.starts_with(kStatementFailed);
-    if (inside && (starts || text.empty() || text.starts_with(kAfterLine))) {
+    const bool starts = text.starts_with(kIsqlStatementFailed);
+    if (inside && (starts || text.empty() || text.starts_with(kIsqlAfterLine))) {
       statements.push_back(current);
       inside = false;
     }

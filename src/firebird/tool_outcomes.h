@@ -25,6 +25,10 @@ struct ToolRun {
 ToolRun RunTool(Context& ctx, const std::string& command, std::uint16_t show_mode,
                 ChildEcho echo = ChildEcho::Console);
 
+// How isql marks a failed statement, and the line that ends its report on one in a script.
+inline constexpr std::string_view kIsqlStatementFailed = "Statement failed";
+inline constexpr std::string_view kIsqlAfterLine = "After line ";
+
 /// The statements isql reports as failed, in order: each from its "Statement failed" line to
 /// the next blank line, the next "Statement failed" or isql's "After line … in file …" line
 /// (which is left out), its lines joined by one blank.
