@@ -442,26 +442,37 @@ TEST_F(RunSequenceTest, EachCheckStopsTheRunAfterTheCommandFileIsGone) {
       {"IBEScript.exe Comando_metadata_modificado", "Não foi possível extrair o metadata modificado!"},
       {"ZuZudu.exe", "O script recriar indices não foi gerado corretamente!"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    Site fresh;
-    auto produce = fresh.host.on_run;
-    fresh.host.on_run = [&](const std::string& command) {
-      return command.rfind(c.missing_after, 0) == 0 ? FakeChild{} : produce(command);
-    };
-    try {
-      fresh.RunOption(2);
-      FAIL() << "the run went on";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.report(), std::string("Exception: ") + c.message);
+  // The same with the files an earlier run left: they no longer cover for a tool that writes
+  // nothing this time.
+  for (const bool earlier_run_files : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.message) + (earlier_run_files ? ", files of an earlier run" : ""));
+      Site fresh;
+      if (earlier_run_files) {
+        for (const char* file : {"metadata_original.sql", "metadata_modificado.sql",
+                                 "ScriptRecriarIndices.sql"}) {
+          fresh.host.AddFile(std::string("C:\\Migracao\\") + file, "an earlier run's");
+        }
+      }
+      auto produce = fresh.host.on_run;
+      fresh.host.on_run = [&](const std::string& command) {
+        return command.rfind(c.missing_after, 0) == 0 ? FakeChild{} : produce(command);
+      };
+      try {
+        fresh.RunOption(2);
+        ADD_FAILURE() << "the run went on";
+        continue;
+      } catch (const Failure& failure) {
+        EXPECT_EQ(failure.report(), std::string("Exception: ") + c.message);
+      }
+      EXPECT_FALSE(fresh.host.Exists("C:\\Migracao\\Comando_metadata_original.sql"));
+      EXPECT_FALSE(fresh.host.Exists("C:\\Migracao\\Comando_metadata_modificado.sql"));
+      // The tool that failed to produce its file was the last child started.
+      std::string last_run;
+      for (const std::string& line : fresh.host.journal)
+        if (line.rfind("run(", 0) == 0) last_run = line;
+      EXPECT_NE(last_run.find(c.missing_after), std::string::npos) << last_run;
     }
-    EXPECT_FALSE(fresh.host.Exists("C:\\Migracao\\Comando_metadata_original.sql"));
-    EXPECT_FALSE(fresh.host.Exists("C:\\Migracao\\Comando_metadata_modificado.sql"));
-    // The tool that failed to produce its file was the last child started.
-    std::string last_run;
-    for (const std::string& line : fresh.host.journal)
-      if (line.rfind("run(", 0) == 0) last_run = line;
-    EXPECT_NE(last_run.find(c.missing_after), std::string::npos) << last_run;
   }
 }
 
@@ -936,34 +947,6 @@ TEST_F(RunSequenceTest, IntermediateFilesOfAnEarlierRunAreGoneBeforeTheStepsThat
   }) - journal.begin();
   EXPECT_LT(at("delete: ScriptRecriarIndices.sql"), zuzudu);
   EXPECT_EQ(host.Content("C:\\Migracao\\ScriptRecriarIndices.sql"), "");  // this run's
-
-  // A tool that writes nothing this time is no longer covered by the earlier run's file.
-  struct Case {
-    const char* tool;
-    const char* message;
-  } cases[] = {
-      {"IBEScript.exe Comando_metadata_original", "Não foi possível extrair o metadata original!"},
-      {"IBEScript.exe Comando_metadata_modificado", "Não foi possível extrair o metadata modificado!"},
-      {"ZuZudu.exe", "O script recriar indices não foi gerado corretamente!"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.tool);
-    Site site;
-    for (const char* file : {"metadata_original.sql", "metadata_modificado.sql",
-                             "ScriptRecriarIndices.sql"}) {
-      site.host.AddFile(std::string("C:\\Migracao\\") + file, "an earlier run's");
-    }
-    const auto site_tools = site.host.on_run;
-    site.host.on_run = [&](const std::string& command) {
-      return command.rfind(c.tool, 0) == 0 ? FakeChild{} : site_tools(command);
-    };
-    try {
-      site.RunOption(4);
-      ADD_FAILURE() << "the run went on";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.report(), std::string("Exception: ") + c.message);
-    }
-  }
 }
 
 }  // namespace
