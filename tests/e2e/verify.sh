@@ -4,6 +4,14 @@
 # shellcheck shell=bash
 
 REPORT_FAILURES=0
+# The head of a report: no failure counted yet, and its title.
+report_start() {  # TITLE
+  REPORT_FAILURES=0
+  echo
+  echo "==== $1 ===="
+}
+# The newest run log of the wizard in the program folder, or nothing.
+newest_run_log() { ls -1t "$APP"/Updater-*.log 2>/dev/null | head -1 || true; }
 report() {  # OK|FAIL TEXT [DETAIL]
   if [ "$1" = OK ]; then
     printf '  ok    %s\n' "$2"
@@ -266,9 +274,8 @@ report_end() {  # RUN_LOG
 
 verify_migration() {
   local run_log
-  run_log=$(ls -1t "$APP"/Updater-*.log 2>/dev/null | head -1 || true)
-  echo
-  echo "==== End-to-end migration report ($MODE) ===="
+  run_log=$(newest_run_log)
+  report_start "End-to-end migration report ($MODE)"
   check "every table of the original on Firebird 3, same rows (accents included)" check_rows
   check "every index and key of the original on Firebird 3" check_indices
   check "the new domains in use" check_domains
@@ -341,9 +348,7 @@ site_state() {
 }
 
 verify_second_run() {
-  REPORT_FAILURES=0
-  echo
-  echo "==== Second option-4 run on the migrated site ===="
+  report_start "Second option-4 run on the migrated site"
   check "Updater.exe ended with exit status 1" test "$status" = 1
   check "it named the first run's files and said nothing was changed" \
     grep -qF "Exception: Arquivos de uma execução anterior deste aplicativo foram encontrados:" \
@@ -402,10 +407,8 @@ check_saved_original_intact() {
 
 verify_damaged_backup() {
   local run_log
-  run_log=$(ls -1t "$APP"/Updater-*.log 2>/dev/null | head -1 || true)
-  REPORT_FAILURES=0
-  echo
-  echo "==== Damaged backup at the restore on Firebird 3 ===="
+  run_log=$(newest_run_log)
+  report_start "Damaged backup at the restore on Firebird 3"
   check "Updater.exe ended with exit status 1" test "$status" = 1
   check "the run stopped at step 51 and names where the original is" check_stopped_at_step_51
   check "nothing ran after that restore (no databases.conf, SYSDBA, users)" check_nothing_after_fb3_restore
@@ -459,10 +462,8 @@ check_log_ends_with_access_report() {  # RUN_LOG
 
 verify_refused_login() {
   local run_log
-  run_log=$(ls -1t "$APP"/Updater-*.log 2>/dev/null | head -1 || true)
-  REPORT_FAILURES=0
-  echo
-  echo "==== VGUSERSAUDE not created: the access check must stop the run ===="
+  run_log=$(newest_run_log)
+  report_start "VGUSERSAUDE not created: the access check must stop the run"
   check "VGUSERSAUDE was left out of the privileges script, the other users were created" \
     check_only_vgusersaude_missing
   check "Updater.exe ended with exit status 1" test "$status" = 1
@@ -512,10 +513,8 @@ check_database_untouched() {
 
 verify_option1() {
   local run_log
-  run_log=$(ls -1t "$APP"/Updater-*.log 2>/dev/null | head -1 || true)
-  REPORT_FAILURES=0
-  echo
-  echo "==== Option 1 on a site whose 2.1 server runs as the default instance ===="
+  run_log=$(newest_run_log)
+  report_start "Option 1 on a site whose 2.1 server runs as the default instance"
   check "Updater.exe ended with exit status 0" test "$status" = 0
   check "the wizard finished" grep -q 'PROCESSO FINALIZADO' "$CONSOLE"
   check "no warning in the run log, no warning summary on the console" \
