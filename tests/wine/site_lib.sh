@@ -160,11 +160,21 @@ login_lines() {  # DATABASE USER PASSWORD ROLE
 # The kits live where the program looks first: C:\Program Files (x86)\Firebird in the prefix.
 ROOT=$WINEPREFIX/drive_c/Program\ Files\ \(x86\)/Firebird
 ROOT_W='C:\Program Files (x86)\Firebird'
-trap 'rm -rf "$ROOT"' EXIT
+# A test that fails while a copy of the program runs in the background must not leave it running:
+# it would hold the machine-wide lock, and every later test's copy would refuse to start.
+end_background_run() {
+  if [ -n "${PID:-}" ] && kill -0 "$PID" 2>/dev/null; then
+    kill -KILL "$PID" 2>/dev/null || true
+    wait "$PID" 2>/dev/null || true
+  fi
+  # On a console, PID is script's: the program is its child.
+  [ -z "${APP:-}" ] || pkill -KILL -f -- "$APP/Updater.exe" 2>/dev/null || true
+}
+trap 'end_background_run; rm -rf "$ROOT"' EXIT
 
 # new_site NAME OPTION WITH_FB15: lays out a site; sets S, APP, DATA_W, APP_W.
 new_site() {
-  local option=$2 fb15=$3 tool service
+  local option=$2 fb15=$3 tool service script
   S=$(new_sandbox "options-$1")
   APP=$S/Migracao
   rm -rf "$ROOT"
