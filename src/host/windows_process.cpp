@@ -15,6 +15,10 @@
 namespace updater {
 namespace {
 
+// Tries at creating a child when the system reports an internal error, and the pause between.
+constexpr int kCreateAttempts = 3;
+constexpr DWORD kCreateRetryPause = 200;
+
 /// Closes `handle` (when open) and forgets it.
 void CloseAndForget(HANDLE& handle) {
   if (handle == nullptr) return;
@@ -90,12 +94,18 @@ Host::StartResult WindowsHost::StartChild(const std::string& command_line, std::
 
   PROCESS_INFORMATION process;
   ZeroMemory(&process, sizeof process);
-  std::wstring command = Widen(command_line);  // CreateProcessW may write into the command line
   const std::wstring folder = Widen(work_dir);
-  const BOOL started =
-      CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                     folder.empty() ? nullptr : folder.c_str(), &startup, &process);
-  *status = StatusOfLastCall(started != FALSE);
+  BOOL started = FALSE;
+  // An internal error of the system at process creation started nothing; Wine gives one now and
+  // then under a burst of short children. Only that error is tried again, a few times.
+  for (int attempt = 1;; ++attempt) {
+    std::wstring command = Widen(command_line);  // CreateProcessW may write into the command line
+    started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+    *status = StatusOfLastCall(started != FALSE);
+    if (started || status->code != ERROR_INTERNAL_ERROR || attempt == kCreateAttempts) break;
+    Sleep(kCreateRetryPause);
+  }
 
   // The child has its own copy of the write end now; the program's copy must go, or the pipe
   // never ends.
