@@ -19,12 +19,21 @@ class Failure : public std::runtime_error {
 
   const std::string& kind() const { return kind_; }
   const std::string& message() const { return message_; }
-  /// The text the driver shows and logs: kind name, ": ", message.
-  std::string report() const { return kind_ + ": " + message_; }
+  /// The text the driver shows and logs: kind name, ": ", message; a failure without a kind
+  /// name (the interruption) is its message alone.
+  std::string report() const { return kind_.empty() ? message_ : kind_ + ": " + message_; }
 
  private:
   std::string kind_;
   std::string message_;
+};
+
+/// The technician interrupted the run (Ctrl+C, Ctrl+Break) while its steps ran: the run stops
+/// where it is and ends through the failure path, its report this message alone.
+class RunInterrupted : public Failure {
+ public:
+  RunInterrupted() : Failure("", kRunInterruptedText) {}
+  static constexpr const char kRunInterruptedText[] = "Execução interrompida.";
 };
 
 // Kind names of the platform facilities.

@@ -5,13 +5,16 @@
 // other units of a subsystem have headers of their own beside their sources. Nothing here
 // depends on the host's interface: those who call it include host/host.h.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "credentials.h"
+#include "run_journal.h"
 #include "run_state.h"
 #include "site_services.h"
 
@@ -35,6 +38,13 @@ struct Context {
   std::function<void()> on_child_output;
   /// The services before the run, what the run did to them, and the warnings so far.
   RunFindings findings;
+  /// What the run keeps on disk for giving the site back; empty before the first step of a run
+  /// that changes the machine, and once the run has succeeded or the site was given back.
+  std::optional<RunJournal> journal;
+  /// Ctrl+C or Ctrl+Break came during the steps (set by the interruption, read by the run).
+  std::atomic<bool> interrupted{false};
+  /// The site is being given back: an interruption no longer stops what runs.
+  bool recovering = false;
 };
 
 /// How a child process ended, for the callers that look at it.

@@ -18,6 +18,7 @@
 #include "firebird/login_check.h"
 #include "firebird/migration_files.h"
 #include "firebird/progress_title.h"
+#include "firebird/run_journal.h"
 #include "firebird/secret_files.h"
 #include "firebird/service_control.h"
 #include "firebird/tool_outcomes.h"
@@ -157,11 +158,14 @@ void Sequence::Service(ServiceAction action, const char* service) {
                  absence_expected);
 }
 
+/// Ctrl+C or Ctrl+Break ended the tool that ran, or came between two steps or two blocks of
+/// the extraction: the run stops here.
+void StopWhenInterrupted(Context& ctx) {
+  if (ctx.interrupted) throw RunInterrupted();
+}
+
 // Steps without an action of their own.
 void Nothing(Sequence&) {}
-
-// Step 55: the privileges, ending with the login check.
-void BuildPrivilegesOnTheMigratedDatabase(Sequence& s);
 
 const Step kSteps[] = {
     {1, kAllOpts, When::Always, "", nullptr, Nothing, 0},
@@ -269,7 +273,8 @@ const Step kSteps[] = {
      }, 0},
     {42, kOpts14, When::Always, "Instalando o Firebird 3", kSameText,
      [](Sequence& s) {
-       ExtractZip(s.ctx.host, s.state().PackageFile, kits::ToolFolder(s.root(), Kit::Firebird30));
+       ExtractZip(s.ctx.host, s.state().PackageFile, kits::ToolFolder(s.root(), Kit::Firebird30),
+                  [&s] { StopWhenInterrupted(s.ctx); });
      }, 0},
     {43, kOpts14, When::Always, "Alterando firebird.conf", kSameText,
      [](Sequence& s) {
@@ -301,12 +306,16 @@ const Step kSteps[] = {
      }, 0},
     {52, kOpts124, When::Always, nullptr, nullptr, Nothing, 1000},
     {53, kOpts24, When::Always, nullptr, nullptr,
-     [](Sequence& s) { TFuncoes::ChangeDatabaseConf(s.ctx); }, 0},
+     [](Sequence& s) {
+       SaveDatabasesConf(s.ctx);
+       TFuncoes::ChangeDatabaseConf(s.ctx);
+     }, 0},
     {54, kOpts24, When::Always, nullptr, nullptr,
      [](Sequence& s) {
        TFuncoes::CriaSYSDBA(s.ctx, s.state().DatabaseName, s.ctx.credentials.SysdbaPassword);
      }, 0},
-    {55, kOpts24, When::Always, nullptr, nullptr, BuildPrivilegesOnTheMigratedDatabase, 0},
+    {55, kOpts24, When::Always, nullptr, nullptr,
+     [](Sequence& s) { TFuncoes::BuildPrivileges(s.ctx); }, 0},
     {56, kOpts124, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianFirebird21); }, 0},
     {57, kOpts124, When::Always, nullptr, nullptr,
@@ -326,15 +335,8 @@ constexpr const char kReconciliationFound[] =
     "A conferência entre o backup e o restore encontrou diferenças:";
 constexpr const char kNoTablesListed[] = "Conferência: a saída do gbak não lista tabelas.";
 
-/// Where the original database is now: under its own name until step 18 kept it, then under
-/// its BKP_ORIGINAL_ name.
-std::string OriginalLocation(Sequence& s) {
-  return s.ctx.host.FileExists(s.saved_original) ? s.saved_original : s.original;
-}
-
-[[noreturn]] void Stop(Sequence& s, const std::string& what) {
-  throw Failure::Base(what + "\r\nO banco de dados original está em " + OriginalLocation(s) + ".");
-}
+/// Stops the run; the failure path gives the site back and says where the original is.
+[[noreturn]] void Stop(Sequence&, const std::string& what) { throw Failure::Base(what); }
 
 /// Stops the run when gbak did not start, ended with a status other than 0, or reported an
 /// index it could not activate (which a restore may do and still end with 0).
@@ -389,14 +391,6 @@ void CheckIndicesRecreated(Sequence& s) {
              " índices do banco original foram recriados.");
 }
 
-void BuildPrivilegesOnTheMigratedDatabase(Sequence& s) {
-  try {
-    TFuncoes::BuildPrivileges(s.ctx);
-  } catch (const LoginCheckFailure& failure) {
-    Stop(s, failure.message());
-  }
-}
-
 struct DataCheck {
   int step;
   void (*check)(Sequence&, const Step&);
@@ -423,6 +417,9 @@ const DataCheck kDataChecks[] = {
 };
 
 void RunStep(Sequence& s, const Step& step) {
+  StopWhenInterrupted(s.ctx);
+  // What the step is about to change is on disk before it changes.
+  if (step.action != Nothing) JournalStep(s.ctx, step.number);
   s.step = &step;
   s.title->EnterStep(step.number, step.console);
   if (step.console) s.ctx.host.WriteLine(step.console);
@@ -452,7 +449,10 @@ void RunSequence(Context& ctx) {
   s.title = &title;
   const bool changes_services = ctx.state.Option != 3;
   try {
-    if (changes_services) LearnServices(ctx);
+    if (changes_services) {
+      LearnServices(ctx);
+      BeginJournal(ctx, firebird15);
+    }
     {
       RunLock lock(ctx.host);
       ctx.steps_begun = true;
@@ -464,6 +464,8 @@ void RunSequence(Context& ctx) {
     }
     if (changes_services) StartStoppedServices(ctx);
     if (ctx.state.Option == 1) CheckFirebird3Answers(ctx);
+    StopWhenInterrupted(ctx);
+    EndJournal(ctx);  // the site is as the run leaves it
   } catch (...) {
     // A command file holds the legacy SYSDBA password: it never outlives a stopped run.
     if (!s.pending_command_file.empty()) DeleteSecretFile(ctx, s.pending_command_file);

@@ -122,6 +122,15 @@ void LearnServices(Context& ctx) {
   }
 }
 
+ServiceState SettledState(Context& ctx, const std::string& name) {
+  ServiceState now = QueryService(ctx, name);
+  for (int wait = 0; now == ServiceState::Changing && wait < kStateChangeWaits; ++wait) {
+    ctx.host.Sleep(kStateChangePause);
+    now = QueryService(ctx, name);
+  }
+  return now;
+}
+
 void StartStoppedServices(Context& ctx) {
   for (const char* name : kits::kSiteServices) {
     const auto before = ctx.findings.services_before.find(name);
@@ -130,11 +139,7 @@ void StartStoppedServices(Context& ctx) {
       continue;
     // A service the run stopped a moment ago may still be stopping: it takes a start only once
     // it has stopped.
-    ServiceState now = QueryService(ctx, name);
-    for (int wait = 0; now == ServiceState::Changing && wait < kStateChangeWaits; ++wait) {
-      ctx.host.Sleep(kStateChangePause);
-      now = QueryService(ctx, name);
-    }
+    const ServiceState now = SettledState(ctx, name);
     if (now == ServiceState::NotInstalled || now == ServiceState::Running ||
         now == ServiceState::Changing)
       continue;

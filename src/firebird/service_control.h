@@ -38,6 +38,10 @@ void InstallService(Context& ctx, const std::string& command, const std::string&
 /// Before the first step: the state of each service of the step table not learned yet.
 void LearnServices(Context& ctx);
 
+/// The state of a service once it has done starting or stopping: queried again a second at a
+/// time, for a while, as long as it is changing.
+ServiceState SettledState(Context& ctx, const std::string& name);
+
 /// At the end: every service that ran before the run, that the run stopped and that is still
 /// installed but not running is started again, in the log-only mode (one still stopping is
 /// waited for, a second at a time, for a while).

@@ -112,7 +112,23 @@ PackageContents VerifyZip(FileSystem& files, const std::string& package) {
   return contents;
 }
 
-void ExtractZip(FileSystem& files, const std::string& package, const std::string& target_dir) {
+/// An output that asks before each block whether to go on.
+class Watched : public OutputFile {
+ public:
+  Watched(OutputFile& out, const std::function<void()>& check) : out_(out), check_(check) {}
+  void Write(const void* data, std::size_t size) override {
+    if (check_) check_();
+    out_.Write(data, size);
+  }
+  void Close() override { out_.Close(); }
+
+ private:
+  OutputFile& out_;
+  const std::function<void()>& check_;
+};
+
+void ExtractZip(FileSystem& files, const std::string& package, const std::string& target_dir,
+                const std::function<void()>& between_blocks) {
   std::unique_ptr<InputFile> file = OpenPackage(files, package);
   zip::Archive archive(*file, package);
   CheckNamesAndLayout(archive);
@@ -132,7 +148,8 @@ void ExtractZip(FileSystem& files, const std::string& package, const std::string
     const std::string path = root + relative;
     std::unique_ptr<OutputFile> out = files.CreateForWrite(path);
     try {
-      archive.CopyContent(entry, *out);
+      Watched watched(*out, between_blocks);
+      archive.CopyContent(entry, watched);
       out->Close();  // writes the last buffer: a full disk may show only here
     } catch (...) {
       // A damaged package, a write or a close that failed: no half-written file is left

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,11 @@ namespace updater {
 class FileSystem;
 
 /// Extracts every entry of the zip package `package` below `target_dir` (which ends with a
-/// backslash). Refuses unsafe entry names before writing anything.
-void ExtractZip(FileSystem& files, const std::string& package, const std::string& target_dir);
+/// backslash). Refuses unsafe entry names before writing anything. `between_blocks`, when
+/// given, is called before each block is written and may throw to stop the extraction (the
+/// entry being written is then deleted).
+void ExtractZip(FileSystem& files, const std::string& package, const std::string& target_dir,
+                const std::function<void()>& between_blocks = {});
 /// What a verified package holds.
 struct PackageContents {
   std::uint64_t unpacked_size = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "failure.h"
 #include "funcoes.h"
 #include "host/host.h"
 #include "host/run_lock.h"
@@ -96,10 +97,15 @@ ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACo
   }
   if (child) child->CloseReadEnd();
 
-  RunLock lock(host);
-  OutPut.push_back(kTrailerStart);
-  OutPut.push_back(kSystemMessagePrefix + TrimmedSystemText(host.SystemMessage(last_error)));
-  OutPut.push_back(kTrailerEnd);
+  {
+    RunLock lock(host);
+    OutPut.push_back(kTrailerStart);
+    OutPut.push_back(kSystemMessagePrefix + TrimmedSystemText(host.SystemMessage(last_error)));
+    OutPut.push_back(kTrailerEnd);
+  }
+  // A tool ended by Ctrl+C has no outcome to judge: the run stops here. While the site is
+  // being given back, nothing stops what runs.
+  if (ctx.interrupted && !ctx.recovering) throw RunInterrupted();
   return outcome;
 }
 

@@ -51,7 +51,8 @@ class FileSystem {
   virtual SystemStatus MakeDirectory(const std::string& path) = 0;
   /// The whole content of a file; raises the file layer's failure when it cannot be opened.
   virtual std::string ReadWholeFile(const std::string& path) = 0;
-  /// Creates the file anew with `bytes`; raises the file layer's failure when it cannot.
+  /// Creates the file anew with `bytes`, on the disk when it returns; raises the file layer's
+  /// failure when it cannot.
   virtual void WriteWholeFile(const std::string& path, const std::string& bytes) = 0;
   virtual std::unique_ptr<InputFile> OpenForRead(const std::string& path) = 0;
   virtual std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) = 0;

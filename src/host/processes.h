@@ -50,11 +50,18 @@ class Processes {
   /// ends.
   virtual bool TakeMachineLock() = 0;
 
-  /// From now on Ctrl+C, Ctrl+Break, the closing of the console window, log-off and shut-down
-  /// end the child processes the program started, then call `routine` on a thread of their
-  /// own (the first such event only); the process ends at once with the status it returns. An
-  /// empty routine leaves those events to the system again.
-  virtual void OnInterrupt(std::function<int()> routine) = 0;
+  /// What interrupts the program: Ctrl+C or Ctrl+Break typed by the technician, or the end of
+  /// its console (the window closed, log-off, shut-down), after which the system ends the
+  /// process within seconds.
+  enum class Interruption { Break, Close };
+  /// What `routine` gives back to let the program go on after an interruption.
+  static constexpr int kGoOn = -1;
+  /// From now on the interruptions call `routine` on a thread of their own, one at a time,
+  /// under the run lock. When it gives kGoOn the program goes on; otherwise the process ends at
+  /// once with the status it gives. An empty routine leaves those events to the system again.
+  virtual void OnInterrupt(std::function<int(Interruption)> routine) = 0;
+  /// Ends every child process the program started and that still runs.
+  virtual void EndChildren() = 0;
   /// The lock under which the run and that routine change what they share. The thread that
   /// holds it may take it again. Once an interruption has begun, no other thread gets it any
   /// more: such a thread waits there until the process ends.

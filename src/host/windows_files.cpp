@@ -123,6 +123,8 @@ void WindowsHost::WriteWholeFile(const std::string& path, const std::string& byt
     }
     written_so_far += written;
   }
+  // On the disk before the caller goes on: the journal of a run must outlive a power cut.
+  if (!::FlushFileBuffers(file.get())) throw FileWriteFailure(path, SystemText(*this, ::GetLastError()));
 }
 
 }  // namespace updater

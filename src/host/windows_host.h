@@ -68,7 +68,8 @@ class WindowsHost : public Host {
   bool TakeMachineLock() override;
 
   // windows_interruption.cpp
-  void OnInterrupt(std::function<int()> routine) override;
+  void OnInterrupt(std::function<int(Interruption)> routine) override;
+  void EndChildren() override;
   void LockRun() override;
   void UnlockRun() override;
 

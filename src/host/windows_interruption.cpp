@@ -1,10 +1,11 @@
 // Interruptions of the Windows host: the console control handler, the run lock it shares with
-// the main thread, and the job that holds the child processes so that the handler can end them.
+// the main thread, and the job that holds the child processes so that they can be ended.
 //
-// Windows calls the handler on a new thread for each event. The first event takes the
-// interruption; from then on the run lock is refused to every other thread, which waits inside
-// LockRun until the process ends: the main thread therefore finishes the change it is making
-// (the handler waits for the lock) and makes no further one.
+// Windows calls the handler on a new thread for each event. The handler calls the routine under
+// the run lock, so that it finds what the main thread shares with it either before or after a
+// change. When the routine lets the program go on (Ctrl+C during the steps, which the run
+// notices itself), the handler returns. When it ends the program, the run lock is refused to
+// every other thread from then on, which waits inside LockRun until the process ends.
 
 #include <windows.h>
 
@@ -22,9 +23,9 @@ struct RunLockSection {
 };
 RunLockSection g_run_lock;  // made before main runs, while there is one thread
 
-std::function<int()> g_routine;          // under the run lock
-volatile LONG g_interrupting_thread = 0;  // the thread that took the interruption; 0 before
-HANDLE g_children = nullptr;             // the job of the child processes; made by the main thread
+std::function<int(Processes::Interruption)> g_routine;  // under the run lock
+volatile LONG g_ending_thread = 0;  // the thread that ends the process; 0 before
+HANDLE g_children = nullptr;        // the job of the child processes; made by the main thread
 
 constexpr UINT kFailedRoutineStatus = 1;
 
@@ -47,19 +48,28 @@ bool IsInterruption(DWORD event) {
 
 BOOL WINAPI ConsoleControlHandler(DWORD event) {
   if (!IsInterruption(event)) return FALSE;
-  const LONG self = static_cast<LONG>(GetCurrentThreadId());
-  if (InterlockedCompareExchange(&g_interrupting_thread, self, 0) != 0) WaitForTheEnd();
-
-  EnterCriticalSection(&g_run_lock.section);  // kept: the process ends while holding it
-  const std::function<int()> routine = g_routine;
-  if (!routine) return FALSE;  // nothing watches: the system ends the process
-  if (g_children != nullptr) TerminateJobObject(g_children, kFailedRoutineStatus);
-  UINT status = kFailedRoutineStatus;
+  if (InterlockedCompareExchange(&g_ending_thread, 0, 0) != 0) WaitForTheEnd();
+  const Processes::Interruption kind = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT
+                                           ? Processes::Interruption::Break
+                                           : Processes::Interruption::Close;
+  EnterCriticalSection(&g_run_lock.section);
+  const std::function<int(Processes::Interruption)> routine = g_routine;
+  if (!routine) {
+    LeaveCriticalSection(&g_run_lock.section);
+    return FALSE;  // nothing watches: the system ends the process
+  }
+  int status = static_cast<int>(kFailedRoutineStatus);
   try {
-    status = static_cast<UINT>(routine());
+    status = routine(kind);
   } catch (...) {
   }
-  TerminateProcess(GetCurrentProcess(), status);
+  if (status == Processes::kGoOn) {
+    LeaveCriticalSection(&g_run_lock.section);
+    return TRUE;
+  }
+  // The run lock is kept: the process ends while holding it.
+  InterlockedExchange(&g_ending_thread, static_cast<LONG>(GetCurrentThreadId()));
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
   WaitForTheEnd();
 }
 
@@ -82,7 +92,7 @@ void PutInChildrenJob(void* process) {
   if (g_children != nullptr) AssignProcessToJobObject(g_children, static_cast<HANDLE>(process));
 }
 
-void WindowsHost::OnInterrupt(std::function<int()> routine) {
+void WindowsHost::OnInterrupt(std::function<int(Interruption)> routine) {
   static bool installed = false;
   LockRun();
   g_routine = std::move(routine);
@@ -90,9 +100,13 @@ void WindowsHost::OnInterrupt(std::function<int()> routine) {
   UnlockRun();
 }
 
+void WindowsHost::EndChildren() {
+  if (g_children != nullptr) TerminateJobObject(g_children, kFailedRoutineStatus);
+}
+
 void WindowsHost::LockRun() {
   EnterCriticalSection(&g_run_lock.section);
-  const LONG owner = InterlockedCompareExchange(&g_interrupting_thread, 0, 0);
+  const LONG owner = InterlockedCompareExchange(&g_ending_thread, 0, 0);
   if (owner != 0 && owner != static_cast<LONG>(GetCurrentThreadId())) {
     LeaveCriticalSection(&g_run_lock.section);
     WaitForTheEnd();

@@ -2,20 +2,25 @@
 // the hand-over to the inputs and the run, and both ends of a run with the run log file.
 //
 // Everything from the creation of the lists to the writing of the run log on success runs inside
-// one failure handler. Exit status: 0 after a clean run, 2 after a run that completed with
-// warnings, 1 after the failure report. The failure path itself never lets anything escape: when the run log
-// cannot be written there either, both reports go to the console, and the program still waits
-// for ENTER and ends with exit status 1.
+// one failure handler. A failure once the steps have begun changing the machine gives the site
+// back before it is reported. Exit status: 0 after a clean run, 2 after a run that completed
+// with warnings, 1 after a failure that left the site as it was found (or changed nothing), 3
+// after one that could not give the site back whole. The failure path itself never lets
+// anything escape: when the run log cannot be written there either, both reports go to the
+// console, and the program still waits for ENTER and ends.
 
 #include "wizard/driver.h"
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "failure.h"
+#include "firebird/run_journal.h"
 #include "firebird/secret_files.h"
+#include "firebird/site_recovery.h"
 #include "host/path_parts.h"
 #include "host/run_lock.h"
 #include "program_files.h"
@@ -34,8 +39,13 @@ constexpr const char* kOutOfMemoryKind = "EOutOfMemory";
 // Another copy works on the machine: this one changes nothing.
 constexpr const char kAnotherCopyRuns[] =
     "Outra execução deste aplicativo está em andamento. Nada foi alterado.";
-// The exit status of a run that completed while some of its tools failed.
-constexpr int kCompletedWithWarnings = 2;
+// A run that finds the journal of a run that was killed gives that run's site back first.
+constexpr const char kEarlierRunInterrupted[] =
+    "Uma execução anterior foi interrompida. Devolvendo o site ao estado anterior…";
+// The exit statuses besides 0.
+constexpr int kFailed = 1;                  // failed; the site is as it was found
+constexpr int kCompletedWithWarnings = 2;   // completed while some of its tools failed
+constexpr int kSiteNotGivenBack = 3;        // failed, and the site could not be given back whole
 
 void ShowLines(Host& host, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) host.WriteLine(line);
@@ -43,11 +53,15 @@ void ShowLines(Host& host, const std::vector<std::string>& lines) {
 
 void WaitForEnter(Host& host) { host.ReadLine(); }
 
-void StartUp(Context& ctx, const WizardStages& stages) {
+void MakeLists(Context& ctx) {
   RunState& state = ctx.state;
   state.ScriptLines = std::make_unique<TextLines>();
   state.LogLines = std::make_unique<LogList>();
   state.AppDir = paths::FolderPart(ctx.host.ProgramPath());
+}
+
+void StartUp(Context& ctx, const WizardStages& stages) {
+  RunState& state = ctx.state;
   RemoveLeftSecretFiles(ctx);
   const std::vector<std::string> args = ctx.host.Arguments();
   state.DatabaseName = args.size() > 0 ? Trim(args[0]) : "";
@@ -163,9 +177,16 @@ std::string WriteFailureLog(Context& ctx, const std::string& report) {
 /// `report_is_the_log`: the failure being reported is the run log's own.
 int EndWithFailure(Context& ctx, std::string_view kind, std::string_view message,
                    bool report_is_the_log = false) noexcept {
+  int status = kFailed;
   try {
     DeleteScriptFiles(ctx);
-    const std::string report = std::string(kind) + ": " + std::string(message);
+    std::string report = Failure(std::string(kind), std::string(message)).report();
+    if (ctx.journal) {  // the steps had begun changing the machine
+      status = kSiteNotGivenBack;
+      const SiteGivenBack back = GiveSiteBack(ctx);
+      for (const std::string& line : back.report) report += "\r\n" + line;
+      if (back.complete) status = kFailed;
+    }
     const std::string log_failure = WriteFailureLog(ctx, report);
     ShowLineIgnoringFailure(ctx.host, report);
     if (!log_failure.empty() && !report_is_the_log) ShowLineIgnoringFailure(ctx.host, log_failure);
@@ -174,9 +195,39 @@ int EndWithFailure(Context& ctx, std::string_view kind, std::string_view message
   } catch (...) {
     // Out of memory while reporting: nothing more can be done but wait and end.
   }
-  EndOfRun(ctx, 1);
+  EndOfRun(ctx, status);
   WaitForEnterIgnoringFailure(ctx.host);
-  return 1;
+  return status;
+}
+
+/// The journal of a run that was killed (or whose site could not be given back whole) is in
+/// the program folder: its site is given back before anything else, with a log of its own.
+/// Gives the exit status when that could not be done whole (the program then ends, with the
+/// manual steps on the console), or -1 to go on with this run.
+int GiveBackAfterEarlierRun(Context& ctx) {
+  std::optional<RunJournal> journal = ReadJournal(ctx.host, ctx.state.AppDir);
+  if (!journal) return -1;
+  ctx.host.WriteLine(kEarlierRunInterrupted);
+  TFuncoes::AddList(ctx, *ctx.state.LogLines, kEarlierRunInterrupted);
+  ctx.journal = std::move(journal);
+  const SiteGivenBack back = GiveSiteBack(ctx);
+  ctx.journal.reset();
+  for (const std::string& line : back.report) TFuncoes::AddList(ctx, *ctx.state.LogLines, line);
+  std::string log_failure;
+  try {
+    WriteRecoveryLog(ctx);
+  } catch (const Failure& failure) {
+    log_failure = failure.report();
+  }
+  ctx.state.LogLines = std::make_unique<LogList>();
+  for (const std::string& line : back.report) ctx.host.WriteLine(line);
+  if (!log_failure.empty()) ctx.host.WriteLine(log_failure);
+  ctx.host.WriteLine("");
+  if (back.complete) return -1;
+  ctx.host.WriteLine(dialogue::kPressEnterToClose);
+  EndOfRun(ctx, kSiteNotGivenBack);
+  WaitForEnterIgnoringFailure(ctx.host);
+  return kSiteNotGivenBack;
 }
 
 /// A second copy started while one runs: it says so and ends, with no run log (the first copy's
@@ -186,7 +237,7 @@ int RefuseSecondCopy(Host& host) noexcept {
   ShowLineIgnoringFailure(host, "");
   ShowLineIgnoringFailure(host, dialogue::kPressEnterToClose);
   WaitForEnterIgnoringFailure(host);
-  return 1;
+  return kFailed;
 }
 
 }  // namespace
@@ -197,6 +248,8 @@ int RunWizard(Host& host, const WizardStages& stages) {
   Context ctx(host);
   InterruptionWatch watch(ctx);
   try {
+    MakeLists(ctx);
+    if (const int status = GiveBackAfterEarlierRun(ctx); status >= 0) return status;
     StartUp(ctx, stages);
     if (ctx.state.DatabaseName == kFirebirdStartWord) {
       FirebirdStart(ctx);

@@ -5,13 +5,15 @@
 
 #include "host/path_parts.h"
 #include "host/run_lock.h"
+#include "failure.h"
 #include "program_files.h"
 #include "wizard/run_log.h"
 
 namespace updater {
 namespace {
 
-constexpr const char kInterrupted[] = "Execução interrompida.";
+constexpr const char kNextStartGivesBack[] =
+    "A próxima execução deste aplicativo devolverá o site ao estado anterior.";
 constexpr const char kLeftFilesRemoved[] =
     "Arquivos temporários de uma execução interrompida removidos: ";
 
@@ -28,16 +30,28 @@ void DeleteNow(Host& host, const std::string& path) {
 
 }  // namespace
 
-int EndInterruptedRun(Context& ctx) {
-  RunLock lock(ctx.host);  // the host ends the process right after: the run never gets it back
+int AnswerInterruption(Context& ctx, Processes::Interruption kind) {
+  RunLock lock(ctx.host);  // held by the host's handler for as long as the routine runs
   if (ctx.finished_status >= 0) return ctx.finished_status;
+  // Ctrl+C during the steps: the tool ends and the run stops through its failure path, which
+  // gives the site back. While it does, Ctrl+C does nothing.
+  if (kind == Processes::Interruption::Break && (ctx.steps_begun || ctx.recovering)) {
+    if (!ctx.interrupted && !ctx.recovering) {
+      ctx.interrupted = true;
+      ctx.host.EndChildren();
+    }
+    return Processes::kGoOn;
+  }
+  ctx.host.EndChildren();
   for (const std::string& path : ctx.secret_files) DeleteNow(ctx.host, path);
   ctx.secret_files.clear();
   // Before the first step nothing has changed: the technician who closes the window at a
-  // prompt declines the run, and no log is left.
-  if (ctx.state.LogLines && ctx.steps_begun) {
+  // prompt declines the run, and no log is left. Once the site is changing, the few seconds
+  // the system gives go to the log; the journal stays for the next start.
+  if (ctx.state.LogLines && (ctx.steps_begun || ctx.recovering)) {
     try {
-      TFuncoes::AddList(ctx, *ctx.state.LogLines, kInterrupted);
+      TFuncoes::AddList(ctx, *ctx.state.LogLines, RunInterrupted::kRunInterruptedText);
+      if (ctx.journal) TFuncoes::AddList(ctx, *ctx.state.LogLines, kNextStartGivesBack);
       WriteRunLog(ctx);
     } catch (...) {
       // Best effort: the process ends in any case.
@@ -47,7 +61,7 @@ int EndInterruptedRun(Context& ctx) {
 }
 
 InterruptionWatch::InterruptionWatch(Context& ctx) : host_(ctx.host) {
-  host_.OnInterrupt([&ctx] { return EndInterruptedRun(ctx); });
+  host_.OnInterrupt([&ctx](Processes::Interruption kind) { return AnswerInterruption(ctx, kind); });
 }
 
 InterruptionWatch::~InterruptionWatch() { host_.OnInterrupt(nullptr); }

@@ -4,16 +4,21 @@
 // closed, log-off, shut-down), and of what an earlier run that was killed left behind.
 
 #include "funcoes.h"
+#include "host/processes.h"
 
 namespace updater {
 
-/// Runs on the thread of the console control handler. Takes the run lock for good, deletes the
-/// files that hold a password, and, once the first step has begun, writes the run log as it
-/// stands with a last entry "Execução interrompida."; gives the exit status 1. When the run had already written its log
-/// and waits for the last ENTER, it changes nothing and gives the run's own status.
-int EndInterruptedRun(Context& ctx);
+/// Runs on the thread of the console control handler. Ctrl+C or Ctrl+Break once the steps have
+/// begun ends the running tool and marks the run interrupted; the run stops by itself, through
+/// its failure path (a second one, or one while the site is given back, does nothing). Any other
+/// interruption ends the process: the tools end, the files that hold a password are deleted,
+/// and, once the first step has begun, the run log is written as it stands with the entries
+/// "Execução interrompida." and, when the journal is on disk, that the next start gives the site
+/// back; the exit status is 1. When the run had already written its log and waits for the last
+/// ENTER, it changes nothing and gives the run's own status.
+int AnswerInterruption(Context& ctx, Processes::Interruption kind);
 
-/// Hands the interruptions over to EndInterruptedRun for as long as it lives.
+/// Hands the interruptions over to AnswerInterruption for as long as it lives.
 class InterruptionWatch {
  public:
   explicit InterruptionWatch(Context& ctx);

@@ -31,11 +31,27 @@ std::string Stamp(Host& host) {
          TwoDigits(t.hour) + time + TwoDigits(t.minute) + time + TwoDigits(t.second) + " ";
 }
 
-/// "Updater-ddmmyyyy-hhnnss.log", a bare name: the file goes to the current folder.
-std::string RunLogFileName(Host& host) {
+/// "{head}ddmmyyyy-hhnnss.log", a bare name: the file goes to the current folder.
+std::string LogFileName(Host& host, const char* head) {
   LocalTime t = host.Now();
-  return "Updater-" + TwoDigits(t.day) + TwoDigits(t.month) + FourDigits(t.year) + "-" +
+  return head + TwoDigits(t.day) + TwoDigits(t.month) + FourDigits(t.year) + "-" +
          TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second) + ".log";
+}
+
+void WriteLogFile(Context& ctx, const std::string& name) {
+  RunLock lock(ctx.host);  // an interruption finds the log either unwritten or written
+  // Entry by entry, so that the log is never held a second time in memory. Each entry is a
+  // whole UTF-8 text, so converting it on its own gives the bytes of the whole log converted.
+  std::unique_ptr<OutputFile> file = ctx.host.CreateForWrite(name);
+  if (ctx.state.LogLines) {
+    for (const std::string& entry : *ctx.state.LogLines) {
+      const std::string bytes = ctx.host.Utf8ToAnsi(entry + "\r\n");
+      file->Write(bytes.data(), bytes.size());
+    }
+  }
+  file->Close();
+  // The list stays when the file cannot be written: the failure report still goes into it.
+  ctx.state.LogLines.reset();
 }
 
 }  // namespace
@@ -46,20 +62,10 @@ void TFuncoes::AddList(Context& ctx, LogList& AList, const std::string& AMsg) {
   AList.push_back(std::move(entry));
 }
 
-void WriteRunLog(Context& ctx) {
-  RunLock lock(ctx.host);  // an interruption finds the log either unwritten or written
-  // Entry by entry, so that the log is never held a second time in memory. Each entry is a
-  // whole UTF-8 text, so converting it on its own gives the bytes of the whole log converted.
-  std::unique_ptr<OutputFile> file = ctx.host.CreateForWrite(RunLogFileName(ctx.host));
-  if (ctx.state.LogLines) {
-    for (const std::string& entry : *ctx.state.LogLines) {
-      const std::string bytes = ctx.host.Utf8ToAnsi(entry + "\r\n");
-      file->Write(bytes.data(), bytes.size());
-    }
-  }
-  file->Close();
-  // The list stays when the file cannot be written: the failure report still goes into it.
-  ctx.state.LogLines.reset();
+void WriteRunLog(Context& ctx) { WriteLogFile(ctx, LogFileName(ctx.host, "Updater-")); }
+
+void WriteRecoveryLog(Context& ctx) {
+  WriteLogFile(ctx, LogFileName(ctx.host, "Updater-recuperacao-"));
 }
 
 }  // namespace updater

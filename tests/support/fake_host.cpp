@@ -62,6 +62,7 @@ class FakeChildProcess : public ChildProcess {
     CloseReadEnd();
   }
   std::size_t Read(char* buffer, std::size_t size, SystemStatus* status) override {
+    if (host_.children_ended > ended_at_start_) next_ = chunks_.size();  // ended by the host
     if (next_ < chunks_.size()) {
       std::string& chunk = chunks_[next_];
       std::size_t n = std::min(size, chunk.size() - offset_);
@@ -80,7 +81,7 @@ class FakeChildProcess : public ChildProcess {
   }
   std::uint32_t Wait() override {
     host_.journal.push_back("wait");
-    return exit_code_;
+    return host_.children_ended > ended_at_start_ ? 1 : exit_code_;
   }
   void CloseProcess() override {
     if (process_open_) host_.open_handles -= 2;
@@ -96,6 +97,7 @@ class FakeChildProcess : public ChildProcess {
   std::vector<std::string> chunks_;
   std::uint32_t exit_code_;
   std::size_t next_ = 0, offset_ = 0;
+  int ended_at_start_ = host_.children_ended;
   bool process_open_;
   bool read_open_ = true;
 };
@@ -482,14 +484,23 @@ FakeChild FakeHost::AnswerLoginCheck(const std::string& command_line) {
   return child;
 }
 
-void FakeHost::Interrupt() {
+void FakeHost::Interrupt(Interruption kind) {
   if (!interrupt_routine_) {
     journal.push_back("process ended by the system");
     throw ProcessEnded{-1};
   }
-  const int status = interrupt_routine_();
+  const int status = interrupt_routine_(kind);
+  if (status == kGoOn) {
+    journal.push_back("interruption: goes on");
+    return;
+  }
   journal.push_back("process ended: " + std::to_string(status));
   throw ProcessEnded{status};
+}
+
+void FakeHost::EndChildren() {
+  ++children_ended;
+  journal.push_back("end children");
 }
 
 std::string FakeHost::DecodeChildOutput(char* chunk) {

@@ -104,10 +104,15 @@ class FakeHost : public Host {
   struct ProcessEnded {
     int status;
   };
-  /// What Ctrl+C or the closing of the window does: calls the routine given to OnInterrupt (on
-  /// this thread), journals "process ended: {status}" and throws ProcessEnded, since the real
-  /// process would not go on. Without a routine it journals "process ended by the system".
-  void Interrupt();
+  /// What Ctrl+C (Break) or the closing of the window (Close) does: calls the routine given to
+  /// OnInterrupt (on this thread). When it lets the program go on, journals "interruption:
+  /// goes on" and returns; otherwise journals "process ended: {status}" and throws
+  /// ProcessEnded, since the real process would not go on. Without a routine it journals
+  /// "process ended by the system".
+  void Interrupt(Interruption kind = Interruption::Close);
+  /// Child processes that the interruption ended: the next read of a running child finds the
+  /// pipe at its end, and the child's exit status is 1.
+  int children_ended = 0;
 
   // --- Host ------------------------------------------------------------------------------
   void WriteLine(const std::string& text) override;
@@ -152,7 +157,10 @@ class FakeHost : public Host {
     journal.push_back("take machine lock");
     return !machine_lock_held_elsewhere;
   }
-  void OnInterrupt(std::function<int()> routine) override { interrupt_routine_ = routine; }
+  void OnInterrupt(std::function<int(Interruption)> routine) override {
+    interrupt_routine_ = routine;
+  }
+  void EndChildren() override;
   void LockRun() override { ++run_lock_depth; }
   void UnlockRun() override { --run_lock_depth; }
 
@@ -178,7 +186,7 @@ class FakeHost : public Host {
   std::map<std::string, Entry> entries_;
   std::map<std::string, bool> denied_;
   std::map<std::string, StreamFault> stream_faults_;
-  std::function<int()> interrupt_routine_;
+  std::function<int(Interruption)> interrupt_routine_;
   size_t input_pos_ = 0;
   size_t reads_ = 0;
   int console_writes_ = 0;
