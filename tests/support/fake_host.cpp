@@ -16,6 +16,7 @@ constexpr std::uint32_t kBrokenPipe = 109;
 constexpr std::uint32_t kFileNotFound = 2;
 constexpr std::uint32_t kAccessDenied = 5;
 constexpr std::uint32_t kAlreadyExists = 183;
+constexpr std::uint32_t kSharingViolation = 32;
 
 std::string Upper(std::string s) {
   for (char& c : s)
@@ -311,6 +312,7 @@ SystemStatus FakeHost::MoveNoReplace(const std::string& from, const std::string&
   Entry* e = Find(from);
   if (!e) return SystemStatus::Failed(kFileNotFound);
   if (Find(to)) return SystemStatus::Failed(kAlreadyExists);
+  if (held_open_.count(Key(from))) return SystemStatus::Failed(kSharingViolation);
   Entry moved = *e;
   moved.display = Resolve(to);
   entries_.erase(Key(from));
@@ -355,6 +357,7 @@ std::string FakeHost::ReadWholeFile(const std::string& path) {
 
 void FakeHost::WriteWholeFile(const std::string& path, const std::string& bytes) {
   journal.push_back("write: " + path);
+  if (before_write) before_write(path, bytes);
   std::string key = Key(path);
   const Entry* e = Find(path);
   if (denied_.count(key) || !entries_.count(Parent(key)) || (e && e->dir)) {

@@ -73,6 +73,15 @@ class FakeHost : public Host {
   void AddDir(const std::string& path, bool hidden = false, bool system = false);
   /// Marks a path so that creating or writing it fails (the file layer's failure).
   void DenyWrite(const std::string& path);
+  /// A file that another process holds open (or, with false, no longer): moving it fails with
+  /// a sharing violation.
+  void HoldOpen(const std::string& path, bool held = true) {
+    if (held) held_open_[Key(path)] = true;
+    else held_open_.erase(Key(path));
+  }
+  /// Called with the path and the bytes before WriteWholeFile stores them; may throw to make
+  /// that write fail.
+  std::function<void(const std::string& path, const std::string& bytes)> before_write;
   /// How a file opened with CreateForWrite fails later, as on a disk that fills: its first
   /// Write, or its Close (the last buffer), raises the file layer's failure; what was written
   /// before stays in the file.
@@ -185,6 +194,7 @@ class FakeHost : public Host {
 
   std::map<std::string, Entry> entries_;
   std::map<std::string, bool> denied_;
+  std::map<std::string, bool> held_open_;
   std::map<std::string, StreamFault> stream_faults_;
   std::function<int(Interruption)> interrupt_routine_;
   size_t input_pos_ = 0;

@@ -1,0 +1,280 @@
+// A run that stops once its steps have begun, and the site given back: the run fails right
+// before each step that changes the machine (its journal write fails there), on sites with and
+// without Firebird 1.5 and with Firebird 3 running or absent, and the failure path's recovery
+// must leave the database folder and the servers as they were, ready for a second run.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "failure.h"
+#include "fake_host.h"
+#include "firebird/run_journal.h"
+#include "firebird/run_sequence.h"
+#include "firebird/site_recovery.h"
+#include "funcoes.h"
+
+namespace updater {
+namespace {
+
+using testing::FakeChild;
+using testing::FakeHost;
+using Strings = std::vector<std::string>;
+
+const std::string kRoot = "C:\\FB";
+const std::string kJournal = "C:\\Migracao\\Updater-recuperacao.dat";
+const std::string kFb3Conf = kRoot + "\\Firebird_3_0\\databases.conf";
+const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+const std::string kBackupListing =
+    "gbak:    writing data for table CIDADE\r\ngbak:2 records written\r\n";
+const std::string kRestoreListing =
+    "gbak:restoring data for table CIDADE\r\ngbak:   2 records restored\r\n";
+// The names of the 2.1 and 1.5 servers on each kind of site.
+const Strings kNames21 = {"FirebirdGuardianFirebird_2_1", "FirebirdServerFirebird_2_1",
+                          "FirebirdGuardianDefaultInstance", "FirebirdServerDefaultInstance"};
+const Strings kNames21Beside15 = {"FirebirdGuardianFirebird_2_1", "FirebirdServerFirebird_2_1"};
+const Strings kNames15 = {"FirebirdGuardianDefaultInstance", "FirebirdServerDefaultInstance"};
+
+enum class Firebird3 { Absent, Stopped, Running };
+
+struct SiteKind {
+  bool firebird15;
+  Firebird3 firebird3;
+};
+
+/// A site in memory whose tools leave the files a real one would: gbak writes its backup and
+/// its restores, IBEScript and ZuZudu their scripts.
+struct Site {
+  FakeHost host;
+  Context ctx{host};
+  SiteKind kind;
+  std::string journal_at_failure;  // the journal as the failure path found it
+
+  explicit Site(SiteKind k) : kind(k) {
+    host.cwd = "C:\\Migracao";
+    host.program_path = "C:\\Migracao\\Updater.exe";
+    host.AddDir("C:\\Migracao");
+    host.AddDir(kRoot + "\\Firebird_2_1\\bin");
+    host.AddFile("C:\\Dados\\BANCO.FDB", "the original");
+    host.AddFile("C:\\Dados\\LEIA.TXT", "a file of the site");
+    host.AddFile("C:\\Migracao\\firebird.conf", "RemoteServicePort = 3053\r\n");
+    host.AddFile("C:\\Migracao\\databases.conf", "BANCO = ###DATABASENAME###\r\n");
+    host.AddFile("C:\\Migracao\\fb3.zip", kEmptyZip);
+    host.model_services = true;
+    if (kind.firebird15) {
+      host.AddDir(kRoot + "\\Firebird_1_5\\bin");
+      host.services.Install("FirebirdGuardianDefaultInstance", true);
+      host.services.Install("FirebirdGuardianFirebird_2_1", true);
+    } else {
+      host.services.Install("FirebirdGuardianDefaultInstance", true);
+    }
+    if (kind.firebird3 != Firebird3::Absent) {
+      host.AddFile(kFb3Conf, "the site's aliases\r\n");
+      host.services.Install("FirebirdServerFirebird_3", kind.firebird3 == Firebird3::Running);
+    }
+    host.on_run = [this](const std::string& command) {
+      FakeChild child;
+      auto produces = [&](const char* start, std::string file, std::string bytes = "") {
+        if (command.find(start) != std::string::npos)
+          child.effect = [this, file, bytes] { host.AddFile(file, bytes); };
+      };
+      produces("IBEScript.exe Comando_metadata_original", "C:\\Migracao\\metadata_original.sql");
+      produces("IBEScript.exe Comando_metadata_modificado", "C:\\Migracao\\metadata_modificado.sql");
+      produces("ZuZudu.exe", "C:\\Migracao\\ScriptRecriarIndices.sql");
+      produces("gbak.exe\" -b", "C:\\Dados\\VG_BACKUP_FILE.FBK", "backup");
+      produces("Firebird_2_1\\bin\\gbak.exe\" -c", "C:\\Dados\\BANCO.FDB", "restored");
+      produces("Firebird_3_0\\gbak.exe\" -c", "C:\\Dados\\V3_BANCO.FDB", "on Firebird 3");
+      if (command.find("gbak.exe\" -b") != std::string::npos) child.chunks = {kBackupListing};
+      if (command.find("gbak.exe\" -c") != std::string::npos) child.chunks = {kRestoreListing};
+      return child;
+    };
+    PrepareRun(4);
+  }
+
+  void PrepareRun(int option) {
+    RunState& s = ctx.state;
+    s.AppDir = "C:\\Migracao";
+    s.InstallRoot = kRoot;
+    s.DatabaseDir = "C:\\Dados";
+    s.DatabaseName = "\"C:\\Dados\\BANCO.FDB\"";
+    s.BackupFile = "\"C:\\Dados\\VG_BACKUP_FILE.FBK\"";
+    s.PackageFile = "C:\\Migracao\\fb3.zip";
+    s.ScriptLines = std::make_unique<TextLines>();
+    s.LogLines = std::make_unique<LogList>();
+    s.Option = option;
+    s.OptionText = std::to_string(option);
+    ctx.credentials = {"legacypw", "sysdbapw", "adminpw", "subadminpw", "userpw"};
+    ctx.findings = RunFindings();
+    ctx.journal.reset();
+    ctx.steps_begun = false;
+  }
+
+  /// Whether each server runs: the 2.1 one under any of its names, the 1.5 one, Firebird 3.
+  std::map<std::string, bool> Servers() const {
+    std::map<std::string, bool> running;
+    for (const std::string& name : kind.firebird15 ? kNames21Beside15 : kNames21)
+      running["2.1"] = running["2.1"] || host.services.Running(name);
+    if (kind.firebird15)
+      for (const std::string& name : kNames15)
+        running["1.5"] = running["1.5"] || host.services.Running(name);
+    running["3"] = host.services.Running("FirebirdServerFirebird_3");
+    return running;
+  }
+
+  /// The database folder: each file with its bytes.
+  std::map<std::string, std::string> Folder() const {
+    std::map<std::string, std::string> files;
+    for (const std::string& path : host.Entries())
+      if (path.rfind("C:\\Dados\\", 0) == 0) files[path] = host.Content(path);
+    return files;
+  }
+
+  /// The run of `option` that fails right before `step` (its journal entry cannot be written),
+  /// then the failure path's recovery; gives what the recovery reports.
+  SiteGivenBack FailBefore(int option, int step) {
+    PrepareRun(option);
+    host.before_write = [step](const std::string& path, const std::string& bytes) {
+      if (path == kJournal && bytes.find("passo=" + std::to_string(step) + "\r\n") != std::string::npos)
+        throw Failure("EWriteError", "the disk is full");
+    };
+    try {
+      RunSequence(ctx);
+      ADD_FAILURE() << "the run did not stop before step " << step;
+    } catch (const Failure&) {
+    }
+    host.before_write = nullptr;
+    journal_at_failure = FormatJournal(*ctx.journal);
+    return GiveSiteBack(ctx);
+  }
+};
+
+/// The steps of `option` before which the run writes its journal.
+std::vector<int> JournalledSteps(int option, SiteKind kind) {
+  Site site(kind);
+  site.PrepareRun(option);
+  std::vector<int> steps;
+  site.host.before_write = [&steps](const std::string& path, const std::string& bytes) {
+    const std::size_t at = bytes.find("passo=");
+    if (path == kJournal && at != std::string::npos) {
+      const int step = std::stoi(bytes.substr(at + 6));
+      if (step > 0) steps.push_back(step);
+    }
+  };
+  RunSequence(site.ctx);
+  return steps;
+}
+
+TEST(SiteRecovery, AFailureBeforeAnyStepLeavesTheSiteAsItWasAndASecondRunSucceeds) {
+  for (int option : {1, 2, 4}) {
+    // Option 2 restores on a Firebird 3 that is there already; options 1 and 4 install it.
+    const Firebird3 other = option == 2 ? Firebird3::Stopped : Firebird3::Absent;
+    for (SiteKind kind : {SiteKind{false, other}, SiteKind{false, Firebird3::Running},
+                          SiteKind{true, other}, SiteKind{true, Firebird3::Running}}) {
+      const std::vector<int> steps = JournalledSteps(option, kind);
+      ASSERT_FALSE(steps.empty());
+      for (int step : steps) {
+        SCOPED_TRACE("option " + std::to_string(option) + (kind.firebird15 ? ", 1.5" : "") +
+                     (kind.firebird3 == Firebird3::Running ? ", 3 running"
+                      : kind.firebird3 == Firebird3::Stopped ? ", 3 stopped" : ", no 3") +
+                     ", before step " +
+                     std::to_string(step));
+        Site site(kind);
+        const auto folder = site.Folder();
+        const auto servers = site.Servers();
+
+        const SiteGivenBack back = site.FailBefore(option, step);
+
+        EXPECT_TRUE(back.complete) << (back.report.empty() ? "" : back.report.back());
+        auto after = site.Folder();
+        for (auto file = after.begin(); file != after.end();)  // the run's files, kept aside
+          file = file->first.rfind("C:\\Dados\\FALHA_09032021-140507_", 0) == 0 ? after.erase(file)
+                                                                               : std::next(file);
+        EXPECT_EQ(after, folder);
+        EXPECT_EQ(site.Servers(), servers);
+        EXPECT_FALSE(site.host.Exists(kJournal));
+        if (kind.firebird3 != Firebird3::Absent) {
+          EXPECT_EQ(site.host.Content(kFb3Conf), "the site's aliases\r\n");
+        } else if (option != 1) {
+          EXPECT_FALSE(site.host.Exists(kFb3Conf));
+        }
+        const Strings expected_report =
+            option == 1 ? Strings{"O Firebird 2.1 e o Firebird 3 estão como estavam antes da execução."}
+                        : Strings{"O banco de dados original está de volta em C:\\Dados\\BANCO.FDB. "
+                                  "O Firebird 2.1 está em execução."};
+        EXPECT_EQ(back.report, expected_report);
+
+        site.PrepareRun(option);  // the same site, nothing moved by hand
+        EXPECT_NO_THROW(RunSequence(site.ctx));
+        EXPECT_FALSE(site.host.Exists(kJournal));
+      }
+    }
+  }
+}
+
+TEST(SiteRecovery, RunTwiceItChangesNothingTheSecondTime) {
+  Site site({true, Firebird3::Running});
+  ASSERT_TRUE(site.FailBefore(4, 53).complete);
+  ASSERT_TRUE(site.host.Exists("C:\\Dados\\FALHA_09032021-140507_BANCO.FDB"));
+  const auto folder = site.Folder();
+  const auto servers = site.Servers();
+  site.host.journal.clear();
+  site.ctx.state.LogLines->clear();
+
+  site.ctx.journal = ParseJournal(site.journal_at_failure);
+  const SiteGivenBack again = GiveSiteBack(site.ctx);
+
+  EXPECT_TRUE(again.complete);
+  EXPECT_EQ(site.Folder(), folder);
+  EXPECT_EQ(site.Servers(), servers);
+  for (const std::string& action : site.host.Actions()) {  // it only looks
+    const bool looks = action.rfind("run(0): sc.exe query ", 0) == 0 || action == "wait" ||
+                       action.rfind("read: ", 0) == 0 || action.rfind("delete: C:\\Migracao\\Updater-recuperacao", 0) == 0;
+    EXPECT_TRUE(looks) << action;
+  }
+  EXPECT_EQ(site.ctx.state.LogLines->back(), "09/03/2021 14:05:07 Recuperação: nada a desfazer.");
+}
+
+TEST(SiteRecovery, AnUndoThatFailsKeepsTheJournalAndSaysWhatToDoByHand) {
+  Site site({false, Firebird3::Absent});
+  site.PrepareRun(4);
+  // The original, kept aside at step 18, is held open by another program.
+  site.host.on_run = [&site, tools = site.host.on_run](const std::string& command) {
+    if (command.find("Firebird_2_1\\bin\\gbak.exe\" -c") != std::string::npos)
+      site.host.HoldOpen("C:\\Dados\\BKP_ORIGINAL_BANCO.FDB");
+    return tools(command);
+  };
+  site.host.system_messages[32] =
+      "O arquivo já está sendo usado por outro processo.\r\n";
+  const SiteGivenBack back = site.FailBefore(4, 20);
+
+  EXPECT_FALSE(back.complete);
+  EXPECT_EQ(back.report,
+            (Strings{"Não foi possível devolver o banco de dados original a C:\\Dados\\BANCO.FDB: O "
+                     "arquivo já está sendo usado por outro processo. Faça à mão: move "
+                     "\"C:\\Dados\\BKP_ORIGINAL_BANCO.FDB\" \"C:\\Dados\\BANCO.FDB\".",
+                     "Não foi possível iniciar o serviço FirebirdGuardianDefaultInstance: o banco "
+                     "de dados original não voltou a C:\\Dados\\BANCO.FDB (inicie-o depois "
+                     "disso). Faça à mão: sc.exe start FirebirdGuardianDefaultInstance."}));
+  // The restored copy went aside first; the 2.1 server does not serve it.
+  EXPECT_TRUE(site.host.Exists("C:\\Dados\\FALHA_09032021-140507_BANCO.FDB"));
+  EXPECT_FALSE(site.host.Exists("C:\\Dados\\BANCO.FDB"));
+  EXPECT_FALSE(site.Servers().at("2.1"));
+  // The journal stays, marked with what is left, for the next start.
+  const RunJournal kept = ParseJournal(site.host.Content(kJournal));
+  EXPECT_EQ(kept.pending, back.report);
+  EXPECT_EQ(kept.step, 20);
+
+  // Once the file is free, the next start finishes the job from the journal on disk.
+  site.host.HoldOpen("C:\\Dados\\BKP_ORIGINAL_BANCO.FDB", false);
+  site.ctx.journal = ReadJournal(site.host, "C:\\Migracao");
+  const SiteGivenBack finished = GiveSiteBack(site.ctx);
+  EXPECT_TRUE(finished.complete);
+  EXPECT_EQ(site.host.Content("C:\\Dados\\BANCO.FDB"), "the original");
+  EXPECT_TRUE(site.Servers().at("2.1"));
+  EXPECT_FALSE(site.host.Exists(kJournal));
+}
+
+}  // namespace
+}  // namespace updater
