@@ -25,7 +25,8 @@ struct WizardStages {
 };
 
 /// The whole run from start-up to the last wait for ENTER; 0 after the success path, 2 after a
-/// success path with warnings, 1 after the failure report.
+/// success path with warnings, 1 after the failure report of a site given back (or unchanged),
+/// 3 after one whose site could not be given back whole.
 int RunWizard(Host& host, const WizardStages& stages);
 /// The whole run with the real stages.
 int RunWizard(Host& host);

@@ -357,11 +357,11 @@ struct Site {
     RunSequence(ctx);
   }
 
-  // The journal without the actions that only read.
   // The run's own journal for giving the site back, which no step of the table names.
   static bool IsJournalBookkeeping(const std::string& line) {
     return line.find("\\Updater-recuperacao") != std::string::npos;
   }
+  // The journal without the actions that only read.
   std::vector<std::string> Journal() const {
     std::vector<std::string> out;
     for (const std::string& line : host.journal) {

@@ -213,6 +213,20 @@ TEST(SiteRecovery, AFailureBeforeAnyStepLeavesTheSiteAsItWasAndASecondRunSucceed
   }
 }
 
+TEST(SiteRecovery, CtrlCMarkedDuringAStepStopsTheRunBeforeTheNext) {
+  Site site({false, Firebird3::Absent});
+  // Ctrl+C while step 18 moves the original aside: the move is done, the restore never starts.
+  site.host.before_write = [&site](const std::string& path, const std::string& bytes) {
+    if (path == kJournal && bytes.find("passo=18\r\n") != std::string::npos)
+      site.ctx.interrupted = true;
+  };
+  EXPECT_THROW(RunSequence(site.ctx), RunInterrupted);
+  EXPECT_TRUE(site.host.Exists("C:\\Dados\\BKP_ORIGINAL_BANCO.FDB"));
+  for (const std::string& action : site.host.Actions())
+    EXPECT_EQ(action.find("gbak.exe\" -c"), std::string::npos) << action;
+  EXPECT_EQ(site.ctx.journal->step, 18);
+}
+
 TEST(SiteRecovery, RunTwiceItChangesNothingTheSecondTime) {
   Site site({true, Firebird3::Running});
   ASSERT_TRUE(site.FailBefore(4, 53).complete);

@@ -40,11 +40,15 @@ void LayOutSite(FakeHost& host) {
   host.input = {"3", "", ""};
 }
 
-/// Interrupts the run when a tool starts whose command line holds `text`.
-void InterruptWhenRunning(FakeHost& host, const std::string& text) {
-  host.on_run = [&host, text](const std::string& command) {
-    if (command.find(text) != std::string::npos) host.Interrupt();
-    return FakeChild{};
+/// Interrupts the run when a tool starts whose command line holds `text`: by default the way
+/// the closing of the window does, which ends the process.
+void InterruptWhenRunning(FakeHost& host, const std::string& text,
+                          Processes::Interruption kind = Processes::Interruption::Close) {
+  host.on_run = [&host, text, kind](const std::string& command) {
+    FakeChild child;
+    child.chunks = {"SQL> "};  // what the tool would have gone on writing
+    if (command.find(text) != std::string::npos) host.Interrupt(kind);
+    return child;
   };
 }
 
@@ -68,16 +72,18 @@ struct Site {
     }
   }
 
-  /// The run log's physical lines.
-  Lines Log() const {
+  /// The physical lines of a log file's bytes.
+  static Lines LinesOf(const std::string& bytes) {
     Lines lines;
-    const std::string text = codec::Cp1252ToUtf8(host.Content(kLog));
+    const std::string text = codec::Cp1252ToUtf8(bytes);
     for (std::size_t start = 0, end; start < text.size(); start = end + 2) {
       end = text.find("\r\n", start);
       lines.push_back(text.substr(start, end - start));
     }
     return lines;
   }
+  /// The run log's physical lines.
+  Lines Log() const { return LinesOf(host.Content(kLog)); }
 
   /// The journal up to the end of the process.
   Lines JournalUntilTheEnd() const {
@@ -116,6 +122,11 @@ TEST(Interruption, EndsTheRunWhereverItComes) {
          InterruptWhenRunning(s.host, "__conferencia.dat");
        },
        1, std::string(kStamp) + "Execução interrompida.", kLoginCheckScript},
+      {"Ctrl+C while the SYSDBA script's tool hangs: the run stops through its failure path",
+       [](Site& s) {
+         InterruptWhenRunning(s.host, "__temp1.dat", Processes::Interruption::Break);
+       },
+       1, std::string(kStamp) + "Execução interrompida.", kSysdbaScript},
       {"at the last ENTER after the closing line", [](Site& s) { InterruptAtRead(s.host, 2); }, 0,
        std::string(kStamp) + "******* PROCESSO FINALIZADO, PRESSIONE <ENTER> PARA FECHAR. *******",
        nullptr},
@@ -143,8 +154,68 @@ TEST(Interruption, EndsTheRunWhereverItComes) {
     EXPECT_FALSE(site.host.Exists(kSysdbaScript));
     EXPECT_FALSE(site.host.Exists(kPrivilegesScript));
     EXPECT_FALSE(site.host.Exists(kLoginCheckScript));
-    if (c.script_gone) {
-      EXPECT_EQ(site.Count(std::string("delete: ") + c.script_gone), 1);
+    if (c.script_gone) {  // deleted once by the handler, or also by name on the failure path
+      EXPECT_GE(site.Count(std::string("delete: ") + c.script_gone), 1);
+    }
+  }
+}
+
+TEST(Interruption, CtrlCDuringTheStepsLetsTheRunStopByItselfAndIsIgnoredWhileTheSiteIsGivenBack) {
+  using Kind = Processes::Interruption;
+  struct Case {
+    const char* label;
+    std::function<void(Context&)> arrange;
+    Kind kind;
+    int answer;
+    bool marked;
+    int children_ended;
+    Lines log;  // the run log's messages; empty: none written
+  } cases[] = {
+      {"Ctrl+C before the first step", [](Context&) {}, Kind::Break, 1, false, 1, {}},
+      {"Ctrl+C during the steps", [](Context& c) { c.steps_begun = true; }, Kind::Break,
+       Processes::kGoOn, true, 1, {}},
+      {"a second Ctrl+C",
+       [](Context& c) {
+         c.steps_begun = true;
+         c.interrupted = true;
+       },
+       Kind::Break, Processes::kGoOn, true, 0, {}},
+      {"Ctrl+C while the site is given back",
+       [](Context& c) {
+         c.steps_begun = true;
+         c.recovering = true;
+       },
+       Kind::Break, Processes::kGoOn, false, 0, {}},
+      {"the window closed during the steps",
+       [](Context& c) {
+         c.steps_begun = true;
+         c.journal = RunJournal();
+       },
+       Kind::Close, 1, false, 1,
+       {"Execução interrompida.",
+        "A próxima execução deste aplicativo devolverá o site ao estado anterior."}},
+      {"the window closed after the log was written", [](Context& c) { c.finished_status = 2; },
+       Kind::Close, 2, false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeHost host;
+    LayOutSite(host);
+    Context ctx(host);
+    ctx.state.LogLines = std::make_unique<LogList>();
+    c.arrange(ctx);
+
+    EXPECT_EQ(AnswerInterruption(ctx, c.kind), c.answer);
+
+    EXPECT_EQ(ctx.interrupted.load(), c.marked);
+    EXPECT_EQ(host.children_ended, c.children_ended);
+    if (c.log.empty()) {
+      EXPECT_FALSE(host.Exists(kLog));
+    } else {
+      Lines messages;
+      for (const std::string& entry : Site::LinesOf(host.Content(kLog)))
+        messages.push_back(entry.substr(std::string(kStamp).size()));
+      EXPECT_EQ(messages, c.log);
     }
   }
 }

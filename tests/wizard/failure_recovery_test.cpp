@@ -1,0 +1,145 @@
+// The driver's ends of a run whose steps had begun changing the machine: the failure report
+// ends with where the original is and how the servers are, or with what could not be undone
+// and how to do it by hand (exit status 3); and the next start gives back the site of a run
+// that was killed before its menu, with a log of its own.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "failure.h"
+#include "fake_host.h"
+#include "firebird/run_journal.h"
+#include "firebird/service_control.h"
+#include "funcoes.h"
+#include "host/host.h"
+#include "text/text_codec.h"
+#include "wizard/driver.h"
+
+namespace updater {
+namespace {
+
+using testing::FakeHost;
+using Lines = std::vector<std::string>;
+
+constexpr const char kJournal[] = "C:\\Migracao\\Updater-recuperacao.dat";
+constexpr const char kKept[] = "C:\\Dados\\BKP_ORIGINAL_BANCO.FDB";
+constexpr const char kEarlierRun[] =
+    "Uma execução anterior foi interrompida. Devolvendo o site ao estado anterior…";
+constexpr const char kBack[] =
+    "O banco de dados original está de volta em C:\\Dados\\BANCO.FDB. O Firebird 2.1 está em "
+    "execução.";
+
+/// Option 4 on a 2.1 default-instance site, its stages replaced: the run gets as far as the
+/// restore of step 19 (the original kept aside, a restored copy at its path, the 2.1 server
+/// stopped) and fails there.
+struct FailedRun {
+  FakeHost host;
+  WizardStages stages;
+
+  FailedRun() {
+    host.cwd = "C:\\Migracao";
+    host.program_path = "C:\\Migracao\\Updater.exe";
+    host.AddDir("C:\\Migracao");
+    host.AddFile("C:\\Dados\\BANCO.FDB", "the original");
+    host.model_services = true;
+    host.services.Install("FirebirdGuardianDefaultInstance", true);
+    host.input = {"4", "", ""};
+    stages.find_install_root = [](Host&) { return std::string("C:\\FB"); };
+    stages.app_version = [](Host&) { return std::string("1.2.3.4"); };
+    stages.gather_inputs = [](Context& ctx) {
+      ctx.state.DatabaseDir = "C:\\Dados";
+      ctx.state.DatabaseName = "\"C:\\Dados\\BANCO.FDB\"";
+      ctx.state.BackupFile = "\"C:\\Dados\\VG_BACKUP_FILE.FBK\"";
+    };
+    stages.load_credentials = [](Context&) {};
+    stages.check_before_run = [](Context&) {};
+    stages.run_sequence = [this](Context& ctx) {
+      LearnServices(ctx);
+      BeginJournal(ctx, false);
+      ctx.steps_begun = true;
+      JournalStep(ctx, 19);
+      host.MoveNoReplace("C:\\Dados\\BANCO.FDB", kKept);
+      host.AddFile("C:\\Dados\\BANCO.FDB", "half restored");
+      host.services.installed["FirebirdGuardianDefaultInstance"].running = false;
+      host.services.installed["FirebirdServerDefaultInstance"].running = false;
+      throw Failure::Base("Efetuando restore falhou: o gbak terminou com o código 1.");
+    };
+  }
+
+  int Run() { return RunWizard(host, stages); }
+
+  /// The messages of a log file's entries.
+  Lines LogMessages(const std::string& path) const {
+    Lines messages;
+    const std::string text = codec::Cp1252ToUtf8(host.Content(path));
+    for (std::size_t start = 0, end; start < text.size(); start = end + 2) {
+      end = text.find("\r\n", start);
+      const std::string line = text.substr(start, end - start);
+      const bool stamped = line.size() >= 20 && line[2] == '/' && line[19] == ' ';
+      messages.push_back(stamped ? line.substr(20) : line);
+    }
+    return messages;
+  }
+};
+
+TEST(FailureRecovery, TheReportSaysTheOriginalIsBackAndTheRunEndsWith1) {
+  FailedRun run;
+  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(run.host.Content("C:\\Dados\\BANCO.FDB"), "the original");
+  EXPECT_EQ(run.host.Content("C:\\Dados\\FALHA_09032021-140507_BANCO.FDB"), "half restored");
+  EXPECT_TRUE(run.host.services.Running("FirebirdGuardianDefaultInstance"));
+  EXPECT_FALSE(run.host.Exists(kJournal));
+  const Lines tail(run.host.console.end() - 3, run.host.console.end());
+  EXPECT_EQ(tail, (Lines{std::string("Exception: Efetuando restore falhou: o gbak terminou com o "
+                                     "código 1.\r\n") + kBack,
+                         "", "Pressione <ENTER> para fechar."}));
+  const Lines log = run.LogMessages("C:\\Migracao\\Updater-09032021-140507.log");
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "Recuperação: banco de dados original devolvido a C:\\Dados\\BANCO.FDB."),
+            log.end());
+  EXPECT_EQ(log.back(), kBack);  // the report is the last entry
+}
+
+TEST(FailureRecovery, ASiteNotGivenBackEndsWith3AndTheNextStartFinishesTheJob) {
+  FailedRun run;
+  run.host.HoldOpen(kKept);  // another program holds the original open
+  EXPECT_EQ(run.Run(), 3);
+  const std::string report = run.host.console.at(run.host.console.size() - 3);
+  EXPECT_NE(report.find("\r\nNão foi possível devolver o banco de dados original a "
+                        "C:\\Dados\\BANCO.FDB: "),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find(std::string("Faça à mão: move \"") + kKept + "\" \"C:\\Dados\\BANCO.FDB\"."),
+            std::string::npos)
+      << report;
+  ASSERT_TRUE(run.host.Exists(kJournal));
+  EXPECT_FALSE(run.host.services.Running("FirebirdGuardianDefaultInstance"));
+
+  // Still held at the next start: the manual steps again, exit 3, and no menu.
+  run.host.console.clear();
+  run.host.input = {""};
+  EXPECT_EQ(run.Run(), 3);
+  EXPECT_EQ(run.host.console.front(), kEarlierRun);
+  EXPECT_EQ(run.host.console.back(), "Pressione <ENTER> para fechar.");
+  for (const std::string& line : run.host.console) EXPECT_EQ(line.find("Digite"), std::string::npos);
+
+  // Free at the start after: given back, its own log, then this run's menu.
+  run.host.HoldOpen(kKept, false);
+  run.host.console.clear();
+  run.host.now.second = 9;  // a log of another second
+  run.host.input = {"0", ""};
+  EXPECT_EQ(run.Run(), 1);  // the menu was answered with no option
+  EXPECT_EQ(Lines(run.host.console.begin(), run.host.console.begin() + 3),
+            (Lines{kEarlierRun, kBack, ""}));
+  EXPECT_EQ(run.host.Content("C:\\Dados\\BANCO.FDB"), "the original");
+  EXPECT_TRUE(run.host.services.Running("FirebirdGuardianDefaultInstance"));
+  EXPECT_FALSE(run.host.Exists(kJournal));
+  const Lines log = run.LogMessages("C:\\Migracao\\Updater-recuperacao-09032021-140509.log");
+  EXPECT_EQ(log.front(), kEarlierRun);
+  EXPECT_EQ(log.back(), kBack);
+}
+
+}  // namespace
+}  // namespace updater
