@@ -12,8 +12,9 @@ target_link_libraries(e2e_standin PRIVATE ws2_32)
 target_link_options(e2e_standin PRIVATE -static -municode)
 
 # The migration and a second run on the migrated site; a migration whose backup is damaged
-# before the restore on Firebird 3; a migration whose privileges script lacks one user, which the
-# check of the logins must catch; option 1 on a site whose 2.1 server runs as the default
+# before the restore on Firebird 3, which must give the site back, then a run on that site that
+# migrates it; a migration whose privileges script lacks one user, which the check of the logins
+# must catch and give the site back; option 1 on a site whose 2.1 server runs as the default
 # instance. All use the ports 3052 and 3053: one at a time.
 add_test(NAME e2e.migration
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh ${CMAKE_BINARY_DIR})

@@ -20,12 +20,15 @@ fb3_pid, ini (Updater.ini: its passwords are masked in the relay's log), winepre
   services_file   where the registry is written after each change, one "NAME STATE" a line;
   scratch         a folder for the copies of isql scripts that the relay rewrites (deleted as
                   soon as isql returns: they hold passwords);
-  damage_backup_before_fb3_restore  true: the Firebird 3 kit's gbak cuts the backup file it is
-                  asked to restore in half before the real gbak reads it, as a disk or a copy
-                  could damage it;
+  damage_backup_before_fb3_restore  the path of a switch file: while that file exists, the
+                  Firebird 3 kit's gbak cuts the backup file it is asked to restore in half
+                  before the real gbak reads it, as a disk or a copy could damage it (deleting
+                  the file mends the site for the next run);
   drop_statements {"FILE NAME": ["START", ...]}: isql reads a script of that name without its
                   statements that begin with one of the STARTs (letter case aside), as if the
-                  wizard had not written them.
+                  wizard had not written them;
+  watch_files     files whose presence the log notes whenever a tool starts (the wizard's
+                  journal, which only lives while a run does).
 """
 
 import datetime
@@ -531,6 +534,9 @@ class Relay:
         tool = exe.replace("/", "\\").rsplit("\\", 1)[-1].lower()
         folder = linux_path(cwd, self.config.get("wineprefix", ""))
         self.log(f"{tool} [{exe}] {self.shown_arguments(args)} (in {folder})")
+        for watched in self.config.get("watch_files", []):
+            if os.path.exists(watched):
+                self.log(f"  present: {watched}")
         started = time.monotonic()
         if tool == "sc.exe":
             status = self.service_control(args, send)
@@ -543,8 +549,10 @@ class Relay:
                 status = 1
             else:
                 program = GBAK if tool == "gbak.exe" else ISQL
-                if tool == "gbak.exe" and "-c" in args and root == self.config["fb3_shadow"] \
-                        and self.config.get("damage_backup_before_fb3_restore"):
+                restore = tool == "gbak.exe" and "-c" in args
+                switch = self.config.get("damage_backup_before_fb3_restore")
+                if restore and root == self.config["fb3_shadow"] and switch \
+                        and os.path.exists(switch):
                     self.cut_in_half(self.linux(args[-2]))
                 arguments = [self.linux(a) for a in args]
                 copy = None
@@ -555,6 +563,8 @@ class Relay:
                 finally:
                     if copy:
                         shutil.rmtree(copy, ignore_errors=True)
+                if tool == "gbak.exe":
+                    self.log_file_left(arguments[-1])
         elif tool == "ibescript.exe":
             status = self.ibescript(args, folder, send)
         else:
@@ -599,10 +609,21 @@ class Relay:
             self.log(f"  {name}: {paths} Windows path(s) made Linux ones in the copy isql reads")
         return private
 
+    def log_file_left(self, path):
+        """What gbak left at its target (size, device and inode), for the checks of the files a
+        failed run renames."""
+        try:
+            stat = os.stat(path)
+            self.log(f"  gbak target {path}: {stat.st_size} bytes, file {stat.st_dev}:{stat.st_ino}")
+        except OSError:
+            self.log(f"  gbak target {path}: absent")
+
     def cut_in_half(self, path):
         size = os.path.getsize(path)
         os.truncate(path, size // 2)
-        self.log(f"  damaged {path}: cut from {size} to {size // 2} bytes")
+        stat = os.stat(path)
+        self.log(f"  damaged {path}: cut from {size} to {size // 2} bytes,"
+                 f" file {stat.st_dev}:{stat.st_ino}")
 
     def linux(self, arg):
         return linux_path(arg, self.config.get("wineprefix", ""))

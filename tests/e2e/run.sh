@@ -9,9 +9,12 @@
 # Without an option: the migration and its report, then a second option-4 run on the migrated
 # site, which must stop before anything changes, and its report.
 # --damaged-backup: the Firebird 3 kit's gbak finds the backup cut in half; the wizard must stop
-# at the restore on Firebird 3 with the original intact, and a report says so.
+# at the restore on Firebird 3 and give the site back by itself (the original database, the very
+# same file, at its own path and served by the 2.1 server, the run's files renamed FALHA_...),
+# and a report says so. Then the backup is left whole and option 4 runs again on that site, with
+# no file moved by hand: it must migrate it as the plain migration does, with its own report.
 # --refused-login: isql reads the privileges script without the creation of VGUSERSAUDE; the
-# wizard's check of the logins must stop the run and name that user.
+# wizard's check of the logins must stop the run, name that user and give the site back.
 # --option1: option 1 (Firebird 3 alone) on the same site; the site's 2.1 server, which option 1
 # stops on its way, must run again at the end, and Firebird 3 must answer on 3053.
 # --replay runs option 4's command lines without the wizard (tests/e2e/replay.sh).
@@ -123,7 +126,11 @@ echo "create database '127.0.0.1/3052:$DBDIR/BANCO.FDB' user 'SYSDBA' password '
   page_size 8192 default character set ISO8859_1;" | isql-fb -q
 legacy_isql -ch UTF8 -i "$SITE_FILES/sample/create_sample.sql" "127.0.0.1/3052:$DBDIR/BANCO.FDB"
 
-# What the original holds, for the checks at the end.
+# What the original holds, for the checks at the end: the file itself (a failed run must move
+# back this very file, not a copy; a second name keeps its device and inode from going to
+# another file), its tables, counts and rows.
+ln "$DBDIR/BANCO.FDB" "$EXPECT/original-BANCO.FDB"
+stat -c '%d:%i' "$DBDIR/BANCO.FDB" >"$EXPECT/identity.txt"
 TABLES_SQL="set heading off; select trim(rdb\$relation_name) from rdb\$relations
   where coalesce(rdb\$system_flag, 0) = 0 and rdb\$view_blr is null
   and rdb\$relation_name not starting with 'PLG\$' order by 1;"
@@ -185,6 +192,9 @@ printf '[credentials]\r\nLegacySysdbaPassword=%s\r\nSysdbaPassword=%s\r\nAppAdmi
 # ---- The relay and Wine ------------------------------------------------------------------------
 DROPPED='{}'   # the statements isql does not get to read, by script
 [ "$SCENARIO" != refused-login ] || DROPPED='{"__temp.dat": ["CREATE USER VGUSERSAUDE"]}'
+# While this file exists the restore on Firebird 3 reads a damaged backup.
+DAMAGE_SWITCH=$RUN/damage-backup-before-fb3-restore
+[ "$SCENARIO" != damaged-backup ] || : >"$DAMAGE_SWITCH"
 cat >"$RUN/relay.json" <<EOF
 {
   "port_file": "$RUN/relay.port", "pid_file": "$RUN/relay.pid", "log": "$SANDBOX/relay.log",
@@ -194,8 +204,9 @@ cat >"$RUN/relay.json" <<EOF
   "services": {"FirebirdGuardianDefaultInstance": "running",
                "FirebirdServerDefaultInstance": "running"},
   "services_file": "$RUN/services.txt",
-  "damage_backup_before_fb3_restore": $([ "$SCENARIO" = damaged-backup ] && echo true || echo false),
-  "drop_statements": $DROPPED
+  "damage_backup_before_fb3_restore": "$DAMAGE_SWITCH",
+  "drop_statements": $DROPPED,
+  "watch_files": ["$APP/Updater-recuperacao.dat", "$APP/Updater-recuperacao-databases.conf"]
 }
 EOF
 relay_start "$RUN/relay.json" "$RUN/relay.port" "$RUN/relay.out"
@@ -211,6 +222,9 @@ say "setup done in $(( $(date +%s) - started )) s"
 # Option 4: the option, ENTER after the notices, ENTER to take the package found, the database,
 # ENTER at the end. Option 1: the option, ENTER to take the package found, ENTER at the end.
 run_updater() {  # CONSOLE_RAW
+  # Where this run's tools begin in the relay's log, and when it began (for the FALHA_ stamps).
+  RELAY_LOG_FROM=$(($(wc -l <"$SANDBOX/relay.log") + 1))
+  run_started=$(date +%s)
   if [ "$SCENARIO" = option1 ]; then
     printf '1\r\n\r\n\r\n' >"$SANDBOX/answers.txt"
   else
@@ -220,7 +234,7 @@ run_updater() {  # CONSOLE_RAW
   # A wizard that waits for an answer the file does not hold would wait for ever.
   (cd "$APP" && timeout 600 env LC_ALL=pt_BR.UTF-8 wine "$APP/Updater.exe" \
      <"$SANDBOX/answers.txt" >"$1" 2>>"$SANDBOX/stderr.txt") || status=$?
-  say "Updater.exe ended with status $status after $(( $(date +%s) - started )) s"
+  say "Updater.exe ended with status $status; it ran $(( $(date +%s) - run_started )) s"
 }
 
 CONSOLE=$SANDBOX/console.txt
@@ -236,7 +250,19 @@ iconv -f CP1252 -t UTF-8 <"$SANDBOX/console.raw" | sed 's/\r$//' >"$CONSOLE"
 # ---- Verification ------------------------------------------------------------------------------
 source "$E2E_DIR/verify.sh"
 case $SCENARIO in
-  damaged-backup) verify_damaged_backup; exit ;;
+  damaged-backup)
+    failed=0
+    verify_damaged_backup || failed=1
+    # The fault is mended; the technician runs option 4 again on the site the failure gave
+    # back, as it stands.
+    rm -f "$DAMAGE_SWITCH"
+    say "running Updater.exe, option 4, again on the site given back (the backup left whole)"
+    falha_state >"$SANDBOX/falha-before.txt"
+    run_updater "$SANDBOX/console2.raw"
+    CONSOLE=$SANDBOX/console2.txt
+    iconv -f CP1252 -t UTF-8 <"$SANDBOX/console2.raw" | sed 's/\r$//' >"$CONSOLE"
+    verify_run_after_recovery || failed=1
+    exit "$failed" ;;
   refused-login) verify_refused_login; exit ;;
   option1) verify_option1; exit ;;
 esac

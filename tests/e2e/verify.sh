@@ -11,7 +11,7 @@ report_start() {  # TITLE
   echo "==== $1 ===="
 }
 # The newest run log of the wizard in the program folder, or nothing.
-newest_run_log() { ls -1t "$APP"/Updater-*.log 2>/dev/null | head -1 || true; }
+newest_run_log() { ls -1t "$APP"/Updater-[0-9]*.log 2>/dev/null | head -1 || true; }
 report() {  # OK|FAIL TEXT [DETAIL]
   if [ "$1" = OK ]; then
     printf '  ok    %s\n' "$2"
@@ -200,9 +200,11 @@ check_logged_only() {  # RUN_LOG TEXT
   ! grep -F -- "$2" "$CONSOLE" || { echo "(the line above is on the console)"; return 1; }
 }
 
-# The tools the relay ran, in order, one "tool arguments" a line (passwords masked).
+# The tools the relay ran for the latest run (from line RELAY_LOG_FROM of its log, which
+# run_updater sets), in order, one "tool arguments" a line (passwords masked).
 relay_tools() {
-  sed -nE 's/^[0-9:.]+ ([a-z0-9]+\.exe) \[[^]]*\] ?(.*) \(in [^()]*\)$/\1 \2/p' "$SANDBOX/relay.log"
+  tail -n "+${RELAY_LOG_FROM:-1}" "$SANDBOX/relay.log" |
+    sed -nE 's/^[0-9:.]+ ([a-z0-9]+\.exe) \[[^]]*\] ?(.*) \(in [^()]*\)$/\1 \2/p'
 }
 
 # Before anything else, the wizard asked sc.exe about the five Firebird services; the answers
@@ -276,6 +278,26 @@ verify_migration() {
   local run_log
   run_log=$(newest_run_log)
   report_start "End-to-end migration report ($MODE)"
+  migration_checks "$run_log"
+  echo
+  echo "Where this differs from a Windows site:"
+  echo " - a database path without a host (gbak of steps 17, 19, 40, 51; the SYSDBA creations) is"
+  echo "   opened by the Linux tools embedded, as root, without checking the password; Windows"
+  echo "   would reach the running server through its local protocol first;"
+  echo " - the 3053 server runs from $FB3_SHADOW: the unpacked Firebird_3_0"
+  echo "   seen through links, with a copy of the wizard's databases.conf whose Z:\\ paths are"
+  echo "   translated (the wizard's file is left as written and checked above);"
+  echo " - the services are a registry in the relay (run/services.txt): sc.exe and instsvc.exe"
+  echo "   answer from it as on Windows, a 2.1 instance (default or Firebird_2_1) runs the one"
+  echo "   3052 server, Firebird_3 the 3053 one (see the relay's log);"
+  echo " - isql reads a copy of each script whose Z:\\ paths are translated."
+  report_end "${run_log:-none (replay mode writes no wizard log)}"
+}
+
+# The checks of a complete migration: the database on Firebird 3, its users and roles, the kit's
+# files, and (run by the wizard) its console, run log, exit status, tools and services.
+migration_checks() {  # RUN_LOG
+  local run_log=$1
   check "every table of the original on Firebird 3, same rows (accents included)" check_rows
   check "every index and key of the original on Firebird 3" check_indices
   check "the new domains in use" check_domains
@@ -306,25 +328,14 @@ verify_migration() {
     check "the run log (not the console) says that the four logins work on 3053" \
       check_logged_only "${run_log:-/nonexistent}" \
         "Conferência: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE (SUBADMIN) e VGUSERSAUDE (USERS) entram no banco pela porta 3053."
+    check "the journal and its copy of databases.conf, there while the run worked, are gone" \
+      check_journal_gone Updater-recuperacao.dat Updater-recuperacao-databases.conf
   fi
   check "services: 2.1 under the Firebird_2_1 names and Firebird 3 running, the default instance gone" \
     check_services "FirebirdGuardianFirebird_2_1 RUNNING" "FirebirdServerFirebird_2_1 RUNNING" \
       "FirebirdServerFirebird_3 RUNNING"
   check "the 2.1 server answers on 3052" check_server_answers 3052 "$DBDIR/BANCO.FDB" "$LEGACY_PW"
   check "no password in the relay's log" check_no_password_shown "$SANDBOX/relay.log"
-  echo
-  echo "Where this differs from a Windows site:"
-  echo " - a database path without a host (gbak of steps 17, 19, 40, 51; the SYSDBA creations) is"
-  echo "   opened by the Linux tools embedded, as root, without checking the password; Windows"
-  echo "   would reach the running server through its local protocol first;"
-  echo " - the 3053 server runs from $FB3_SHADOW: the unpacked Firebird_3_0"
-  echo "   seen through links, with a copy of the wizard's databases.conf whose Z:\\ paths are"
-  echo "   translated (the wizard's file is left as written and checked above);"
-  echo " - the services are a registry in the relay (run/services.txt): sc.exe and instsvc.exe"
-  echo "   answer from it as on Windows, a 2.1 instance (default or Firebird_2_1) runs the one"
-  echo "   3052 server, Firebird_3 the 3053 one (see the relay's log);"
-  echo " - isql reads a copy of each script whose Z:\\ paths are translated."
-  report_end "${run_log:-none (replay mode writes no wizard log)}"
 }
 
 # ---- A second option-4 run on the migrated site -------------------------------------------------
@@ -367,25 +378,255 @@ verify_second_run() {
   [ "$REPORT_FAILURES" -eq 0 ]
 }
 
+# ---- A failed run gives the site back --------------------------------------------------------
+
+# The last sentence of a failure report on this site, whose 2.1 server ran before the run.
+given_back_sentence() {
+  echo "O banco de dados original está de volta em $(winpath "$DBDIR")\\BANCO.FDB. O Firebird 2.1 está em execução."
+}
+
+# The console ends with the sentence, a blank line and the closing line; no line says that the
+# recovery left something undone, and the old sentence that named BKP_ORIGINAL_ is gone.
+check_console_ends_given_back() {
+  local expected got status=0
+  expected="$(given_back_sentence)
+
+Pressione <ENTER> para fechar."
+  got=$(tail -n 3 "$CONSOLE")
+  echo "$got"
+  [ "$got" = "$expected" ] || { echo "expected the last lines:"; echo "$expected"; status=1; }
+  ! grep -nF 'O banco de dados original está em ' "$CONSOLE" || status=1
+  ! grep -nF 'Não foi possível' "$CONSOLE" || status=1
+  return $status
+}
+
+# The relay's log after the last tool that read or wrote data (gbak, isql, IBEScript): what the
+# recovery did.
+relay_log_after_data_tools() {
+  tail -n "+${RELAY_LOG_FROM:-1}" "$SANDBOX/relay.log" |
+    awk '/^[0-9:.]+ (gbak|isql|ibescript)\.exe / { n = 0; delete kept; next }
+         { kept[++n] = $0 } END { for (i = 1; i <= n; i++) print kept[i] }'
+}
+
+# After the tool that failed, the program started only sc.exe and instsvc.exe (the recovery).
+check_only_service_tools_after_failure() {
+  local after others
+  after=$(relay_log_after_data_tools | grep -E '^[0-9:.]+ [a-z0-9]+\.exe ' | sed -E 's/^[0-9:.]+ //; s/ \[[^]]*\]//; s/ \(in [^()]*\)$//')
+  echo "$after"
+  [ -n "$after" ] || { echo "no tool after the failure"; return 1; }
+  others=$(grep -vE '^(sc|instsvc)\.exe ' <<<"$after" || true)
+  [ -z "$others" ] || { echo "not a service tool: $others"; return 1; }
+}
+
+# The file at the database's own path is the site's own file, not a copy: the same file (device
+# and inode) as before the run, which a second name kept from being reused.
+check_original_back() {
+  local status=0
+  echo "$DBDIR/BANCO.FDB: file $(stat -c '%d:%i' "$DBDIR/BANCO.FDB" 2>&1); before the run: $(cat "$EXPECT/identity.txt")"
+  [ "$DBDIR/BANCO.FDB" -ef "$EXPECT/original-BANCO.FDB" ] || { echo "not the original file"; status=1; }
+  [ ! -e "$DBDIR/BKP_ORIGINAL_BANCO.FDB" ] || { echo "BKP_ORIGINAL_BANCO.FDB is still there"; status=1; }
+  return $status
+}
+
+# Through the 2.1 server on 3052, as it runs now: the same tables and every row of before the run.
+check_original_rows_on_3052() {
+  local status=0
+  echo "$TABLES_SQL" | legacy_isql "127.0.0.1/3052:$DBDIR/BANCO.FDB" | sed '/^\s*$/d' \
+    >"$SANDBOX/given-back-tables.txt" || status=1
+  diff "$EXPECT/tables.txt" "$SANDBOX/given-back-tables.txt" || status=1
+  dump_rows "$SANDBOX/given-back-rows.txt" -user SYSDBA -password "$LEGACY_PW" \
+    "127.0.0.1/3052:$DBDIR/BANCO.FDB" || status=1
+  echo "$(wc -l <"$EXPECT/tables.txt") tables, $(wc -l <"$SANDBOX/given-back-rows.txt") lines of rows (before the run: $(wc -l <"$EXPECT/rows.txt"))"
+  [ -s "$EXPECT/rows.txt" ] || { echo "no rows recorded before the run"; status=1; }
+  diff "$EXPECT/rows.txt" "$SANDBOX/given-back-rows.txt" || status=1
+  return $status
+}
+
+# The PID of a server that runs, from its file, or nothing.
+running_pid() {  # PIDFILE
+  local pid
+  pid=$(cat "$1" 2>/dev/null || true)
+  [ -n "$pid" ] && [ -d "/proc/$pid" ] && [ "$(awk '{print $3}' "/proc/$pid/stat")" != Z ] &&
+    echo "$pid"
+  return 0
+}
+
+# The 2.1 server runs because the program started its service through sc.exe after the failure:
+# the relay started it then (the start found it stopped), nothing stopped it after, and the
+# server on 3052 is the relay's child (the harness starts servers through a process of its own).
+check_legacy_started_by_recovery() {
+  local after pid parent status=0
+  after=$(relay_log_after_data_tools)
+  grep -E '^[0-9:.]+ sc\.exe .*\] (start|stop) FirebirdGuardian|service Firebird[A-Za-z]*(Firebird_2_1|DefaultInstance): (start|stop):' <<<"$after" | sed 's/^/  /'
+  grep -qF 'service FirebirdGuardianFirebird_2_1: start: started, listening on 127.0.0.1:3052' <<<"$after" ||
+    { echo "no start of FirebirdGuardianFirebird_2_1 that started the 3052 server"; status=1; }
+  ! grep -E 'service Firebird[A-Za-z]*(Firebird_2_1|DefaultInstance): stop: stopped' <<<"$(
+    sed -n '/service FirebirdGuardianFirebird_2_1: start: started/,$p' <<<"$after")" ||
+    { echo "stopped again after its start"; status=1; }
+  pid=$(running_pid "$RUN/fb3052.pid")
+  [ -n "$pid" ] || { echo "no 3052 server runs"; return 1; }
+  parent=$(awk '{print $4}' "/proc/$pid/stat")
+  echo "3052 server: process $pid, parent $parent, relay $(cat "$RUN/relay.pid")"
+  [ "$parent" = "$(cat "$RUN/relay.pid")" ] || { echo "not started by the relay"; status=1; }
+  check_server_answers 3052 "$DBDIR/BANCO.FDB" "$LEGACY_PW" || status=1
+  return $status
+}
+
+# Firebird 3 did not run before the run: the program stopped it after the failure, and nothing
+# listens on 3053.
+check_fb3_stopped_by_recovery() {
+  local after status=0
+  after=$(relay_log_after_data_tools)
+  grep -F 'service FirebirdServerFirebird_3: stop:' <<<"$after" | sed 's/^/  /'
+  grep -qF 'service FirebirdServerFirebird_3: stop: stopped, the 3053 server stopped' <<<"$after" ||
+    { echo "no sc stop of FirebirdServerFirebird_3 that stopped the 3053 server"; status=1; }
+  [ -z "$(running_pid "$RUN/fb3053.pid")" ] || { echo "the 3053 server runs"; status=1; }
+  if (exec 3<>/dev/tcp/127.0.0.1/3053) 2>/dev/null; then echo "something listens on 3053"; status=1; fi
+  return $status
+}
+
+# ddmmyyyy-hhnnss as seconds since the epoch (local time, as Wine's clock gives it).
+stamp_seconds() {
+  local s=$1
+  date -d "${s:4:4}-${s:2:2}-${s:0:2} ${s:9:2}:${s:11:2}:${s:13:2}" +%s
+}
+
+# The database folder holds the database and the run's files renamed FALHA_<stamp>_<name>, one
+# stamp: the run's start (not before Updater.exe started, not after its run log was named).
+check_falha_files() {  # RUN_LOG NAME...
+  local run_log=$1; shift
+  local listing stamp expected name log_stamp status=0
+  listing=$(cd "$DBDIR" && ls -1A | sort)
+  sed 's/^/  /' <<<"$listing"
+  stamp=$(sed -nE 's/^FALHA_([0-9]{8}-[0-9]{6})_.*/\1/p' <<<"$listing" | sort -u)
+  [ -n "$stamp" ] && [ "$(wc -l <<<"$stamp")" = 1 ] ||
+    { echo "expected one FALHA_ stamp, found: ${stamp:-none}"; return 1; }
+  expected=$({ echo BANCO.FDB; for name in "$@"; do echo "FALHA_${stamp}_$name"; done; } | sort)
+  diff <(echo "$expected") <(echo "$listing") || status=1
+  log_stamp=$(basename "$run_log" | sed -nE 's/^Updater-([0-9]{8}-[0-9]{6})\.log$/\1/p')
+  [ -n "$log_stamp" ] || { echo "no run log to date the run's end"; return 1; }
+  echo "stamp $stamp; Updater.exe started $(date -d "@$run_started" +%d%m%Y-%H%M%S), run log $log_stamp"
+  [ "$(stamp_seconds "$stamp")" -ge "$run_started" ] &&
+    [ "$(stamp_seconds "$stamp")" -le "$(stamp_seconds "$log_stamp")" ] ||
+    { echo "the stamp is not the run's start"; status=1; }
+  return $status
+}
+
+# What gbak left at TARGET (the last time it wrote there in this run), as the relay saw it:
+# "SIZE DEVICE:INODE", or nothing.
+gbak_target() {  # LINUX_PATH [first]
+  local lines
+  lines=$(tail -n "+${RELAY_LOG_FROM:-1}" "$SANDBOX/relay.log" |
+    sed -nE "s|^[0-9:.]+ +gbak target $1: ([0-9]+) bytes, file ([0-9]+:[0-9]+)$|\1 \2|p")
+  if [ "${2:-}" = first ]; then head -1 <<<"$lines"; else tail -1 <<<"$lines"; fi
+}
+
+# Each FALHA_ file is the file the run made under that name: the restore on 2.1 at the
+# database's path (step 19), the backup of the converted database (step 40), the restore on
+# Firebird 3 (step 51); the kept first backup (step 17) has that backup's size.
+check_falha_identities() {
+  local stamp file made status=0 name
+  stamp=$(cd "$DBDIR" && ls -1 FALHA_* 2>/dev/null | sed -nE 's/^FALHA_([0-9]{8}-[0-9]{6})_.*/\1/p' | head -1)
+  [ -n "$stamp" ] || { echo "no FALHA_ file"; return 1; }
+  for name in BANCO.FDB VG_BACKUP_FILE.FBK V3_BANCO.FDB; do
+    file=$DBDIR/FALHA_${stamp}_$name
+    made=$(gbak_target "$DBDIR/$name")
+    if [ ! -e "$file" ]; then
+      [ -z "$made" ] || [ "$name" != V3_BANCO.FDB ] || { echo "$name: gbak left it, it is gone"; status=1; }
+      continue
+    fi
+    echo "$name: made as file ${made#* }, FALHA_ is file $(stat -c '%d:%i' "$file")"
+    [ -n "$made" ] && [ "${made#* }" = "$(stat -c '%d:%i' "$file")" ] || status=1
+  done
+  file=$DBDIR/FALHA_${stamp}_BKP_ORIGINAL_VG_BACKUP_FILE.FBK
+  made=$(gbak_target "$DBDIR/VG_BACKUP_FILE.FBK" first)
+  echo "first backup: ${made%% *} bytes; FALHA_..._BKP_ORIGINAL_VG_BACKUP_FILE.FBK: $(stat -c %s "$file" 2>&1)"
+  [ -n "$made" ] && [ "${made%% *}" = "$(stat -c %s "$file" 2>/dev/null)" ] || status=1
+  [ "$file" -ef "$DBDIR/FALHA_${stamp}_VG_BACKUP_FILE.FBK" ] && { echo "one file under two names"; status=1; }
+  return $status
+}
+
+# The journal lived while the run did: the relay saw each NAME in the program folder when the
+# last tool on data started. Now neither it nor its copy of databases.conf is there.
+check_journal_gone() {  # NAME...
+  local seen name left status=0
+  seen=$(tail -n "+${RELAY_LOG_FROM:-1}" "$SANDBOX/relay.log" | awk '
+    /^[0-9:.]+ (gbak|isql|ibescript)\.exe / { seen = ""; collecting = 1; next }
+    collecting && /^[0-9:.]+ +present: / { sub(/^[0-9:.]+ +present: /, ""); seen = seen $0 "\n"; next }
+    { collecting = 0 }
+    END { printf "%s", seen }')
+  for name in "$@"; do
+    grep -qxF "$APP/$name" <<<"$seen" ||
+      { echo "$name was not there when the last tool on data started"; status=1; }
+  done
+  left=$(cd "$APP" && ls -1 Updater-recuperacao.dat Updater-recuperacao-databases.conf 2>/dev/null || true)
+  [ -z "$left" ] || { echo "left in $APP: $left"; status=1; }
+  return $status
+}
+
+# The recovery's entries ("Recuperação: ...") are in the run log, not on the console, and so are
+# the answers of the tools it started.
+check_recovery_logged_only() {  # RUN_LOG
+  local entries status=0
+  entries=$(run_log_text "$1" | grep -E '^([0-9/]+ [0-9:]+ )?Recuperação: ' || true)
+  echo "$entries"
+  [ -n "$entries" ] || { echo "no Recuperação: entry in the run log"; status=1; }
+  ! grep -n 'Recuperação' "$CONSOLE" || status=1
+  # The console after the failed step's heading: its tool's output and the report only.
+  ! sed -n "/^$2\$/,\$p" "$CONSOLE" | grep -nE 'SERVICE_NAME|STATE +:|successfully created' ||
+    { echo "(a recovery tool's answer on the console)"; status=1; }
+  return $status
+}
+
+# The checks of a site given back after a failure of option 4 on this site (2.1 running as the
+# default instance, Firebird 3 not installed); NAME... are the run's files renamed FALHA_.
+given_back_checks() {  # RUN_LOG FAILED_STEP_HEADING JOURNAL_FILES NAME...
+  local run_log=$1 heading=$2 journal=$3; shift 3
+  check "the console ends: $(given_back_sentence)" check_console_ends_given_back
+  check "after the failed tool, only sc.exe and instsvc.exe (the recovery)" \
+    check_only_service_tools_after_failure
+  check "the original is back at its own path, the very file of before the run; no BKP_ORIGINAL_BANCO.FDB" \
+    check_original_back
+  check "the 2.1 server, started again through sc.exe by the program after the failure, answers on 3052" \
+    check_legacy_started_by_recovery
+  check "every table and row of the site readable through 3052, as before the run" \
+    check_original_rows_on_3052
+  check "Firebird 3, which did not run before, stopped by the program; nothing listens on 3053" \
+    check_fb3_stopped_by_recovery
+  check "services: 2.1 running under the Firebird_2_1 names, Firebird 3 installed and stopped" \
+    check_services "FirebirdGuardianFirebird_2_1 RUNNING" "FirebirdServerFirebird_2_1 RUNNING" \
+      "FirebirdServerFirebird_3 STOPPED"
+  check "the run's files renamed FALHA_<the run's start>_... in $DBDIR, nothing else left" \
+    check_falha_files "$run_log" "$@"
+  check "each FALHA_ file is the one the run made under that name" check_falha_identities
+  # shellcheck disable=SC2086 # the journal's file names, one word each
+  check "the journal ($journal), there while the run worked, is gone" check_journal_gone $journal
+  check "the recovery's entries in the run log only, its tools' answers not on the console" \
+    check_recovery_logged_only "$run_log" "$heading"
+  check "the run log holds the report with the same ending" \
+    grep -qF "$(given_back_sentence)" <(run_log_text "$run_log")
+}
+
 # ---- A damaged backup at the restore on Firebird 3 ----------------------------------------------
 
-# The console ends with the failure report of step 51, which says where the original is.
+# The console's failure report is step 51's, the last step shown.
 check_stopped_at_step_51() {
   local heading report
   heading=$(grep -E '^(Efetuando|Guardando|Criando|Removendo|Executando|Alterando|Recriando|Parando|Deletando|Instalando|Iniciando)' "$CONSOLE" | tail -1)
-  report=$(grep -A2 '^Exception: ' "$CONSOLE" | head -3)
+  report=$(sed -n '/^Exception: /,$p' "$CONSOLE")
   echo "last step shown: $heading"
   echo "$report"
   [ "$heading" = "Efetuando restore na versão 3" ] &&
-    grep -qE '^Exception: (Efetuando restore na versão 3 falhou: |A conferência entre o backup e o restore encontrou diferenças:)' "$CONSOLE" &&
-    grep -qxF "O banco de dados original está em $(winpath "$DBDIR")\\BKP_ORIGINAL_BANCO.FDB." "$CONSOLE"
+    grep -qE '^Exception: (Efetuando restore na versão 3 falhou: |A conferência entre o backup e o restore encontrou diferenças:)' "$CONSOLE"
 }
 
-# The restore on Firebird 3 is the last tool the relay ran: no databases.conf, SYSDBA or users.
+# The restore on Firebird 3 is the last tool that touched data: no databases.conf, SYSDBA or
+# users; it read the backup the relay had damaged.
 check_nothing_after_fb3_restore() {
   local last
-  last=$(grep -E '^[0-9:.]+ [a-z0-9]+\.exe ' "$SANDBOX/relay.log" | tail -1)
-  echo "last tool: ${last#* }"
+  last=$(tail -n "+${RELAY_LOG_FROM:-1}" "$SANDBOX/relay.log" |
+    grep -E '^[0-9:.]+ (gbak|isql|ibescript)\.exe ' | tail -1)
+  echo "last tool on data: ${last#* }"
   [[ "$last" == *'\Firebird_3_0\gbak.exe] -c '* ]] || return 1
   grep -q "damaged .*VG_BACKUP_FILE.FBK" "$SANDBOX/relay.log"
 }
@@ -396,83 +637,161 @@ check_databases_conf_not_installed() {
   cmp "$STAGE/databases.conf" "$conf"
 }
 
-# The original, under its BKP_ORIGINAL_ name, holds every row it held before the run.
-check_saved_original_intact() {
-  server_start "$LEGACY_ROOT" 3052 "$RUN/fb3052.pid"
-  dump_rows "$SANDBOX/saved-rows.txt" -user SYSDBA -password "$LEGACY_PW" \
-    "127.0.0.1/3052:$DBDIR/BKP_ORIGINAL_BANCO.FDB" || return 1
-  wc -l <"$SANDBOX/saved-rows.txt" | sed 's/$/ lines of rows/'
-  diff "$EXPECT/rows.txt" "$SANDBOX/saved-rows.txt"
+# The damaged backup itself is kept: FALHA_..._VG_BACKUP_FILE.FBK has the size the relay cut it to.
+check_damaged_backup_kept() {
+  local cut file
+  cut=$(sed -nE 's/^.* damaged .*VG_BACKUP_FILE\.FBK: cut from [0-9]+ to ([0-9]+) bytes.*/\1/p' "$SANDBOX/relay.log" | tail -1)
+  file=$(ls -1 "$DBDIR"/FALHA_????????-??????_VG_BACKUP_FILE.FBK 2>/dev/null | head -1)
+  echo "cut to ${cut:-?} bytes; ${file:-no FALHA_..._VG_BACKUP_FILE.FBK}: $(stat -c %s "${file:-/nonexistent}" 2>&1)"
+  [ -n "$cut" ] && [ -n "$file" ] && [ "$(stat -c %s "$file")" = "$cut" ]
 }
 
 verify_damaged_backup() {
-  local run_log
+  local run_log falha=(BANCO.FDB VG_BACKUP_FILE.FBK BKP_ORIGINAL_VG_BACKUP_FILE.FBK)
   run_log=$(newest_run_log)
-  report_start "Damaged backup at the restore on Firebird 3"
+  FIRST_RUN_LOG=$run_log
+  # gbak may leave the restore it could not finish; then it is the run's too.
+  [ "$(gbak_target "$DBDIR/V3_BANCO.FDB")" = "" ] || falha+=(V3_BANCO.FDB)
+  report_start "Damaged backup at the restore on Firebird 3: the run fails and gives the site back"
   check "Updater.exe ended with exit status 1" test "$status" = 1
-  check "the run stopped at step 51 and names where the original is" check_stopped_at_step_51
-  check "nothing ran after that restore (no databases.conf, SYSDBA, users)" check_nothing_after_fb3_restore
+  check "the run stopped at step 51 with its failure report" check_stopped_at_step_51
+  check "the restore on Firebird 3 read the damaged backup and was the last tool on data" \
+    check_nothing_after_fb3_restore
+  given_back_checks "${run_log:-/nonexistent}" "Efetuando restore na versão 3" \
+    Updater-recuperacao.dat "${falha[@]}"
+  check "the damaged backup kept as FALHA_..._VG_BACKUP_FILE.FBK" check_damaged_backup_kept
   check "databases.conf of Firebird_3_0 is still the package's" check_databases_conf_not_installed
   check "no temporary script left (__temp.dat, __temp1.dat, __conferencia.dat, Comando_*)" \
     check_no_temporary_scripts
-  check "the original database is intact under BKP_ORIGINAL_BANCO.FDB" check_saved_original_intact
-  check "the run log ends with the failure report" grep -q 'Exception: ' "${run_log:-/nonexistent}"
-  check "no password in the run log or on the console" \
-    check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$CONSOLE"
+  check "the run log ends with the failure report" check_log_ends_with_report \
+    "${run_log:-/nonexistent}" 'Exception: Efetuando restore na versão 3 falhou: '
+  check "no password in the run log, on the console or in the relay's log" \
+    check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$CONSOLE" "$SANDBOX/relay.log"
   report_end "${run_log:-none}"
+}
+
+# The FALHA_ files, each with its content and identity.
+falha_state() {
+  local f
+  for f in "$DBDIR"/FALHA_*; do
+    [ ! -e "$f" ] || echo "$(basename "$f") $(stat -c '%d:%i %s' "$f") $(md5sum <"$f")"
+  done
+}
+
+check_falha_unchanged() {
+  [ -s "$SANDBOX/falha-before.txt" ] || { echo "the first run left no FALHA_ file"; return 1; }
+  diff "$SANDBOX/falha-before.txt" <(falha_state)
+}
+
+# The backup was left whole for this run: the relay damaged nothing since it began.
+check_no_damage_this_run() {
+  [ ! -e "$DAMAGE_SWITCH" ] || { echo "the switch $DAMAGE_SWITCH is still there"; return 1; }
+  ! tail -n "+$RELAY_LOG_FROM" "$SANDBOX/relay.log" | grep -F ' damaged '
+}
+
+# The original kept by this run under BKP_ORIGINAL_ is the site's own file, as the first run
+# gave it back.
+check_original_kept_again() {
+  [ "$DBDIR/BKP_ORIGINAL_BANCO.FDB" -ef "$EXPECT/original-BANCO.FDB" ] ||
+    { echo "BKP_ORIGINAL_BANCO.FDB is file $(stat -c '%d:%i' "$DBDIR/BKP_ORIGINAL_BANCO.FDB" 2>&1), the original $(cat "$EXPECT/identity.txt")"; return 1; }
+}
+
+verify_run_after_recovery() {
+  local run_log
+  run_log=$(newest_run_log)
+  report_start "Option 4 again on the site given back, the backup left whole"
+  check "the backup was left whole (the relay damaged nothing in this run)" check_no_damage_this_run
+  check "this run wrote a run log of its own" \
+    test -n "$run_log" -a "$run_log" != "${FIRST_RUN_LOG:-}"
+  check "the first run's FALHA_ files did not stop it" \
+    eval '! grep -nF "Arquivos de uma execução anterior" "$CONSOLE"'
+  check "the first run's FALHA_ files are as it left them" check_falha_unchanged
+  check "the original kept as BKP_ORIGINAL_BANCO.FDB is the site's own file" check_original_kept_again
+  migration_checks "$run_log"
+  report_end "${run_log:-none}"
+}
+
+# The last entry of the run log: it begins with FIRST (the failure report), and ends with the
+# sentence that the site is back; every LINE given is one of its lines.
+check_log_ends_with_report() {  # RUN_LOG FIRST [LINE...]
+  local log=$1 first=$2 last line status=0; shift 2
+  local stamp='^[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] '
+  last=$(run_log_text "$log" | awk -v stamp="$stamp" '
+    $0 ~ stamp { entry = "" } { entry = entry $0 "\n" } END { printf "%s", entry }')
+  echo "$last"
+  grep -qE "${stamp}$(sed 's/[][\.*^$()+?{}|]/\\&/g' <<<"$first")" <<<"$last" ||
+    { echo "does not begin with: $first"; status=1; }
+  for line in "$@"; do
+    grep -qxF -- "$line" <<<"$last" || { echo "lacks: $line"; status=1; }
+  done
+  [ "$(sed '/^\s*$/d' <<<"$last" | tail -1)" = "$(given_back_sentence)" ] ||
+    { echo "does not end with: $(given_back_sentence)"; status=1; }
+  return $status
 }
 
 # ---- A privileges script that does not create VGUSERSAUDE ---------------------------------------
 
-# The relay left the creation of VGUSERSAUDE out of what isql read; the other users are there.
+# Users of the V3 database the run made (its own security database), read from the file the
+# failure renamed, without a server (the 3053 one is stopped): root's embedded access.
+v3_users_in() {  # FILE
+  local root=$SANDBOX/inspect
+  [ -f "$root/firebird.conf" ] || make_kit_root "$root" <<<'ServerMode = SuperClassic'
+  echo "set heading off; select trim(plg\$user_name) from plg\$srp order by 1;" |
+    with_root "$root" isql-fb -q -user SYSDBA "$1" | sed '/^\s*$/d; s/\s//g'
+}
+
+# The relay left the creation of VGUSERSAUDE out of what isql read; the other users are in the V3
+# database the run made, which the failure kept as FALHA_..._V3_BANCO.FDB.
 check_only_vgusersaude_missing() {
-  local status=0
+  local status=0 file users
   grep -F '__temp.dat: 1 statement(s) left out' "$SANDBOX/relay.log" ||
     { echo "the relay did not leave the creation of VGUSERSAUDE out"; status=1; }
-  if logged_in_as VGUSERSAUDE "$USER_PW" >/dev/null 2>&1; then
-    echo "VGUSERSAUDE logs in"; status=1
-  fi
-  logged_in_as SYSDBA "$SYSDBA_PW" || { echo "SYSDBA cannot log in"; status=1; }
-  logged_in_as VIRORODIRIVO "$ADMIN_PW" || { echo "VIRORODIRIVO cannot log in"; status=1; }
-  logged_in_as VGSUBADMINSAUDE "$SUBADMIN_PW" || { echo "VGSUBADMINSAUDE cannot log in"; status=1; }
+  file=$(ls -1 "$DBDIR"/FALHA_*_V3_BANCO.FDB 2>/dev/null | head -1)
+  [ -n "$file" ] || { echo "no FALHA_..._V3_BANCO.FDB"; return 1; }
+  users=$(v3_users_in "$file" 2>&1) || { echo "$users"; return 1; }
+  echo "users in $(basename "$file"): $(echo $users)"
+  [ "$(echo $users)" = "SYSDBA VGSUBADMINSAUDE VIRORODIRIVO" ] || status=1
   return $status
 }
 
-# The console's failure report: the heading, VGUSERSAUDE's line alone, and where the original is.
+# The console's failure report: the heading, VGUSERSAUDE's line alone, and that the site is back.
 check_access_report() {
   local expected got
   expected="Exception: A conferência dos acessos encontrou problemas:
 VGUSERSAUDE: Your user name and password are not defined. Ask your database administrator to set up a Firebird login.
-O banco de dados original está em $(winpath "$DBDIR")\\BKP_ORIGINAL_BANCO.FDB."
+$(given_back_sentence)"
   got=$(grep -A2 '^Exception: ' "$CONSOLE" | head -3)
   echo "$got"
   [ "$got" = "$expected" ]
 }
 
-# The last entry of the run log is the report, VGUSERSAUDE's line with it.
-check_log_ends_with_access_report() {  # RUN_LOG
+# The access check came right after the privileges script, and no gbak, isql or IBEScript after.
+check_login_check_last_on_data() {
   local last
-  local stamp='^[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] '
-  last=$(run_log_text "$1" | awk -v stamp="$stamp" '
-    $0 ~ stamp { entry = "" } { entry = entry $0 "\n" } END { printf "%s", entry }')
-  echo "$last"
-  grep -F 'Exception: A conferência dos acessos encontrou problemas:' <<<"$last" >/dev/null &&
-    grep -xF 'VGUSERSAUDE: Your user name and password are not defined. Ask your database administrator to set up a Firebird login.' <<<"$last" >/dev/null
+  check_tools_after "$PRIVILEGES_TOOL" "$LOGIN_CHECK_TOOL" || return 1
+  last=$(relay_tools | grep -E '^(gbak|isql|ibescript)\.exe ' | tail -1)
+  grep -qE -- "$LOGIN_CHECK_TOOL" <<<"$last" || { echo "the last tool on data: $last"; return 1; }
 }
 
 verify_refused_login() {
   local run_log
   run_log=$(newest_run_log)
-  report_start "VGUSERSAUDE not created: the access check must stop the run"
-  check "VGUSERSAUDE was left out of the privileges script, the other users were created" \
-    check_only_vgusersaude_missing
+  report_start "VGUSERSAUDE not created: the access check stops the run, which gives the site back"
   check "Updater.exe ended with exit status 1" test "$status" = 1
-  check "the report names VGUSERSAUDE alone and says where the original is" check_access_report
+  check "the report names VGUSERSAUDE alone and says the original is back" check_access_report
   check "no closing line, no warning summary" \
     eval '! grep -E "PROCESSO FINALIZADO|Concluído com" "$CONSOLE"'
-  check "the access check ran right after the privileges, and nothing after it" \
-    check_tools_after "$PRIVILEGES_TOOL" "$LOGIN_CHECK_TOOL" '<end>'
-  check "the run log ends with the failure report" check_log_ends_with_access_report "${run_log:-/nonexistent}"
+  check "the access check ran right after the privileges, the last tool on data" \
+    check_login_check_last_on_data
+  given_back_checks "${run_log:-/nonexistent}" "Criando regras, usuários, atribuindo permissões" \
+    "Updater-recuperacao.dat Updater-recuperacao-databases.conf" BANCO.FDB VG_BACKUP_FILE.FBK BKP_ORIGINAL_VG_BACKUP_FILE.FBK V3_BANCO.FDB
+  check "VGUSERSAUDE left out of the privileges script; the V3 database the run made (FALHA_) has the other users" \
+    check_only_vgusersaude_missing
+  check "databases.conf of Firebird_3_0 back to the package's (what step 53 replaced)" \
+    check_databases_conf_not_installed
+  check "the run log ends with the failure report" check_log_ends_with_report \
+    "${run_log:-/nonexistent}" 'Exception: A conferência dos acessos encontrou problemas:' \
+    'VGUSERSAUDE: Your user name and password are not defined. Ask your database administrator to set up a Firebird login.'
   check "no temporary script left (__temp.dat, __temp1.dat, __conferencia.dat, Comando_*)" \
     check_no_temporary_scripts
   check "no password in the run log, on the console or in the relay's log" \
