@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Updater.exe interrupted while a tool hangs (stand-in tools; see site_lib.sh): Ctrl+C as a
-# program started from a shell gets it (SIGINT), and Ctrl+C typed on its console (a
-# pseudo-terminal). The file that holds a password is gone, the hung tool too, the run log ends
-# with "Execução interrompida." and the exit status is 1. Then files that a killed run left in
-# the program folder are removed by the next run, which says so in its log only.
+# Updater.exe interrupted while a tool of option 3 hangs (stand-in tools; see site_lib.sh): Ctrl+C
+# as a program started from a shell gets it (SIGINT), and Ctrl+C typed on its console (a
+# pseudo-terminal). The tool is ended, the file that holds a password is gone, the run goes
+# through the failure report (console: "Execução interrompida.", a blank line and the closing
+# prompt; the run log ends with "Execução interrompida."), waits for ENTER and ends with exit
+# status 1. (Options 2 and 4 give the site back as well: recovery_test.sh.) Then files that a
+# killed run left in the program folder are removed by the next run, which says so in its log
+# only.
 source "$(dirname "$0")/site_lib.sh"
 
 INTERRUPTED="Execução interrompida."
@@ -20,20 +23,23 @@ check_interrupted() {  # LABEL SECRET_FILE
   echo "interruption: $1: ok"
 }
 
-# Ctrl+C while isql hangs on the SYSDBA script, then on the login check's script (option 3), the
-# program started from a shell.
+# Ctrl+C while isql hangs on the SYSDBA script, then on the login check's script, the program
+# started from a shell.
 for script in __temp1.dat __conferencia.dat; do
   new_site sigint 3 no
-  typed 3 '' ''
+  typed 3 ''
   export STANDIN_HANG_ISQL=$script
-  start_updater "$DATA_W\\BANCO.FDB"
+  start_updater_on_pipe "$DATA_W\\BANCO.FDB"
   wait_for_record "$script"
   kill -INT "$PID"
-  finish
+  close_when_asked "Ctrl+C, isql on $script"
+  printf '%s\n' "$INTERRUPTED" "" "Pressione <ENTER> para fechar." >"$S/expected-end.txt"
+  tail -n 3 "$S/console.txt" >"$S/end.txt"
+  assert_same "$S/expected-end.txt" "$S/end.txt"
   check_interrupted "Ctrl+C, isql on $script" "$APP/$script"
 done
 
-# Ctrl+C typed on the console while the privileges script's tool hangs (option 3).
+# Ctrl+C typed on the console while the privileges script's tool hangs.
 new_site console 3 no
 export STANDIN_HANG_ISQL=__temp.dat
 start_updater_on_console "'$DATA_W\\BANCO.FDB'"
@@ -43,20 +49,13 @@ wait_for_console "Para continuar pressione <ENTER>"
 printf '\r' >&3
 wait_for_record "__temp.dat"
 printf '\003' >&3
+wait_for_console "Pressione <ENTER> para fechar."
+sleep 1
+kill -0 "$PID" 2>/dev/null || fail "Ctrl+C on the console: the program did not wait for ENTER"
+printf '\r' >&3
 finish
 check_interrupted "Ctrl+C on the console, privileges script" "$APP/__temp.dat"
 unset STANDIN_HANG_ISQL
-
-# Ctrl+C while IBEScript hangs on its command file (option 2).
-new_site ibescript 2 no
-typed 2 '' ''
-export STANDIN_HANG_IBESCRIPT=Comando_metadata_original.sql
-start_updater "$DATA_W\\BANCO.FDB"
-wait_for_record "Comando_metadata_original.sql"
-kill -INT "$PID"
-finish
-check_interrupted "Ctrl+C, IBEScript command file" "$APP/Comando_metadata_original.sql"
-unset STANDIN_HANG_IBESCRIPT
 
 # A killed run left its password files: the next run removes them and says so in its log only.
 new_site leftovers 3 no

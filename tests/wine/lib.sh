@@ -31,9 +31,10 @@ run_in() {
   iconv -f "$ANSI_CODE_PAGE" -t UTF-8 <"$dir/console.raw" | sed 's/\r$//' >"$dir/console.txt"
 }
 
-# The one run log in DIR, decoded to UTF-8 with CR LF turned into LF (fails when not exactly one).
+# The one run log in DIR (Updater-ddmmyyyy-hhnnss.log, not the log of a recovery at start-up),
+# decoded to UTF-8 with CR LF turned into LF (fails when not exactly one).
 run_log_text() {
-  local logs=("$1"/Updater-*.log)
+  local logs=("$1"/Updater-[0-9]*.log)
   [ ${#logs[@]} -eq 1 ] && [ -f "${logs[0]}" ] || fail "expected one run log in $1, found: ${logs[*]}"
   iconv -f "$ANSI_CODE_PAGE" -t UTF-8 <"${logs[0]}" | sed 's/\r$//'
 }

@@ -2,20 +2,26 @@
 # Updater.exe when the login check finds a login that does not work (stand-in tools; see
 # site_lib.sh): the stand-in isql refuses a user, or lets one in without its role. The run stops
 # right after the check, before anything says the database is ready: exit status 1, the failure
-# report with one line per problem (options 2 and 4 add where the original database is), no
-# closing line, the check's script gone, no password shown or logged.
+# report with one line per problem and, after options 1 and 2, how the site was given back (the
+# original database at its own path, the servers and Firebird 3's databases.conf as they were,
+# only service tools run after the check), no closing line, the check's script gone, no password
+# shown or logged.
 source "$(dirname "$0")/site_lib.sh"
 
 REFUSED="Your user name and password are not defined. Ask your database administrator to set up a Firebird login."
 
 # One case a line: LABEL|OPTION|STAND-IN SETTING|REPORT LINES, separated by ";", {DB} for the
-# database's folder.
-CASES="refused user, option 3|3|STANDIN_LOGIN_REFUSED=VGUSERSAUDE|VGUSERSAUDE: $REFUSED
-role not given, option 2|2|STANDIN_LOGIN_WITHOUT_ROLE=VGSUBADMINSAUDE|VGSUBADMINSAUDE: entrou sem o papel SUBADMIN;O banco de dados original está em {DB}\\BKP_ORIGINAL_BANCO.FDB.
-SYSDBA refused, option 1|1|STANDIN_LOGIN_REFUSED=SYSDBA|Firebird 3 na porta 3053: $REFUSED"
+# database's folder|FILES KEPT AS FALHA_|SERVICES AFTERWARDS (comma-separated). Option 2 has given
+# 2.1 its own name; Firebird 3, which option 1 installs, is left installed and stopped.
+CASES="refused user, option 3|3|STANDIN_LOGIN_REFUSED=VGUSERSAUDE|VGUSERSAUDE: $REFUSED||FirebirdGuardianDefaultInstance RUNNING,FirebirdServerDefaultInstance RUNNING,FirebirdServerFirebird_3 RUNNING
+role not given, option 2|2|STANDIN_LOGIN_WITHOUT_ROLE=VGSUBADMINSAUDE|VGSUBADMINSAUDE: entrou sem o papel SUBADMIN;O banco de dados original está de volta em {DB}\\BANCO.FDB. O Firebird 2.1 está em execução.|BANCO.FDB BKP_ORIGINAL_VG_BACKUP_FILE.FBK VG_BACKUP_FILE.FBK V3_BANCO.FDB|FirebirdGuardianFirebird_2_1 RUNNING,FirebirdServerFirebird_2_1 RUNNING,FirebirdServerFirebird_3 RUNNING
+SYSDBA refused, option 1|1|STANDIN_LOGIN_REFUSED=SYSDBA|Firebird 3 na porta 3053: $REFUSED;O Firebird 2.1 e o Firebird 3 estão como estavam antes da execução.||FirebirdGuardianDefaultInstance RUNNING,FirebirdServerDefaultInstance RUNNING,FirebirdServerFirebird_3 STOPPED"
 
-while IFS='|' read -r label option setting report; do
+while IFS='|' read -r label option setting report kept services; do
   new_site login-check "$option" no
+  # The site's own databases.conf of Firebird 3, where option 1 installed it before.
+  [ ! -d "$ROOT/Firebird_3_0" ] || printf '# aliases of the site\r\nOUTRO = C:\\Dados\\OUTRO.FDB\r\n' >"$ROOT/Firebird_3_0/databases.conf"
+  [ ! -d "$ROOT/Firebird_3_0" ] || cp "$ROOT/Firebird_3_0/databases.conf" "$S/site-databases.conf"
   typed "$option" '' ''
   export "${setting?}"
   if [ "$option" = 1 ]; then run_updater; else run_updater "$DATA_W\\BANCO.FDB"; fi
@@ -33,9 +39,17 @@ while IFS='|' read -r label option setting report; do
   assert_not_contains "$S/log.txt" "$CLOSING"
   assert_not_contains "$S/console.txt" "Um arquivo de banco de dados atualizado"
 
-  # Nothing ran after the check, which read the logins and is gone.
-  [ "$(journal_text "$S/journal" | sed -n 's/^cmd: //p' | tail -n 1)" = "$(login_check_command)" ] ||
-    fail "$label: the login check was not the last tool of the run"
+  # No step ran after the check, which read the logins and is gone: only the service tools that
+  # give the site back.
+  after=$(tools_after "$(login_check_command)")
+  [ -z "$after" ] || ! grep -qvxE 'sc\.exe|instsvc\.exe' <<<"$after" || fail "$label: after the login check ran: $(echo $after)"
+  check_given_back "$label" $kept
+  IFS=, read -ra after_services <<<"$services"
+  expect_services "$label" "${after_services[@]}"
+  if [ -f "$S/site-databases.conf" ]; then
+    cmp -s "$S/site-databases.conf" "$ROOT/Firebird_3_0/databases.conf" ||
+      fail "$label: Firebird 3's databases.conf is not the site's"
+  fi
   check_login_script "$option"
   check_secrets
   echo "login check: $label: ok"

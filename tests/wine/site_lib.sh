@@ -205,6 +205,7 @@ new_site() {
   printf '[credentials]\r\nLegacySysdbaPassword=%s\r\nSysdbaPassword=%s\r\nAppAdminPassword=%s\r\nAppSubAdminPassword=%s\r\nAppUserPassword=%s\r\n' \
     "$LEGACY" "$SYSDBA" "$ADMIN" "$SUBADMIN" "$USERPW" >"$APP/Updater.ini"
   printf 'banco' >"$S/Dados/BANCO.FDB"
+  cp "$S/Dados/BANCO.FDB" "$S/original.fdb"
   mkdir "$S/services"
   for service in $(site_services "$option" "$fb15"); do printf RUNNING >"$S/services/$service"; done
   export STANDIN_SERVICES
@@ -359,7 +360,8 @@ wait_for_console() {
 }
 
 # The process ids of this site's stand-in tools that are still alive (found by the journal
-# folder in their environment: their command lines need not name the site).
+# folder in their environment: their command lines need not name the site; the program, which
+# has it too, aside).
 stand_ins_alive() {
   local journal f pid
   journal="STANDIN_JOURNAL=$(winpath "$S/journal")"
@@ -367,7 +369,7 @@ stand_ins_alive() {
     pid=${f#/proc/}; pid=${pid%/environ}
     { tr '\0' '\n' <"$f"; } 2>/dev/null | grep -qxF -- "$journal" || continue
     grep -qaF '.exe' "/proc/$pid/cmdline" 2>/dev/null || continue
-    grep -qaiF 'conhost' "/proc/$pid/cmdline" 2>/dev/null && continue
+    grep -qaiE 'conhost|Updater\.exe' "/proc/$pid/cmdline" 2>/dev/null && continue
     echo "$pid"
   done
 }
@@ -380,4 +382,108 @@ finish() {  # waits for the program; sets RUN_STATUS
   # Closes the keys' pipe, if open. (A redirection on "exec" alone would stay on the shell:
   # never send stderr anywhere here.)
   exec 3>&-
+}
+
+# Starts Updater.exe in the background, redirected as start_updater does, its standard input a
+# pipe that stays open: the typed answers go in at once, whatever the technician types later
+# (the ENTER at the end) through file descriptor 3. Sets PID.
+start_updater_on_pipe() {
+  start_journal "$S/journal"
+  rm -f "$S/keys"
+  mkfifo "$S/keys"
+  (cd "$APP" && exec wine "$APP/Updater.exe" "$@" <"$S/keys" >"$S/console.raw" 2>"$S/stderr.txt") &
+  PID=$!
+  exec 3>"$S/keys"
+  cat "$S/input.txt" >&3
+}
+
+# wait_for_output TEXT: waits until the redirected console of the program started in the
+# background has shown TEXT (ASCII).
+wait_for_output() {
+  local tries ended=no
+  for tries in $(seq 600); do
+    kill -0 "$PID" 2>/dev/null || ended=yes
+    if grep -qF -- "$1" "$S/console.raw" 2>/dev/null; then return 0; fi
+    [ "$ended" = no ] || { tail -n 5 "$S/console.raw" >&2; fail "$S: the program ended without showing: $1"; }
+    sleep 0.1
+  done
+  fail "$S: the console never showed: $1"
+}
+
+# The redirected console so far, decoded, in $S/console.txt.
+decode_console() { iconv -f "$ANSI_CODE_PAGE" -t UTF-8 <"$S/console.raw" | sed 's/\r$//' >"$S/console.txt"; }
+
+# close_when_asked LABEL: a run started by start_updater_on_pipe has failed. Waits for its
+# closing prompt, checks that it waits there for ENTER with no tool of the run left, types ENTER
+# and waits for the end; sets RUN_STATUS, $S/console.txt and $S/log.txt.
+close_when_asked() {
+  wait_for_output "Pressione <ENTER> para fechar."
+  sleep 1
+  kill -0 "$PID" 2>/dev/null || fail "$1: the program did not wait for ENTER"
+  [ -z "$(stand_ins_alive)" ] || fail "$1: a tool of the run is still there: $(stand_ins_alive)"
+  printf '\n' >&3
+  finish
+  decode_console
+  run_log_text "$APP" >"$S/log.txt"
+}
+
+# tools_after TEXT: the tools (file names) that ran after the last run whose command line holds
+# TEXT, in order; fails when no run holds it.
+tools_after() {
+  journal_text "$S/journal" | TEXT=$1 awk '
+    /^exe: / { exe = substr($0, 6) }
+    /^cmd: / && index($0, ENVIRON["TEXT"]) { found = 1; n = 0; next }
+    /^cmd: / && found { list[++n] = exe }
+    END { if (!found) exit 1; for (i = 1; i <= n; i++) print list[i] }' ||
+    fail "$S: no tool ran with: $1"
+}
+
+# --- A site given back after a run that failed or was interrupted -------------------------
+
+# What a run that changes the machine keeps beside the program until it ends well.
+RECOVERY_FILES="Updater-recuperacao.dat Updater-recuperacao-databases.conf"
+
+# The report's last line when options 2 and 4 give the site back (2.1 ran before the run).
+given_back_line() {
+  echo "O banco de dados original está de volta em $DATA_W\\BANCO.FDB. O Firebird 2.1 está em execução."
+}
+
+# The time (seconds since 1970) of the first stand-in run whose record holds TEXT.
+record_time() {
+  local f
+  for f in "$S/journal"/*.txt; do
+    if grep -qF -- "$1" "$f"; then stat -c %Y "$f"; return 0; fi
+  done
+  fail "$S: no tool ran with: $1"
+}
+
+# check_given_back LABEL NAME...: the database's folder holds the original database, its own
+# bytes at its own path, and the files NAME... that the run made, each kept as
+# FALHA_<ddmmyyyy-hhnnss>_NAME with the run's start (after the site was laid out, not later than
+# the run's first backup); the restored copy among them is the restore's. The journal is gone.
+check_given_back() {
+  local label=$1 stamp stamps name started seconds; shift
+  for name in $RECOVERY_FILES; do [ ! -e "$APP/$name" ] || fail "$label: $name left behind"; done
+  cmp -s "$S/original.fdb" "$S/Dados/BANCO.FDB" || fail "$label: BANCO.FDB is not the original database"
+  if [ $# -eq 0 ]; then assert_files "$S/Dados" BANCO.FDB; return; fi
+  stamps=$(ls "$S/Dados" | sed -n 's/^FALHA_\([0-9]\{8\}-[0-9]\{6\}\)_.*$/\1/p' | sort -u)
+  [ "$(grep -c . <<<"$stamps")" -eq 1 ] || fail "$label: FALHA_ files of one run expected, stamps: $stamps"
+  stamp=$stamps
+  assert_files "$S/Dados" BANCO.FDB $(for name; do echo "FALHA_${stamp}_$name"; done)
+  started=${stamp:4:4}-${stamp:2:2}-${stamp:0:2}\ ${stamp:9:2}:${stamp:11:2}:${stamp:13:2}
+  seconds=$(date -d "$started" +%s) || fail "$label: FALHA_ stamp $stamp is not a time"
+  [ "$seconds" -ge "$(stat -c %Y "$S/original.fdb")" ] && [ "$seconds" -le "$(record_time ' -b -g -v ')" ] ||
+    fail "$label: FALHA_ stamp $stamp is not the run's start"
+  if [ -e "$S/Dados/FALHA_${stamp}_BANCO.FDB" ]; then
+    cmp -s <(printf 'stand-in gbak database\r\n') "$S/Dados/FALHA_${stamp}_BANCO.FDB" ||
+      fail "$label: FALHA_${stamp}_BANCO.FDB is not the restored copy"
+  fi
+}
+
+# expect_services LABEL "NAME STATE"...: the site's services are exactly these.
+expect_services() {
+  local label=$1; shift
+  printf '%s\n' "$@" | sort >"$S/expected-services.txt"
+  services_text | sort >"$S/services.txt"
+  diff -u "$S/expected-services.txt" "$S/services.txt" >&2 || fail "$label: the services"
 }

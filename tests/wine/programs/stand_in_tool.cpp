@@ -28,8 +28,9 @@
 //    it. When the journal cannot be written, the run says so on its standard output and exits
 //    with 3;
 //  - when STANDIN_HANG_{NAME} is set and its command line holds that text, hangs after its
-//    output like a tool waiting on a server that never answers: it ignores Ctrl+C and ends by
-//    itself only after two minutes, with 0.
+//    output and what it leaves behind (a restore has made its database before it waits), like a
+//    tool waiting on a server that never answers: it ignores Ctrl+C and ends by itself only
+//    after two minutes, with 0.
 //
 // Services. When STANDIN_SERVICES names a folder, that folder is the site's service registry:
 // one file a service, named after it, that holds RUNNING or STOPPED (followed by
@@ -561,12 +562,12 @@ int main() {
   WriteStdout(Utf8(exe) + ": stand-in tool\r\n");
   WriteStdout(std::to_string(args.size() - 1) + " argument(s)\r\n");
   if (!answer.output.empty()) WriteStdout(answer.output);
+  if (!fail) Produce(name, args);
   const std::wstring hang_on = Environment((L"STANDIN_HANG_" + Upper(name)).c_str());
   if (!hang_on.empty() && TextHolds(command_line, hang_on)) {
     SetConsoleCtrlHandler(nullptr, TRUE);
     Sleep(120000);
     return 0;
   }
-  if (!fail) Produce(name, args);
   return status;
 }
