@@ -11,6 +11,7 @@
 
 #include "failure.h"
 #include "fake_host.h"
+#include "migration_site.h"
 #include "firebird/login_check.h"
 #include "firebird/run_sequence.h"
 #include "funcoes.h"
@@ -21,11 +22,11 @@ namespace {
 
 using testing::FakeChild;
 using testing::FakeHost;
+using testing::LayOutMigrationSite;
+using testing::PrepareMigrationRun;
 
 const std::string kRoot = "C:\\Program Files (x86)\\Firebird";
 const std::string kStamp = "09/03/2021 14:05:07 ";
-// An empty zip archive: the end-of-central-directory record alone.
-const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
 
 // What gbak -v lists of the site's database, as Firebird 3's gbak words it.
 const std::string kBackupListing =
@@ -316,15 +317,7 @@ Expected Select(const std::vector<Row>& rows, const std::set<int>& steps, bool f
 // A site laid out in memory: the program in C:\Migracao, the kits below kRoot.
 struct Site {
   Site() : ctx(host) {
-    host.cwd = "C:\\Migracao";
-    host.program_path = "C:\\Migracao\\Updater.exe";
-    host.AddDir("C:\\Migracao");
-    host.AddDir(kRoot + "\\Firebird_2_1\\bin");
-    host.AddFile("C:\\Dados\\BANCO.FDB", "database");
-    host.AddFile("C:\\Migracao\\firebird.conf", "RemoteServicePort = 3053\r\n");
-    host.AddFile("C:\\Migracao\\databases.conf", "BANCO = ###DATABASENAME###\r\n");
-    host.AddFile("C:\\Migracao\\ScriptCriaProcedurePrivileges.sql", "-- procedures\r\n");
-    host.AddFile("C:\\Migracao\\fb3.zip", kEmptyZip);
+    LayOutMigrationSite(host, kRoot);
     // The tools leave the files that the checks test for.
     host.on_run = [this](const std::string& command) {
       FakeChild child;
@@ -339,16 +332,7 @@ struct Site {
       return child;
     };
 
-    RunState& s = ctx.state;
-    s.AppDir = "C:\\Migracao";
-    s.InstallRoot = kRoot;
-    s.DatabaseDir = "C:\\Dados";
-    s.DatabaseName = "\"C:\\Dados\\BANCO.FDB\"";
-    s.BackupFile = "\"C:\\Dados\\VG_BACKUP_FILE.FBK\"";
-    s.PackageFile = "fb3.zip";
-    s.ScriptLines = std::make_unique<TextLines>();
-    s.LogLines = std::make_unique<LogList>();
-    ctx.credentials = {"legacypw", "sysdbapw", "adminpw", "subadminpw", "userpw"};
+    PrepareMigrationRun(ctx, kRoot, 0);
   }
 
   void RunOption(int option) {

@@ -11,6 +11,7 @@
 
 #include "failure.h"
 #include "fake_host.h"
+#include "migration_site.h"
 #include "firebird/run_journal.h"
 #include "firebird/run_sequence.h"
 #include "firebird/site_recovery.h"
@@ -21,12 +22,13 @@ namespace {
 
 using testing::FakeChild;
 using testing::FakeHost;
+using testing::LayOutMigrationSite;
+using testing::PrepareMigrationRun;
 using Strings = std::vector<std::string>;
 
 const std::string kRoot = "C:\\FB";
 const std::string kJournal = "C:\\Migracao\\Updater-recuperacao.dat";
 const std::string kFb3Conf = kRoot + "\\Firebird_3_0\\databases.conf";
-const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
 const std::string kBackupListing =
     "gbak:    writing data for table CIDADE\r\ngbak:2 records written\r\n";
 const std::string kRestoreListing =
@@ -53,15 +55,8 @@ struct Site {
   std::string journal_at_failure;  // the journal as the failure path found it
 
   explicit Site(SiteKind k) : kind(k) {
-    host.cwd = "C:\\Migracao";
-    host.program_path = "C:\\Migracao\\Updater.exe";
-    host.AddDir("C:\\Migracao");
-    host.AddDir(kRoot + "\\Firebird_2_1\\bin");
-    host.AddFile("C:\\Dados\\BANCO.FDB", "the original");
+    LayOutMigrationSite(host, kRoot);
     host.AddFile("C:\\Dados\\LEIA.TXT", "a file of the site");
-    host.AddFile("C:\\Migracao\\firebird.conf", "RemoteServicePort = 3053\r\n");
-    host.AddFile("C:\\Migracao\\databases.conf", "BANCO = ###DATABASENAME###\r\n");
-    host.AddFile("C:\\Migracao\\fb3.zip", kEmptyZip);
     host.model_services = true;
     if (kind.firebird15) {
       host.AddDir(kRoot + "\\Firebird_1_5\\bin");
@@ -94,18 +89,7 @@ struct Site {
   }
 
   void PrepareRun(int option) {
-    RunState& s = ctx.state;
-    s.AppDir = "C:\\Migracao";
-    s.InstallRoot = kRoot;
-    s.DatabaseDir = "C:\\Dados";
-    s.DatabaseName = "\"C:\\Dados\\BANCO.FDB\"";
-    s.BackupFile = "\"C:\\Dados\\VG_BACKUP_FILE.FBK\"";
-    s.PackageFile = "C:\\Migracao\\fb3.zip";
-    s.ScriptLines = std::make_unique<TextLines>();
-    s.LogLines = std::make_unique<LogList>();
-    s.Option = option;
-    s.OptionText = std::to_string(option);
-    ctx.credentials = {"legacypw", "sysdbapw", "adminpw", "subadminpw", "userpw"};
+    PrepareMigrationRun(ctx, kRoot, option);
     ctx.findings = RunFindings();
     ctx.journal.reset();
     ctx.steps_begun = false;
@@ -285,7 +269,7 @@ TEST(SiteRecovery, AnUndoThatFailsKeepsTheJournalAndSaysWhatToDoByHand) {
   site.ctx.journal = ReadJournal(site.host, "C:\\Migracao");
   const SiteGivenBack finished = GiveSiteBack(site.ctx);
   EXPECT_TRUE(finished.complete);
-  EXPECT_EQ(site.host.Content("C:\\Dados\\BANCO.FDB"), "the original");
+  EXPECT_EQ(site.host.Content("C:\\Dados\\BANCO.FDB"), "database");
   EXPECT_TRUE(site.Servers().at("2.1"));
   EXPECT_FALSE(site.host.Exists(kJournal));
 }
