@@ -58,7 +58,7 @@ class Recovery {
     if (j_.option == 1) {
       if (result.complete)
         result.report.push_back("O Firebird 2.1 e o Firebird 3 estão como estavam antes da execução.");
-    } else if (original_back_) {
+    } else if (original_back_ && !j_.database.empty()) {
       std::string sentence = "O banco de dados original está de volta em " + j_.database + ".";
       if (firebird21_ran_before_ && firebird21_running_) sentence += " O Firebird 2.1 está em execução.";
       result.report.push_back(sentence);
@@ -246,9 +246,10 @@ class Recovery {
       if (ran && installed) EnsureRunning(kits::kGuardianDefaultInstance);
     }
     GiveFirebird21Back();
-    if (Before(kits::kServerFirebird3) == ServiceState::Running) {
+    const ServiceState firebird3 = Before(kits::kServerFirebird3);
+    if (firebird3 == ServiceState::Running) {
       EnsureRunning(kits::kServerFirebird3);
-    } else {
+    } else if (firebird3 != ServiceState::Unknown) {  // a state never learned is left alone
       EnsureStopped(kits::kServerFirebird3, std::string("serviço ") + kits::kServerFirebird3 +
                                                 " parado, como estava antes da execução");
     }
@@ -261,6 +262,8 @@ class Recovery {
     for (const char* name : names)
       if (Before(name) == ServiceState::Running) firebird21_ran_before_ = true;
     if (!firebird21_ran_before_) {
+      for (const char* name : names)  // a state never learned is left alone
+        if (Before(name) == ServiceState::Unknown) return;
       for (const char* name : names)
         EnsureStopped(name, "serviço " + std::string(name) + " parado, como estava antes da execução");
       return;

@@ -211,6 +211,14 @@ TEST(SiteRecovery, CtrlCMarkedDuringAStepStopsTheRunBeforeTheNext) {
   EXPECT_EQ(site.ctx.journal->step, 18);
 }
 
+TEST(SiteRecovery, ServicesWhoseStateWasNeverLearnedAreLeftAsTheyAre) {
+  Site site({false, Firebird3::Running});  // the queries before step 1 could not be run
+  site.ctx.journal = ParseJournal("inicio=09032021-140507\r\nopcao=4\r\npasso=46\r\n");
+  EXPECT_TRUE(GiveSiteBack(site.ctx).complete);
+  EXPECT_TRUE(site.host.services.Running("FirebirdServerFirebird_3"));
+  EXPECT_TRUE(site.host.services.Running("FirebirdGuardianDefaultInstance"));
+}
+
 TEST(SiteRecovery, RunTwiceItChangesNothingTheSecondTime) {
   Site site({true, Firebird3::Running});
   ASSERT_TRUE(site.FailBefore(4, 53).complete);
