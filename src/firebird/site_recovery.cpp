@@ -25,6 +25,11 @@ constexpr const char kFailedPrefix[] = "FALHA_";
 constexpr const char kDatabasesConf[] = "databases.conf";
 const std::string kNotPossible = "Não foi possível ";
 
+// How a console program ends when Ctrl+C or Ctrl+Break reaches it: the console gives the
+// technician's keys to every program on it, the recovery's tools included.
+constexpr std::uint32_t kEndedByCtrlC = 0xC000013A;
+constexpr int kToolAttempts = 3;
+
 // Answers of the service controller that leave a service as it was asked to be.
 constexpr std::uint32_t kNotStarted = 1062;
 constexpr std::uint32_t kAlreadyRunning = 1056;
@@ -93,6 +98,17 @@ class Recovery {
     return false;
   }
 
+  /// Runs one of the recovery's tools; a run that a Ctrl+C ended is run again, since the
+  /// recovery itself goes on whatever the technician presses.
+  ToolRun RunUndoTool(const std::string& command) {
+    ToolRun run = RunTool(ctx_, command, 0, ChildEcho::LogOnly);
+    for (int attempt = 1; attempt < kToolAttempts && run.outcome.started &&
+                          run.outcome.exit_code == kEndedByCtrlC;
+         ++attempt)
+      run = RunTool(ctx_, command, 0, ChildEcho::LogOnly);
+    return run;
+  }
+
   ServiceState Before(const char* name) const {
     const auto found = j_.services_before.find(name);
     return found == j_.services_before.end() ? ServiceState::Unknown : found->second;
@@ -104,7 +120,7 @@ class Recovery {
     const bool start = action == ServiceAction::Start;
     const std::string action_text = std::string(start ? "iniciar" : "parar") + " o serviço " + name;
     return Attempt(action_text, command, [&] {
-      const ToolRun run = RunTool(ctx_, command, 0, ChildEcho::LogOnly);
+      const ToolRun run = RunUndoTool(command);
       const std::uint32_t code = run.outcome.exit_code;
       if (!run.outcome.started) {
         Failed(action_text, "o sc não pôde ser iniciado", command);
@@ -135,7 +151,7 @@ class Recovery {
                 const std::string& action) {
     const std::string command = kits::InstallServiceCommand(j_.install_root, kit);
     return Attempt(action, command, [&] {
-      const ToolRun run = RunTool(ctx_, command, 0, ChildEcho::LogOnly);
+      const ToolRun run = RunUndoTool(command);
       if (IsInstalled(QueryService(ctx_, service))) {
         Done(done);
         return true;

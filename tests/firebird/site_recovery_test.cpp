@@ -219,6 +219,29 @@ TEST(SiteRecovery, ServicesWhoseStateWasNeverLearnedAreLeftAsTheyAre) {
   EXPECT_TRUE(site.host.services.Running("FirebirdGuardianDefaultInstance"));
 }
 
+TEST(SiteRecovery, ACtrlCThatEndsOneOfItsToolsDoesNotStopIt) {
+  Site site({false, Firebird3::Absent});
+  ASSERT_TRUE(site.FailBefore(4, 20).complete);
+  // The 2.1 server stopped again, and the console's Ctrl+C ends the recovery's first start.
+  site.host.services.installed["FirebirdGuardianDefaultInstance"].running = false;
+  site.host.services.installed["FirebirdServerDefaultInstance"].running = false;
+  site.host.model_services = false;
+  int starts = 0;
+  site.host.on_run = [&site, &starts](const std::string& command) {
+    if (command.rfind("sc.exe start", 0) == 0 && ++starts == 1) {
+      FakeChild ended;
+      ended.exit_code = 0xC000013A;
+      return ended;
+    }
+    return site.host.services.Run(command);
+  };
+  site.ctx.journal = ParseJournal(site.journal_at_failure);
+
+  EXPECT_TRUE(GiveSiteBack(site.ctx).complete);
+  EXPECT_EQ(starts, 2);
+  EXPECT_TRUE(site.host.services.Running("FirebirdGuardianDefaultInstance"));
+}
+
 TEST(SiteRecovery, RunTwiceItChangesNothingTheSecondTime) {
   Site site({true, Firebird3::Running});
   ASSERT_TRUE(site.FailBefore(4, 53).complete);
