@@ -13,10 +13,12 @@ inline constexpr const char kPrivilegesScriptName[] = "__temp.dat";
 inline constexpr const char* kPasswordScriptNames[] = {kSysdbaScriptName, kPrivilegesScriptName};
 /// The login-check script `{AppDir}\__conferencia.dat` (holds passwords).
 inline constexpr const char kLoginCheckScriptName[] = "__conferencia.dat";
+/// The site check's script `{AppDir}\__verificacao.dat` (holds the legacy SYSDBA password).
+inline constexpr const char kSiteCheckScriptName[] = "__verificacao.dat";
 /// Every file of the program folder that holds passwords, by the names the program writes, as the
 /// start-up sweep looks for what a killed run left. A site's own files of other names stay.
 inline constexpr const char* kLeftPasswordFileNames[] = {
-    kSysdbaScriptName, kPrivilegesScriptName, kLoginCheckScriptName,
+    kSysdbaScriptName, kPrivilegesScriptName, kLoginCheckScriptName, kSiteCheckScriptName,
     "Comando_metadata_original.sql", "Comando_metadata_modificado.sql"};
 /// The IBEScript command files: "Comando_" + the metadata file's name (holds a password).
 inline constexpr const char kCommandFilePrefix[] = "Comando_";

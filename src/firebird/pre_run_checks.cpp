@@ -1,6 +1,7 @@
 #include "firebird/pre_run_checks.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,28 +162,64 @@ class SpaceNeeded {
   std::vector<Volume> volumes_;
 };
 
+/// Runs every check in order. Without `blocked` the first that fails ends the run; with it,
+/// each failure is handed over and the next check runs (the checks that need the package read
+/// whole are then left out).
+PackageContents RunChecks(Context& ctx, const std::function<void(const Failure&)>& blocked) {
+  const auto check = [&blocked](const std::function<void()>& one) {
+    try {
+      one();
+    } catch (const Failure& failure) {
+      if (!blocked) throw;
+      blocked(failure);
+    }
+  };
+  const int option = ctx.state.Option;
+  check([&] {
+    if (Migrates(option)) CheckEarlierRunFiles(ctx);
+  });
+  PackageContents package;
+  bool package_read = false;
+  check([&] {
+    if (Installs(option)) package = CheckPackage(ctx);
+    package_read = true;
+  });
+  check([&] {
+    SpaceNeeded space(ctx.host);
+    if (Installs(option)) {
+      space.Add(kits::KitRoot(ctx.state.InstallRoot, kits::Kit::Firebird30), package.unpacked_size);
+    }
+    std::uint64_t database_size = 0;
+    if (Migrates(option) &&
+        ctx.host.FileSize(paths::Unquoted(ctx.state.DatabaseName), &database_size)) {
+      space.Add(ctx.state.DatabaseDir, kDatabaseCopies * database_size);
+    }
+    space.Check();
+  });
+  check([&] {
+    if (Installs(option) && package_read) CheckPackageLayout(package.names);
+  });
+  check([&] { CheckFoldersAcceptFiles(ctx); });
+  check([&] {
+    if (option == 2) CheckFirebird3Installed(ctx);
+  });
+  return package;
+}
+
 }  // namespace
 
-void CheckBeforeRun(Context& ctx) {
-  const int option = ctx.state.Option;
-  if (Migrates(option)) CheckEarlierRunFiles(ctx);
-  PackageContents package;
-  if (Installs(option)) package = CheckPackage(ctx);
+void CheckBeforeRun(Context& ctx) { RunChecks(ctx, nullptr); }
 
-  SpaceNeeded space(ctx.host);
-  if (Installs(option)) {
-    space.Add(kits::KitRoot(ctx.state.InstallRoot, kits::Kit::Firebird30), package.unpacked_size);
-  }
-  std::uint64_t database_size = 0;
-  if (Migrates(option) &&
-      ctx.host.FileSize(paths::Unquoted(ctx.state.DatabaseName), &database_size)) {
-    space.Add(ctx.state.DatabaseDir, kDatabaseCopies * database_size);
-  }
-  space.Check();
-
-  if (Installs(option)) CheckPackageLayout(package.names);
-  CheckFoldersAcceptFiles(ctx);
-  if (option == 2) CheckFirebird3Installed(ctx);
+ChecksFound FindBlockersBeforeRun(Context& ctx) {
+  ChecksFound found;
+  found.package = RunChecks(ctx, [&found](const Failure& failure) {
+    std::string message = failure.message();
+    const std::string tail = std::string(" ") + kNothingChanged;
+    if (message.size() >= tail.size() && message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
+      message.resize(message.size() - tail.size());
+    found.blockers.push_back(message);
+  });
+  return found;
 }
 
 }  // namespace updater

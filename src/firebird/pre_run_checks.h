@@ -6,10 +6,23 @@
 // that the run restores on. Each one that fails ends the run before anything on the machine
 // has changed, with a message that says so.
 
+#include <string>
+#include <vector>
+
+#include "firebird/zip_extract.h"
 #include "funcoes.h"
 
 namespace updater {
 
 void CheckBeforeRun(Context& ctx);
+
+/// What the checks found when each one runs whatever the others found: the message of every
+/// check that would stop the run (without its closing "Nada foi alterado."), and what the
+/// package holds when it could be read whole.
+struct ChecksFound {
+  std::vector<std::string> blockers;
+  PackageContents package;
+};
+ChecksFound FindBlockersBeforeRun(Context& ctx);
 
 }  // namespace updater

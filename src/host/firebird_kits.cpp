@@ -87,8 +87,11 @@ std::string IsqlServerCommand(const std::string& install_root, Kit kit, const st
 }
 
 std::string IsqlScriptCommand(const std::string& install_root, const std::string& script) {
-  return QuotedTool(install_root, Kit::Firebird30, "isql.exe") + " -q -m -i " +
-         ScriptArgument(script);
+  return IsqlScriptCommand(install_root, Kit::Firebird30, script);
+}
+
+std::string IsqlScriptCommand(const std::string& install_root, Kit kit, const std::string& script) {
+  return QuotedTool(install_root, kit, "isql.exe") + " -q -m -i " + ScriptArgument(script);
 }
 
 std::string IsqlLocalCommand(const std::string& install_root, const std::string& database,

@@ -66,6 +66,8 @@ std::string ZuZuduCommand(const std::string& original, const std::string& modifi
 /// "\"...\Firebird_3_0\isql.exe\" -q -m -i {script}": quiet, errors merged into the output in
 /// the order they happen; a script path that holds a blank is quoted.
 std::string IsqlScriptCommand(const std::string& install_root, const std::string& script);
+/// The same with the isql of `kit` (the site check asks the 2.1 server with the 2.1 kit's).
+std::string IsqlScriptCommand(const std::string& install_root, Kit kit, const std::string& script);
 
 /// Local access to Firebird 3 without a password:
 /// "\"...\Firebird_3_0\isql.exe\" -user SYSDBA {database} -i {script}"; a script path that

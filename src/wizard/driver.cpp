@@ -29,6 +29,7 @@
 #include "wizard/interruption.h"
 #include "wizard/option.h"
 #include "wizard/run_log.h"
+#include "wizard/site_check.h"
 
 namespace updater {
 namespace {
@@ -230,6 +231,16 @@ int GiveBackAfterEarlierRun(Context& ctx) {
   return kSiteNotGivenBack;
 }
 
+/// The site check's report is on the console and in its files: the technician reads it, then
+/// closes the window.
+int EndSiteCheck(Context& ctx, int status) {
+  ctx.host.WriteLine("");
+  ctx.host.WriteLine(dialogue::kPressEnterToClose);
+  EndOfRun(ctx, status);
+  WaitForEnterIgnoringFailure(ctx.host);
+  return status;
+}
+
 /// A second copy started while one runs: it says so and ends, with no run log (the first copy's
 /// log of the same second would be replaced) and nothing else touched.
 int RefuseSecondCopy(Host& host) noexcept {
@@ -249,6 +260,9 @@ int RunWizard(Host& host, const WizardStages& stages) {
   InterruptionWatch watch(ctx);
   try {
     MakeLists(ctx);
+    // The site check changes nothing: not even an earlier run's journal is looked at for more
+    // than its presence.
+    if (AsksForSiteCheck(host.Arguments())) return EndSiteCheck(ctx, RunSiteCheck(ctx, stages));
     if (const int status = GiveBackAfterEarlierRun(ctx); status >= 0) return status;
     StartUp(ctx, stages);
     if (ctx.state.DatabaseName == kFirebirdStartWord) {

@@ -1,0 +1,244 @@
+#include "wizard/site_check.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "failure.h"
+#include "firebird/pre_run_checks.h"
+#include "firebird/reserved_words.h"
+#include "firebird/run_journal.h"
+#include "firebird/site_survey.h"
+#include "host/host.h"
+#include "host/path_parts.h"
+#include "text/ascii_case.h"
+#include "text/trim.h"
+#include "wizard/dialogue.h"
+#include "wizard/driver.h"
+#include "wizard/run_log.h"
+
+namespace updater {
+namespace {
+
+constexpr const char kOk[] = "OK";
+constexpr const char kAttention[] = "ATENÇÃO";
+constexpr const char kBlocks[] = "IMPEDE";
+
+constexpr const char kCheckStarted[] = "******* VERIFICAÇÃO DO SITE INICIADA *******";
+constexpr int kOption = 4;  // the check looks at what a migration with option 4 would meet
+
+// How long a migration takes is mostly its two backups and two restores. One backup followed by
+// one restore of a database on an ordinary server moves about this many megabytes a minute:
+// the basis of the estimate, stated in the report.
+constexpr std::uint64_t kBackupAndRestoreMegabytesPerMinute = 100;
+constexpr std::uint64_t kMegabyte = 1024 * 1024;
+
+class Report {
+ public:
+  /// One line a finding: a message of several lines (the files of an earlier run) is joined.
+  void Add(const char* level, const std::string& sentence) {
+    if (level == kBlocks) blocked_ = true;
+    std::string line = std::string(level) + " ";
+    for (std::size_t start = 0;;) {
+      const std::size_t end = sentence.find("\r\n", start);
+      line += sentence.substr(start, end - start);
+      if (end == std::string::npos) break;
+      line += ' ';
+      start = end + 2;
+    }
+    lines_.push_back(line);
+  }
+  bool blocked() const { return blocked_; }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+  bool blocked_ = false;
+};
+
+std::string TwoDigits(int n) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d", n);
+  return buffer;
+}
+
+/// "Verificacao-ddmmyyyy-hhnnss.txt", a bare name: beside the run log, in the current folder.
+std::string ReportFileName(Host& host) {
+  const LocalTime t = host.Now();
+  return "Verificacao-" + TwoDigits(t.day) + TwoDigits(t.month) + std::to_string(t.year) + "-" +
+         TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second) + ".txt";
+}
+
+/// The inputs, the credentials and every check option 4 makes before its first step. Gives
+/// false when the database is not known, so that nothing can be asked about it.
+bool CheckWhatARunChecks(Context& ctx, const WizardStages& stages, Report& report,
+                         PackageContents* package) {
+  try {
+    stages.gather_inputs(ctx);
+  } catch (const Failure& failure) {
+    report.Add(kBlocks, failure.message());
+    return false;
+  }
+  bool credentials = true;
+  try {
+    stages.load_credentials(ctx);
+  } catch (const Failure& failure) {
+    report.Add(kBlocks, failure.message());
+    credentials = false;
+  }
+  const ChecksFound found = FindBlockersBeforeRun(ctx);
+  for (const std::string& blocker : found.blockers) report.Add(kBlocks, blocker);
+  *package = found.package;
+  if (credentials && found.blockers.empty()) {
+    report.Add(kOk, "Arquivos complementares, credenciais, pacote do Firebird 3, espaço livre e "
+                    "pastas de gravação conferidos.");
+  }
+  return credentials;
+}
+
+std::string Megabytes(std::uint64_t bytes) { return std::to_string((bytes + kMegabyte - 1) / kMegabyte); }
+
+void ReportDatabase(Context& ctx, const SiteSurvey& survey, Report& report) {
+  const std::string database = paths::Unquoted(ctx.state.DatabaseName);
+  report.Add(kOk, "O Firebird 2.1 responde na porta 3052 e o SYSDBA abre o banco de dados " +
+                      database + ".");
+  std::uint64_t size = 0;
+  const bool sized = ctx.host.FileSize(database, &size);
+  report.Add(kOk, "Banco de dados: " + (sized ? Megabytes(size) + " MB, " : std::string()) +
+                      "página de " + std::to_string(survey.page_size) + " bytes, ODS " +
+                      std::to_string(survey.ods_major) + "." + std::to_string(survey.ods_minor) +
+                      ".");
+  if (!sized) return;
+  const std::uint64_t megabytes = (size + kMegabyte - 1) / kMegabyte;
+  const std::uint64_t minutes =
+      (2 * megabytes + kBackupAndRestoreMegabytesPerMinute - 1) / kBackupAndRestoreMegabytesPerMinute;
+  report.Add(kOk, "Tempo estimado da migração: cerca de " + std::to_string(minutes < 1 ? 1 : minutes) +
+                      " minuto(s), para 2 backups e 2 restores de " + std::to_string(megabytes) +
+                      " MB a " + std::to_string(kBackupAndRestoreMegabytesPerMinute) +
+                      " MB por minuto (um backup mais um restore).");
+}
+
+void ReportConnections(const SiteSurvey& survey, Report& report) {
+  for (const SurveyedConnection& other : survey.other_connections) {
+    report.Add(kAttention, "Outra conexão ao banco de dados agora: usuário " + other.user +
+                               (other.program.empty() ? "" : ", programa " + other.program) +
+                               ". O sistema deve estar fechado durante a migração.");
+  }
+  if (survey.other_connections.empty()) report.Add(kOk, "Nenhuma outra conexão ao banco de dados.");
+}
+
+void ReportReservedWords(const SiteSurvey& survey, Report& report) {
+  bool found = false;
+  for (const SurveyedObject& object : survey.names) {
+    // A column or parameter is named "OWNER.NAME": the part after the dot is its own name.
+    const std::size_t dot = object.name.rfind('.');
+    const std::string own = dot == std::string::npos ? object.name : object.name.substr(dot + 1);
+    if (!IsNewlyReserved(own)) continue;
+    found = true;
+    report.Add(kAttention, "O nome do(a) " + object.kind + " " + object.name +
+                               " é palavra reservada no Firebird 3.");
+  }
+  for (const SurveyedSource& source : survey.sources) {
+    for (const std::string& word : ReservedWordUses(source.text)) {
+      found = true;
+      report.Add(kAttention, "O código do(a) " + source.kind + " " + source.name +
+                                 " usa a palavra reservada do Firebird 3 " + word + ".");
+    }
+  }
+  if (!found) report.Add(kOk, "Nenhum nome nem código usa palavra reservada do Firebird 3.");
+}
+
+/// The module's file name without folder and extension, in capitals.
+std::string ModuleStem(const std::string& module) {
+  std::string stem = module;
+  const std::size_t slash = stem.find_last_of("/\\");
+  if (slash != std::string::npos) stem = stem.substr(slash + 1);
+  if (const std::size_t dot = stem.rfind('.'); dot != std::string::npos) stem.resize(dot);
+  return UpperAscii(stem);
+}
+
+void ReportExternalFunctions(const SiteSurvey& survey, const PackageContents& package,
+                             Report& report) {
+  std::vector<std::string> in_package;  // the stems of the files in the package's UDF folder
+  for (const std::string& name : package.names) {
+    const std::string upper = UpperAscii(name);
+    const std::size_t folder = upper.find("UDF/");
+    if (folder == std::string::npos || upper.back() == '/') continue;
+    if (folder != 0 && upper[folder - 1] != '/') continue;
+    in_package.push_back(ModuleStem(name));
+  }
+  std::vector<std::string> reported;
+  for (const SurveyedFunction& function : survey.external_functions) {
+    const std::string stem = ModuleStem(function.module);
+    if (std::find(in_package.begin(), in_package.end(), stem) != in_package.end()) continue;
+    if (std::find(reported.begin(), reported.end(), stem) != reported.end()) continue;
+    reported.push_back(stem);
+    report.Add(kAttention, "O módulo de funções externas " + function.module +
+                               " (usado por " + function.name +
+                               ") não está na pasta UDF do pacote do Firebird 3.");
+  }
+  if (reported.empty()) report.Add(kOk, "Funções externas: nenhum módulo falta no pacote.");
+}
+
+void ReportInactiveIndices(const SiteSurvey& survey, Report& report) {
+  for (const SurveyedObject& index : survey.inactive_indices) {
+    report.Add(kAttention, "O índice " + index.name + " da tabela " + index.kind +
+                               " está inativo no banco original: a conferência da migração não "
+                               "o verá recriado como ativo.");
+  }
+  if (survey.inactive_indices.empty()) report.Add(kOk, "Nenhum índice inativo.");
+}
+
+void WriteReport(Context& ctx, const Report& report) {
+  std::string bytes;
+  for (const std::string& line : report.lines()) bytes += ctx.host.Utf8ToAnsi(line + "\r\n");
+  ctx.host.WriteWholeFile(ReportFileName(ctx.host), bytes);
+}
+
+}  // namespace
+
+bool AsksForSiteCheck(const std::vector<std::string>& arguments) {
+  return !arguments.empty() && UpperAscii(Trim(arguments[0])) == kSiteCheckSwitch;
+}
+
+int RunSiteCheck(Context& ctx, const WizardStages& stages) {
+  RunState& state = ctx.state;
+  TFuncoes::AddList(ctx, *state.LogLines, kCheckStarted);
+  const std::vector<std::string> args = ctx.host.Arguments();
+  state.DatabaseName = args.size() > 1 ? Trim(args[1]) : "";
+  state.PackageFile = args.size() > 2 ? Trim(args[2]) : "";
+  state.InstallRoot = stages.find_install_root(ctx.host);
+  state.Option = kOption;
+  state.OptionText = std::to_string(kOption);
+
+  Report report;
+  if (ctx.host.FileExists(JournalPath(state.AppDir))) {
+    report.Add(kBlocks, "Uma execução anterior não terminou (" + JournalPath(state.AppDir) +
+                            "): inicie o programa sem /verificar para devolver o site ao estado "
+                            "anterior.");
+  }
+  PackageContents package;
+  if (CheckWhatARunChecks(ctx, stages, report, &package)) {
+    const SiteSurvey survey = SurveySite(ctx);
+    if (!survey.answered) {
+      report.Add(kBlocks, "O Firebird 2.1 não abriu o banco de dados " +
+                              paths::Unquoted(state.DatabaseName) +
+                              " pela porta 3052 com o SYSDBA: " + survey.refusal);
+    } else {
+      ReportDatabase(ctx, survey, report);
+      ReportConnections(survey, report);
+      ReportReservedWords(survey, report);
+      ReportExternalFunctions(survey, package, report);
+      ReportInactiveIndices(survey, report);
+    }
+  }
+  for (const std::string& line : report.lines()) {
+    ctx.host.WriteLine(line);
+    TFuncoes::AddList(ctx, *state.LogLines, line);
+  }
+  WriteReport(ctx, report);
+  WriteRunLog(ctx);
+  return report.blocked() ? 1 : 0;
+}
+
+}  // namespace updater

@@ -1,0 +1,199 @@
+// The site check on a site in memory: the report for a scripted 2.1 server with one finding of
+// each kind, the blockers a run would meet, and a journal of the host that proves nothing on
+// the machine changed.
+
+#include "wizard/site_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_host.h"
+#include "text/text_codec.h"
+#include "wizard/driver.h"
+#include "zip_writer.h"
+
+namespace updater {
+namespace {
+
+using testing::FakeChild;
+using testing::FakeHost;
+using testing::MakeZip;
+using Lines = std::vector<std::string>;
+
+const std::string kRoot = "C:\\FB";
+const std::string kReport = "C:\\Migracao\\Verificacao-09032021-140507.txt";
+
+// isql's answer in list mode, as a Firebird server gives it to the check's queries.
+const std::string kSurveyAnswer =
+    "\r\nMARCA                           VERIF_BANCO\r\n"
+    "PAGINA                          8192\r\nODS                             11\r\n"
+    "ODS_MENOR                       1\r\n\r\n"
+    "MARCA                           VERIF_CONEXAO\r\nUSUARIO                         CAIXA\r\n"
+    "PROGRAMA                        C:\\Sistema\\Caixa.exe\r\n\r\n"
+    "MARCA                           VERIF_NOME\r\nTIPO                            tabela\r\n"
+    "NOME                            CIDADE                                 \r\n\r\n"
+    "MARCA                           VERIF_NOME\r\nTIPO                            coluna\r\n"
+    "NOME                            CIDADE.OFFSET\r\n\r\n"
+    "MARCA                           VERIF_FONTE\r\nTIPO                            procedimento\r\n"
+    "NOME                            CALCULA\r\nFONTE                           1a:1e0\r\n"
+    "declare variable row integer;\r\n\r\nbegin\r\n  /* offset */ row = 1; -- window\r\nend\r\n"
+    "FIM                             VERIF_FIM\r\n\r\n"
+    "MARCA                           VERIF_UDF\r\nNOME                            ROUND2\r\n"
+    "MODULO                          rfunc\r\n\r\n"
+    "MARCA                           VERIF_UDF\r\nNOME                            ABS2\r\n"
+    "MODULO                          ib_udf\r\n\r\n"
+    "MARCA                           VERIF_INDICE\r\nNOME                            IX_NOME\r\n"
+    "TABELA                          CIDADE\r\n\r\n";
+
+struct CheckedSite {
+  FakeHost host;
+  WizardStages stages;
+
+  CheckedSite() {
+    host.cwd = "C:\\Migracao";
+    host.program_path = "C:\\Migracao\\Updater.exe";
+    host.AddDir("C:\\Migracao");
+    for (const char* name : {"ScriptAlterandoTodosDominios.sql", "ScriptCriacaoDomains.sql",
+                             "ScriptRemovendoIndices.sql", "ZuZudu.exe", "IBEScript.exe",
+                             "databases.conf", "ScriptCriaProcedurePrivileges.sql", "firebird.conf"})
+      host.AddFile(std::string("C:\\Migracao\\") + name);
+    host.AddFile("C:\\Migracao\\Updater.ini",
+                 "[credentials]\r\nLegacySysdbaPassword=SenhaAntiga\r\nSysdbaPassword=S3\r\n"
+                 "AppAdminPassword=A3\r\nAppSubAdminPassword=B3\r\nAppUserPassword=U3\r\n");
+    host.AddFile("C:\\Migracao\\fb3.zip", MakeZip({{"instsvc.exe", "i", false},
+                                                   {"isql.exe", "q", false},
+                                                   {"gbak.exe", "g", false},
+                                                   {"UDF/ib_udf.dll", "u", false}}));
+    host.AddDir(kRoot + "\\Firebird_2_1\\bin");
+    host.AddFile("C:\\Dados\\BANCO.FDB", std::string(3 * 1024 * 1024, 'd'));
+    host.args = {"/Verificar", "C:\\Dados\\BANCO.FDB", "C:\\Migracao\\fb3.zip"};
+    host.input = {""};
+    host.answer_login_check = false;
+    host.on_run = [](const std::string& command) {
+      FakeChild child;
+      if (command.find("Firebird_2_1\\bin\\isql.exe\" -q -m -i C:\\Migracao\\__verificacao.dat") !=
+          std::string::npos)
+        child.chunks = {kSurveyAnswer.substr(0, 255), kSurveyAnswer.substr(255)};
+      return child;
+    };
+    stages.find_install_root = [](Host&) { return kRoot; };
+  }
+
+  /// The report file's lines.
+  Lines ReportLines() const {
+    Lines lines;
+    const std::string text = codec::Cp1252ToUtf8(host.Content(kReport));
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find("\r\n", start);
+      lines.push_back(text.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 2;
+    }
+    return lines;
+  }
+};
+
+TEST(SiteCheck, ReportsEachFindingAndChangesNothing) {
+  CheckedSite site;
+  std::string script;  // what the check's isql read
+  site.host.before_write = [&script](const std::string& path, const std::string& bytes) {
+    if (path.find("__verificacao.dat") != std::string::npos) script = bytes;
+  };
+  EXPECT_EQ(RunWizard(site.host, site.stages), 0);
+
+  const Lines expected = {
+      "OK Arquivos complementares, credenciais, pacote do Firebird 3, espaço livre e pastas de "
+      "gravação conferidos.",
+      "OK O Firebird 2.1 responde na porta 3052 e o SYSDBA abre o banco de dados "
+      "C:\\Dados\\BANCO.FDB.",
+      "OK Banco de dados: 3 MB, página de 8192 bytes, ODS 11.1.",
+      "OK Tempo estimado da migração: cerca de 1 minuto(s), para 2 backups e 2 restores de 3 MB "
+      "a 100 MB por minuto (um backup mais um restore).",
+      "ATENÇÃO Outra conexão ao banco de dados agora: usuário CAIXA, programa "
+      "C:\\Sistema\\Caixa.exe. O sistema deve estar fechado durante a migração.",
+      "ATENÇÃO O nome do(a) coluna CIDADE.OFFSET é palavra reservada no Firebird 3.",
+      "ATENÇÃO O código do(a) procedimento CALCULA usa a palavra reservada do Firebird 3 ROW.",
+      "ATENÇÃO O módulo de funções externas rfunc (usado por ROUND2) não está na pasta UDF do "
+      "pacote do Firebird 3.",
+      "ATENÇÃO O índice IX_NOME da tabela CIDADE está inativo no banco original: a conferência "
+      "da migração não o verá recriado como ativo.",
+  };
+  EXPECT_EQ(site.ReportLines(), expected);
+  const Lines console_tail(site.host.console.end() - static_cast<long>(expected.size()) - 2,
+                           site.host.console.end());
+  Lines with_end = expected;
+  with_end.insert(with_end.end(), {"", "Pressione <ENTER> para fechar."});
+  EXPECT_EQ(console_tail, with_end);
+
+  // The password went to the script only, and the script is gone.
+  EXPECT_NE(script.find("PASSWORD 'SenhaAntiga'"), std::string::npos);
+  EXPECT_NE(script.find("CONNECT '127.0.0.1/3052:C:\\Dados\\BANCO.FDB'"), std::string::npos);
+  EXPECT_FALSE(site.host.Exists("C:\\Migracao\\__verificacao.dat"));
+  // Nothing on the machine changed: one tool, and writes only of the script, the probe, the
+  // report and the run log, each file written by the check gone or its own.
+  for (const std::string& action : site.host.Actions()) {
+    const bool changes = action.rfind("move: ", 0) == 0 || action.rfind("copy: ", 0) == 0 ||
+                         action.rfind("mkdir: ", 0) == 0 ||
+                         (action.rfind("run(", 0) == 0 && action.find("__verificacao.dat") == std::string::npos) ||
+                         (action.rfind("write: ", 0) == 0 &&
+                          action.find("__verificacao.dat") == std::string::npos &&
+                          action.find("Updater-teste-de-gravacao.tmp") == std::string::npos &&
+                          action.find("Verificacao-09032021-140507.txt") == std::string::npos &&
+                          action.find("Updater-09032021-140507.log") == std::string::npos) ||
+                         (action.rfind("delete: ", 0) == 0 &&
+                          action.find("__verificacao.dat") == std::string::npos &&
+                          action.find("Updater-teste-de-gravacao.tmp") == std::string::npos);
+    EXPECT_FALSE(changes) << action;
+  }
+  const std::string log = site.host.Content("C:\\Migracao\\Updater-09032021-140507.log");
+  EXPECT_EQ(log.find("SenhaAntiga"), std::string::npos);
+  EXPECT_NE(log.find("VERIF_BANCO"), std::string::npos);  // isql's answer, in the log only
+  for (const std::string& line : site.host.console) EXPECT_EQ(line.find("VERIF_"), std::string::npos);
+}
+
+TEST(SiteCheck, WhatWouldStopARunBlocksIt) {
+  struct Case {
+    const char* what;
+    std::function<void(CheckedSite&)> arrange;
+    std::string blocker;  // the first IMPEDE line
+  } cases[] = {
+      {"an unfinished run's journal",
+       [](CheckedSite& s) { s.host.AddFile("C:\\Migracao\\Updater-recuperacao.dat", "passo=19\r\n"); },
+       "IMPEDE Uma execução anterior não terminou (C:\\Migracao\\Updater-recuperacao.dat): "
+       "inicie o programa sem /verificar para devolver o site ao estado anterior."},
+      {"an earlier run's files",
+       [](CheckedSite& s) { s.host.AddFile("C:\\Dados\\V3_BANCO.FDB"); },
+       "IMPEDE Arquivos de uma execução anterior deste aplicativo foram encontrados: "
+       "C:\\Dados\\V3_BANCO.FDB Mova ou renomeie estes arquivos e execute novamente."},
+      {"the server refuses SYSDBA",
+       [](CheckedSite& s) {
+         s.host.on_run = [](const std::string&) {
+           FakeChild child;
+           child.chunks = {"Statement failed, SQLSTATE = 28000\r\nYour user name and password "
+                           "are not defined. Ask your database administrator to set up a "
+                           "Firebird login.\r\n"};
+           child.exit_code = 1;
+           return child;
+         };
+       },
+       "IMPEDE O Firebird 2.1 não abriu o banco de dados C:\\Dados\\BANCO.FDB pela porta 3052 com "
+       "o SYSDBA: Your user name and password are not defined. Ask your database administrator "
+       "to set up a Firebird login."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CheckedSite site;
+    c.arrange(site);
+    EXPECT_EQ(RunWizard(site.host, site.stages), 1);
+    Lines blockers;
+    for (const std::string& line : site.ReportLines())
+      if (line.rfind("IMPEDE ", 0) == 0) blockers.push_back(line);
+    ASSERT_FALSE(blockers.empty());
+    EXPECT_EQ(blockers.front(), c.blocker);
+  }
+}
+
+}  // namespace
+}  // namespace updater
