@@ -15,7 +15,8 @@ target_link_options(e2e_standin PRIVATE -static -municode)
 # before the restore on Firebird 3, which must give the site back, then a run on that site that
 # migrates it; a migration whose privileges script lacks one user, which the check of the logins
 # must catch and give the site back; option 1 on a site whose 2.1 server runs as the default
-# instance. All use the ports 3052 and 3053: one at a time.
+# instance; the site check on a copy of the sample database with Firebird 3 reserved words, which
+# must change nothing. All use the ports 3052 and 3053: one at a time.
 add_test(NAME e2e.migration
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh ${CMAKE_BINARY_DIR})
 add_test(NAME e2e.damaged_backup
@@ -24,7 +25,10 @@ add_test(NAME e2e.refused_login
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --refused-login ${CMAKE_BINARY_DIR})
 add_test(NAME e2e.option1
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --option1 ${CMAKE_BINARY_DIR})
-set_tests_properties(e2e.migration e2e.damaged_backup e2e.refused_login e2e.option1 PROPERTIES
+add_test(NAME e2e.site_check
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --site-check ${CMAKE_BINARY_DIR})
+set_tests_properties(e2e.migration e2e.damaged_backup e2e.refused_login e2e.option1 e2e.site_check
+  PROPERTIES
   TIMEOUT 900
   RUN_SERIAL TRUE
   ENVIRONMENT_MODIFICATION "DISPLAY=unset:")

@@ -3,7 +3,8 @@
 # two real Firebird 3 servers on 127.0.0.1:3052 (standing in for the site's Firebird 2.1) and
 # 127.0.0.1:3053 (the Firebird 3 kit that the wizard unpacks), then verified.
 #
-#   tests/e2e/run.sh [--replay | --damaged-backup | --refused-login | --option1] [BUILD_DIR]
+#   tests/e2e/run.sh [--replay | --damaged-backup | --refused-login | --option1 | --site-check]
+#                    [BUILD_DIR]
 #
 # BUILD_DIR (default build/windows) holds Updater.exe, ZuZudu.exe and e2e/standin.exe.
 # Without an option: the migration and its report, then a second option-4 run on the migrated
@@ -17,6 +18,10 @@
 # wizard's check of the logins must stop the run, name that user and give the site back.
 # --option1: option 1 (Firebird 3 alone) on the same site; the site's 2.1 server, which option 1
 # stops on its way, must run again at the end, and Firebird 3 must answer on 3053.
+# --site-check: Updater.exe /verificar on this scenario's own copy of the sample database, to
+# which it adds a column and a procedure variable named with Firebird 3 reserved words
+# (tests/e2e/site_check_fixture.sql); the report must name both, and the site and its servers
+# must be as they were before the check.
 # --replay runs option 4's command lines without the wizard (tests/e2e/replay.sh).
 #
 # The site's Windows services (what sc.exe and instsvc.exe see) are a registry in the relay; on
@@ -40,6 +45,7 @@ case "${1:-}" in
   --damaged-backup) SCENARIO=damaged-backup; shift ;;
   --refused-login) SCENARIO=refused-login; shift ;;
   --option1) SCENARIO=option1; shift ;;
+  --site-check) SCENARIO=site-check; shift ;;
 esac
 BUILD_DIR=$(cd "${1:-$SOURCE_DIR/build/windows}" 2>/dev/null && pwd) ||
   die "no build folder ${1:-$SOURCE_DIR/build/windows}: build the windows preset first"
@@ -125,6 +131,10 @@ say "creating the sample database $DBDIR/BANCO.FDB"
 echo "create database '127.0.0.1/3052:$DBDIR/BANCO.FDB' user 'SYSDBA' password '$LEGACY_PW'
   page_size 8192 default character set ISO8859_1;" | isql-fb -q
 legacy_isql -ch UTF8 -i "$SITE_FILES/sample/create_sample.sql" "127.0.0.1/3052:$DBDIR/BANCO.FDB"
+if [ "$SCENARIO" = site-check ]; then
+  say "adding Firebird 3 reserved words to this scenario's copy of the sample database"
+  legacy_isql -i "$E2E_DIR/site_check_fixture.sql" "127.0.0.1/3052:$DBDIR/BANCO.FDB"
+fi
 
 # What the original holds, for the checks at the end: the file itself (a failed run must move
 # back this very file, not a copy; a second name keeps its device and inode from going to
@@ -238,6 +248,25 @@ run_updater() {  # CONSOLE_RAW
 }
 
 CONSOLE=$SANDBOX/console.txt
+if [ "$SCENARIO" = site-check ]; then
+  source "$E2E_DIR/verify.sh"
+  say "running Updater.exe /verificar"
+  site_check_state >"$SANDBOX/check-state-before.txt"
+  cp "$DBDIR/BANCO.FDB" "$EXPECT/before-check.fdb"
+  RELAY_LOG_FROM=$(($(wc -l <"$SANDBOX/relay.log") + 1))
+  printf '\r\n' >"$SANDBOX/answers.txt"
+  status=0
+  (cd "$APP" && timeout 600 env LC_ALL=pt_BR.UTF-8 wine "$APP/Updater.exe" /verificar "$DB_W" \
+     "$APP_W\\$PACKAGE_NAME" <"$SANDBOX/answers.txt" >"$SANDBOX/console.raw" \
+     2>>"$SANDBOX/stderr.txt") || status=$?
+  # The database's bytes as the check left them, before any query of the verification.
+  cp "$DBDIR/BANCO.FDB" "$SANDBOX/after-check.fdb"
+  site_check_state >"$SANDBOX/check-state-after.txt"
+  say "Updater.exe /verificar ended with status $status"
+  iconv -f CP1252 -t UTF-8 <"$SANDBOX/console.raw" | sed 's/\r$//' >"$CONSOLE"
+  verify_site_check
+  exit
+fi
 if [ "$MODE" = replay ]; then
   say "replaying option 4's command lines (no wizard)"
   replay_option4 >"$SANDBOX/console.raw" 2>&1 || { cat "$SANDBOX/console.raw"; die "replay failed"; }

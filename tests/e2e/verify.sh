@@ -860,3 +860,140 @@ verify_option1() {
     check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$CONSOLE" "$SANDBOX/relay.log"
   report_end "${run_log:-none}"
 }
+
+# ---- The site check (--site-check) --------------------------------------------------------------
+
+# What the check must leave as it found: the database's identity and size, the names in the
+# database folder, every file of the kits and of the program folder (its run log and report
+# aside, the only files it may add), the relay's service registry and both servers' processes.
+site_check_state() {
+  echo "database file $(stat -c '%d:%i %s bytes' "$DBDIR/BANCO.FDB")"
+  (cd "$DBDIR" && ls -1A | sed 's/^/in the database folder: /')
+  (cd "$SANDBOX" && find ProgramFiles Migracao ! -name 'Updater-*.log' ! -name 'Verificacao-*.txt' \
+    -printf '%y %p\n' | sort)
+  (cd "$SANDBOX" && find ProgramFiles Migracao -type f ! -name 'Updater-*.log' \
+    ! -name 'Verificacao-*.txt' -print0 | sort -z | xargs -0 md5sum)
+  if [ -f "$RUN/services.txt" ]; then sed 's/^/service /' "$RUN/services.txt"; else echo "no service file"; fi
+  local pid_file pid
+  for pid_file in "$RUN/fb3052.pid" "$RUN/fb3053.pid"; do
+    pid=$(running_pid "$pid_file")
+    echo "$(basename "$pid_file"): ${pid:-not running}"
+  done
+}
+
+# The database's bytes before and after the check differ only in pages that any attachment
+# changes (the header page: the next attachment and transaction; transaction inventory pages:
+# the state of the check's read-only transaction). A page of data, of an index or of metadata
+# that changed would be a write.
+FB_PAGE_SIZE=8192   # the sample database's, from its creation in run.sh
+check_database_pages() {  # BEFORE AFTER
+  python3 - "$1" "$2" "$FB_PAGE_SIZE" <<'PY'
+import sys
+before, after = (open(p, "rb").read() for p in sys.argv[1:3])
+size = int(sys.argv[3])
+if len(before) != len(after):
+    sys.exit(f"the file went from {len(before)} to {len(after)} bytes")
+kinds = {1: "header", 3: "transaction inventory"}
+changed, status = [], 0
+for at in range(0, len(before), size):
+    if before[at:at + size] == after[at:at + size]:
+        continue
+    kind = after[at]
+    changed.append(f"page {at // size} ({kinds.get(kind, f'type {kind}')})")
+    if kind not in kinds or before[at] != kind:
+        status = 1
+print("changed: " + (", ".join(changed) or "none"))
+sys.exit(status)
+PY
+}
+
+# The tools the relay ran for the check: the 2.1 kit's isql.exe, once, in list mode on the
+# check's script in the program folder, and it answered.
+check_site_check_tools() {
+  local tools
+  tools=$(tail -n "+$RELAY_LOG_FROM" "$SANDBOX/relay.log" | grep -E '^[0-9:.]+ [a-z0-9]+\.exe ' || true)
+  echo "$tools"
+  [ "$(grep -c . <<<"$tools")" = 1 ] || { echo "expected one tool"; return 1; }
+  grep -qE '^[0-9:.]+ isql\.exe \[[^]]*\\Firebird_2_1\\bin\\isql\.exe\] -q -m -i Z:[^ ]*\\Migracao\\__verificacao\.dat \(in ' <<<"$tools" ||
+    { echo "not the 2.1 kit's isql on __verificacao.dat"; return 1; }
+  tail -n "+$RELAY_LOG_FROM" "$SANDBOX/relay.log" | grep -qF -- '-> status 0 ' ||
+    { echo "isql did not end with status 0"; return 1; }
+  [ ! -e "$APP/__verificacao.dat" ] || { echo "__verificacao.dat left in $APP"; return 1; }
+  [ -z "$(ls -1A "$RUN/scratch" 2>/dev/null)" ] || { echo "the relay's copy of the script left"; return 1; }
+}
+
+# The report file: one Verificacao-ddmmyyyy-hhnnss.txt in the program folder, in the ANSI code
+# page with CR LF, whose lines are the console's report lines, which end the console before its
+# closing prompt.
+site_check_report_file() { ls -1 "$APP"/Verificacao-*.txt 2>/dev/null || true; }
+check_site_check_report_file() {
+  local file lines
+  file=$(site_check_report_file)
+  [ "$(grep -c . <<<"$file")" = 1 ] || { echo "expected one report file: $file"; return 1; }
+  [[ $(basename "$file") =~ ^Verificacao-[0-9]{8}-[0-9]{6}\.txt$ ]] || { echo "name: $file"; return 1; }
+  [ "$(basename "$(dirname "$file")")" = Migracao ] || return 1
+  iconv -f CP1252 -t UTF-8 <"$file" >/dev/null || { echo "not in code page 1252"; return 1; }
+  grep -q $'\xc7\xc3O ' "$file" || { echo "no ATENÇÃO in code page 1252"; return 1; }
+  [ "$(grep -c $'\r$' "$file")" = "$(wc -l <"$file")" ] && [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" = '\r\n' ] ||
+    { echo "not every line ends with CR LF"; return 1; }
+  lines=$(iconv -f CP1252 -t UTF-8 <"$file" | sed 's/\r$//')
+  echo "$lines"
+  diff <(printf '%s\n' "$lines" "" "Pressione <ENTER> para fechar.") \
+    <(tail -n "$(($(wc -l <<<"$lines") + 2))" "$CONSOLE")
+  diff <(printf '%s\n' "$lines") <(grep -E '^(OK|ATENÇÃO|IMPEDE) ' "$CONSOLE")
+}
+
+# The report holds LINE, whole.
+check_site_check_line() { iconv -f CP1252 -t UTF-8 <"$(site_check_report_file)" | sed 's/\r$//' | grep -qxF -- "$1"; }
+
+# The reserved-word findings are exactly the fixture's two: the sample's own names and the words
+# in the procedure's comment and string are not.
+check_site_check_reserved_words() {
+  local found expected
+  found=$(iconv -f CP1252 -t UTF-8 <"$(site_check_report_file)" | sed 's/\r$//' | grep -F 'palavra reservada' || true)
+  expected="ATENÇÃO O nome do(a) coluna CIDADE.OFFSET é palavra reservada no Firebird 3.
+ATENÇÃO O código do(a) procedimento SP_CONTA_LINHAS usa a palavra reservada do Firebird 3 ROW."
+  diff <(echo "$expected") <(echo "$found")
+}
+
+# The estimate: two backups and two restores of the database's size (whole megabytes, rounded
+# up) at 100 MB a minute, at least one minute.
+site_check_estimate_line() {
+  local megabytes minutes
+  megabytes=$(( ($(stat -c %s "$DBDIR/BANCO.FDB") + 1048575) / 1048576 ))
+  minutes=$(( (2 * megabytes + 99) / 100 )); [ "$minutes" -ge 1 ] || minutes=1
+  echo "OK Tempo estimado da migração: cerca de $minutes minuto(s), para 2 backups e 2 restores de $megabytes MB a 100 MB por minuto (um backup mais um restore)."
+}
+
+verify_site_check() {
+  local run_log size_mb
+  run_log=$(newest_run_log)
+  size_mb=$(( ($(stat -c %s "$DBDIR/BANCO.FDB") + 1048575) / 1048576 ))
+  report_start "Site check (Updater.exe /verificar) of a database with Firebird 3 reserved words"
+  check "Updater.exe ended with exit status 0" test "$status" = 0
+  check "no IMPEDE line" bash -c "! grep -E '^IMPEDE ' '$CONSOLE'"
+  check "the report file, in code page 1252 with CR LF, is the console's report" \
+    check_site_check_report_file
+  check "OK: the prerequisites of option 4" check_site_check_line \
+    "OK Arquivos complementares, credenciais, pacote do Firebird 3, espaço livre e pastas de gravação conferidos."
+  check "OK: the 2.1 server on 3052 opens the database" check_site_check_line \
+    "OK O Firebird 2.1 responde na porta 3052 e o SYSDBA abre o banco de dados $DB_W."
+  check "OK: its size, page size and ODS (12.0: the stand-in is Firebird 3)" check_site_check_line \
+    "OK Banco de dados: $size_mb MB, página de 8192 bytes, ODS 12.0."
+  check "OK: no other connection" check_site_check_line "OK Nenhuma outra conexão ao banco de dados."
+  check "OK: the time estimate" check_site_check_line "$(site_check_estimate_line)"
+  check "ATENÇÃO: the column CIDADE.\"OFFSET\" and the variable \"ROW\" of SP_CONTA_LINHAS, nothing else" \
+    check_site_check_reserved_words
+  check "the one tool: the 2.1 kit's isql on __verificacao.dat, which is gone" check_site_check_tools
+  check "isql's answer in the run log only" check_logged_only "${run_log:-/nonexistent}" VERIF_BANCO
+  check "the database file: same file, same size, only the header and transaction pages" \
+    check_database_pages "$EXPECT/before-check.fdb" "$SANDBOX/after-check.fdb"
+  check "database folder, kits, program folder, services and servers as before" \
+    diff "$SANDBOX/check-state-before.txt" "$SANDBOX/check-state-after.txt"
+  check "the 2.1 server still answers on 3052" check_server_answers 3052 "$DBDIR/BANCO.FDB" "$LEGACY_PW"
+  check "the database's tables and rows as before" check_original_rows_on_3052
+  check "no password in the run log, the report, on the console or in the relay's log" \
+    check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$(site_check_report_file)" "$CONSOLE" \
+    "$SANDBOX/relay.log"
+  report_end "${run_log:-none}"
+}

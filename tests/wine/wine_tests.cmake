@@ -45,7 +45,7 @@ set(WINE_TESTS
   ansi_code_page blank_folder drive_root firebird_start inputs interruption login_check menu
   one_copy
   odd_input option1 option2 option3 option4 procedures recovery recovery_at_start registry runner
-  standard_input title warnings windows_host_files windows_host zip zuzudu)
+  site_check standard_input title warnings windows_host_files windows_host zip zuzudu)
 foreach(name ${WINE_TESTS})
   add_test(NAME wine.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wine/${name}_test.sh)
   set_tests_properties(wine.${name} PROPERTIES

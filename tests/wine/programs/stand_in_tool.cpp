@@ -57,6 +57,10 @@
 // SQLSTATE = 28000", Firebird's message and "After line N in file FILE", no connection, nothing
 // for its SELECT, and exit status 1 at the end. A user listed in STANDIN_LOGIN_WITHOUT_ROLE gets
 // in without the role it asked for (role NONE), as Firebird 3 does with a role not granted.
+//
+// A given answer. When STANDIN_ANSWER_{NAME} names a file, every run of that tool prints the
+// file's bytes as its own answer (instead of any answer above) and exits with 0: a test writes
+// there what the real tool would print for the queries of a script (isql's list mode, say).
 
 #include <windows.h>
 #include <shellapi.h>
@@ -483,6 +487,12 @@ std::wstring ScriptArgument(const std::vector<std::wstring>& args) {
 
 // The tool's own answer, and what it changes, when it does more than record its run.
 Answer Respond(const std::wstring& tool, const std::vector<std::wstring>& args) {
+  const std::wstring given = Environment((L"STANDIN_ANSWER_" + tool).c_str());
+  if (!given.empty()) {
+    Answer answer;
+    if (!ReadFileBytes(given, &answer.output)) return {1, "stand-in: no answer file\r\n"};
+    return answer;
+  }
   const std::wstring registry = Environment(L"STANDIN_SERVICES");
   if (tool == L"SC" && !registry.empty()) return ServiceController(registry, args);
   if (tool == L"INSTSVC" && !registry.empty()) return InstallServices(registry, args);
