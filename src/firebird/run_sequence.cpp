@@ -92,8 +92,11 @@ struct Sequence {
     if (!problem.empty()) Warn(ctx, What(command), problem);
   }
   // Runs gbak and keeps how it ended and what its output lists, for the check after the step.
-  void Gbak(const std::string& command) {
+  // `carried`: the listing of the backup whose records this gbak carries again (nullptr when
+  // none was made before), against which the title counts the records done.
+  void Gbak(const std::string& command, const GbakOutput* carried) {
     gbak_output = GbakOutput();
+    title->CountRecords(gbak_output, carried ? carried->TotalRecords() : 0);
     gbak_outcome = TFuncoes::CaptureConsoleOutput(
         ctx, command, 1, *ctx.state.LogLines, false,
         [this](std::string_view chunk) { gbak_output.Feed(chunk); });
@@ -203,8 +206,13 @@ const Step kSteps[] = {
     {16, kOpts24, When::Always, "", nullptr, Nothing, 0},
     {17, kOpts24, When::Always, "Efetuando Backup", kSameText,
      [](Sequence& s) {
+       // Nothing has counted the records before this backup, and the backup file's size
+       // against the database's is no measure of how far it is (the file holds no index, free
+       // or old-version pages, and how much of a database those are differs from site to
+       // site): the title shows the elapsed time only.
        s.Gbak(kits::BackupCommand(s.root(), s.legacy_password(), s.state().DatabaseName,
-                                  s.state().BackupFile));
+                                  s.state().BackupFile),
+              nullptr);
      }, 1000},
     {18, kOpts24, When::Always, "Guardando banco de dados original", kSameText,
      [](Sequence& s) {
@@ -213,7 +221,8 @@ const Step kSteps[] = {
     {19, kOpts24, When::Always, "Efetuando restore", kSameText,
      [](Sequence& s) {
        s.Gbak(kits::RestoreCommand(s.root(), Kit::Firebird21, s.legacy_password(),
-                                   s.state().BackupFile, s.state().DatabaseName));
+                                   s.state().BackupFile, s.state().DatabaseName),
+              &s.first_backup);
      }, 0},
     {20, kOpts24, When::Always, "Guardando o backup original", kSameText,
      [](Sequence& s) {
@@ -263,8 +272,11 @@ const Step kSteps[] = {
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianFirebird21); }, 1000},
     {40, kOpts24, When::Always, "Efetuando backup", kSameText,
      [](Sequence& s) {
+       // The conversion changed domains and indices, never records: the database holds
+       // those of the first backup, which the restore of step 19 matched.
        s.Gbak(kits::BackupCommand(s.root(), s.legacy_password(), s.state().DatabaseName,
-                                  s.state().BackupFile));
+                                  s.state().BackupFile),
+              &s.first_backup);
      }, 0},
     {41, kOpts14, When::Always, nullptr, nullptr,
      [](Sequence& s) {
@@ -302,7 +314,8 @@ const Step kSteps[] = {
     {51, kOpts24, When::Always, "Efetuando restore na versão 3", kSameText,
      [](Sequence& s) {
        s.Gbak(kits::RestoreCommand(s.root(), Kit::Firebird30, s.legacy_password(),
-                                   s.state().BackupFile, s.state().DatabaseName));
+                                   s.state().BackupFile, s.state().DatabaseName),
+              &s.converted_backup);
      }, 0},
     {52, kOpts124, When::Always, nullptr, nullptr, Nothing, 1000},
     {53, kOpts24, When::Always, nullptr, nullptr,

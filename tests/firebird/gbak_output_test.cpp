@@ -2,36 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "gbak_fixtures.h"
+
 namespace updater {
 namespace {
 
+using testing::GbakFixture;
+using testing::WithCrLf;
+
 using Tables = std::vector<std::pair<std::string, std::uint64_t>>;
 using Names = std::vector<std::string>;
-
-// Output of Firebird 3's gbak -v, as it wrote it on Linux (LF line ends).
-std::string Fixture(const std::string& name) {
-  std::ifstream file(std::string(UPDATER_TEST_FIXTURES) + "/gbak/" + name, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  EXPECT_FALSE(bytes.str().empty()) << name;
-  return bytes.str();
-}
-
-// The same output as a Windows gbak writes it.
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 // Reads `text` in chunks of `size` bytes, as the runner hands them over.
 GbakOutput ReadInChunks(const std::string& text, std::size_t size) {
@@ -52,8 +36,8 @@ Tables TablesOf(const GbakOutput& output) {
 constexpr std::size_t kChunkSizes[] = {255, 1, 7, 64, 100000};
 
 TEST(GbakOutput, ReadsABackupWhateverTheChunksAndLineEnds) {
-  for (const std::string& text : {Fixture("backup_verbose.txt"),
-                                  WithCrLf(Fixture("backup_verbose.txt"))}) {
+  for (const std::string& text : {GbakFixture("backup_verbose.txt"),
+                                  WithCrLf(GbakFixture("backup_verbose.txt"))}) {
     for (std::size_t size : kChunkSizes) {
       SCOPED_TRACE("chunks of " + std::to_string(size));
       const GbakOutput output = ReadInChunks(text, size);
@@ -70,7 +54,7 @@ TEST(GbakOutput, ReadsABackupWhateverTheChunksAndLineEnds) {
 TEST(GbakOutput, ReadsARestoreThatLeavesTheEmptyTableOut) {
   for (std::size_t size : kChunkSizes) {
     SCOPED_TRACE("chunks of " + std::to_string(size));
-    const GbakOutput output = ReadInChunks(WithCrLf(Fixture("restore_verbose.txt")), size);
+    const GbakOutput output = ReadInChunks(WithCrLf(GbakFixture("restore_verbose.txt")), size);
     EXPECT_EQ(TablesOf(output), (Tables{{"Tabela Grande", 25000}, {"CIDADE", 2}}));
     EXPECT_EQ(output.RecordsOf("VAZIA"), 0u);
     EXPECT_EQ(output.indices(), (Names{"IX_GRANDE_V", "RDB$PRIMARY1", "IX_CIDADE_NOME"}));
@@ -83,7 +67,7 @@ TEST(GbakOutput, ReadsARestoreThatLeavesTheEmptyTableOut) {
 TEST(GbakOutput, ReportsTheIndicesARestoreCouldNotActivate) {
   for (std::size_t size : kChunkSizes) {
     SCOPED_TRACE("chunks of " + std::to_string(size));
-    const GbakOutput output = ReadInChunks(Fixture("restore_index_not_activated.txt"), size);
+    const GbakOutput output = ReadInChunks(GbakFixture("restore_index_not_activated.txt"), size);
     EXPECT_EQ(output.inactive_indices(), (Names{"TEST_1_UNQ", ""}));
     EXPECT_EQ(TablesOf(output), (Tables{{"TEST_2", 1}, {"TEST_1", 3}}));
   }

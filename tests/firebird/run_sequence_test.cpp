@@ -3,6 +3,7 @@
 #include <charconv>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <system_error>
@@ -11,6 +12,7 @@
 
 #include "failure.h"
 #include "fake_host.h"
+#include "gbak_fixtures.h"
 #include "migration_site.h"
 #include "firebird/login_check.h"
 #include "firebird/run_sequence.h"
@@ -22,8 +24,10 @@ namespace {
 
 using testing::FakeChild;
 using testing::FakeHost;
+using testing::GbakFixture;
 using testing::LayOutMigrationSite;
 using testing::PrepareMigrationRun;
+using testing::WithCrLf;
 
 const std::string kRoot = "C:\\Program Files (x86)\\Firebird";
 const std::string kStamp = "09/03/2021 14:05:07 ";
@@ -607,6 +611,85 @@ TEST_F(RunSequenceTest, TheTitleCountsTheStepsThatRunOnTheSite) {
     EXPECT_NE(last.find(c.last), std::string::npos) << last;
     EXPECT_EQ(fresh.host.titles.back(), "");
   }
+}
+
+// The titles shown during each step, by its place among the steps that run ("passo <k>"),
+// each without its head and with "hh:mm:ss" for its times.
+std::map<int, std::vector<std::string>> TitlesByPlace(const std::vector<std::string>& titles) {
+  static const std::regex kPlace("^Updater [0-9.]+ - passo ([0-9]+) de [0-9]+ - ");
+  static const std::regex kTime("[0-9]{2,}:[0-9]{2}:[0-9]{2}");
+  std::map<int, std::vector<std::string>> by_place;
+  for (const std::string& title : titles) {
+    std::smatch place;
+    if (!std::regex_search(title, place, kPlace)) continue;
+    by_place[std::stoi(place[1])].push_back(
+        std::regex_replace(place.suffix().str(), kTime, "hh:mm:ss"));
+  }
+  return by_place;
+}
+
+// The gbak steps with the output of a real gbak (the fixtures), read by the runner 255 bytes
+// at a time (cutting lines), a second passing for each read. The first backup lists CIDADE's
+// 2 records only and the second the fixture's 25002, so that each step's share tells which
+// listing it counts against.
+TEST_F(RunSequenceTest, TheGbakStepsAfterTheFirstBackupShowTheShareOfRecordsDone) {
+  host.window_title = "Prompt de Comando";
+  host.ms_per_chunk = 1000;
+  int backups = 0;
+  host.on_run = [&backups, site_tools = host.on_run](const std::string& command) {
+    FakeChild child = site_tools(command);
+    if (command.find("gbak.exe\" -b") != std::string::npos && ++backups == 2)
+      child.chunks = {WithCrLf(GbakFixture("backup_verbose.txt"))};
+    if (command.find("Firebird_3_0\\gbak.exe\" -c") != std::string::npos)
+      child.chunks = {WithCrLf(GbakFixture("restore_verbose.txt"))};
+    return child;
+  };
+  RunOption(4);
+  ASSERT_EQ(backups, 2);
+  const std::string zero = "0% - hh:mm:ss";
+  const std::string all = "100% - hh:mm:ss";
+  struct Case {
+    int step, place;
+    std::vector<std::string> titles;  // at the step's start, then one a read
+  } cases[] = {
+      // Nothing counted the records before the first backup.
+      {17, 12, {"Efetuando Backup - hh:mm:ss", "Efetuando Backup - hh:mm:ss"}},
+      // Against the first backup's 2 records.
+      {19, 14, {"Efetuando restore - hh:mm:ss", "Efetuando restore - " + all}},
+      // Against the first backup's 2 records too: 25002 read as every record in.
+      {40, 35, {"Efetuando backup - hh:mm:ss",
+                "Efetuando backup - " + zero, "Efetuando backup - " + zero,
+                "Efetuando backup - " + zero, "Efetuando backup - " + zero,  // first table's data
+                "Efetuando backup - " + all, "Efetuando backup - " + all,
+                "Efetuando backup - " + all, "Efetuando backup - " + all,
+                "Efetuando backup - " + all, "Efetuando backup - " + all,
+                "Efetuando backup - " + all}},
+      // Against the second backup's 25002: the first table's data and its counts come in one
+      // read, so there is no pace to tell the time left by.
+      {51, 46, {"Efetuando restore na versão 3 - hh:mm:ss",
+                "Efetuando restore na versão 3 - " + zero,
+                "Efetuando restore na versão 3 - " + zero,
+                "Efetuando restore na versão 3 - " + zero,
+                "Efetuando restore na versão 3 - 99% - hh:mm:ss",
+                "Efetuando restore na versão 3 - " + all,
+                "Efetuando restore na versão 3 - " + all,
+                "Efetuando restore na versão 3 - " + all,
+                "Efetuando restore na versão 3 - " + all,
+                "Efetuando restore na versão 3 - " + all,
+                "Efetuando restore na versão 3 - " + all}},
+  };
+  std::map<int, std::vector<std::string>> by_place = TitlesByPlace(host.titles);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("step " + std::to_string(c.step));
+    EXPECT_EQ(by_place[c.place], c.titles);
+    by_place.erase(c.place);
+  }
+  // Every other step keeps the title without a share, step 52 (place 47), which shows step
+  // 51's text, included.
+  ASSERT_EQ(by_place.size(), 52u - 4u);
+  for (const auto& [place, titles] : by_place)
+    for (const std::string& title : titles) EXPECT_EQ(title.find('%'), std::string::npos) << title;
+  EXPECT_EQ(by_place[47], (std::vector<std::string>{"Efetuando restore na versão 3 - hh:mm:ss"}));
 }
 
 TEST_F(RunSequenceTest, WithoutAConsoleNoTitleIsShown) {
