@@ -113,14 +113,9 @@ run_check() {  # ARGS...: runs the check with one ENTER at its end; sets RUN_BEG
   RUN_ENDED=$(date +%s)
 }
 
-# ---- A healthy site --------------------------------------------------------------------------
-new_site site-check 4 no
-write_answer
-site_state >"$S/before.txt"
-run_check /VeRiFiCaR "$DATA_W\\BANCO.FDB" "$APP_W\\Firebird-3.0.zip"
-[ "$RUN_STATUS" -eq 0 ] || { tail -n 12 "$S/console.txt" >&2; fail "healthy site: exit status $RUN_STATUS"; }
-check_nothing_changed "healthy site"
-cat >"$S/expected-lines.txt" <<EOF
+# The report of the stand-in site when nothing blocks it: one reserved word in a column name.
+healthy_lines() {
+  cat <<EOF
 OK Arquivos complementares, credenciais, pacote do Firebird 3, espaço livre e pastas de gravação conferidos.
 OK O Firebird 2.1 responde na porta 3052 e o SYSDBA abre o banco de dados $DATA_W\\BANCO.FDB.
 OK Banco de dados: 1 MB, página de 8192 bytes, ODS 11.1.
@@ -130,6 +125,16 @@ ATENÇÃO O nome do(a) coluna CIDADE.OFFSET é palavra reservada no Firebird 3.
 OK Funções externas: nenhum módulo falta no pacote.
 OK Nenhum índice inativo.
 EOF
+}
+
+# ---- A healthy site --------------------------------------------------------------------------
+new_site site-check 4 no
+write_answer
+site_state >"$S/before.txt"
+run_check /VeRiFiCaR "$DATA_W\\BANCO.FDB" "$APP_W\\Firebird-3.0.zip"
+[ "$RUN_STATUS" -eq 0 ] || { tail -n 12 "$S/console.txt" >&2; fail "healthy site: exit status $RUN_STATUS"; }
+check_nothing_changed "healthy site"
+healthy_lines >"$S/expected-lines.txt"
 check_report "healthy site" "$S/expected-lines.txt"
 check_tools "healthy site"
 check_no_secrets "healthy site"
@@ -155,16 +160,7 @@ run_check /verificar "$DATA_W\\BANCO.FDB" "$APP_W\\Firebird-3.0.zip"
 [ "$RUN_STATUS" -eq 1 ] || { tail -n 12 "$S/console.txt" >&2; fail "journal: exit status $RUN_STATUS, expected 1"; }
 check_nothing_changed "journal"
 { echo "IMPEDE Uma execução anterior não terminou ($APP_W\\Updater-recuperacao.dat): inicie o programa sem /verificar para devolver o site ao estado anterior."
-  cat <<EOF
-OK Arquivos complementares, credenciais, pacote do Firebird 3, espaço livre e pastas de gravação conferidos.
-OK O Firebird 2.1 responde na porta 3052 e o SYSDBA abre o banco de dados $DATA_W\\BANCO.FDB.
-OK Banco de dados: 1 MB, página de 8192 bytes, ODS 11.1.
-OK Tempo estimado da migração: cerca de 1 minuto(s), para 2 backups e 2 restores de 1 MB a 100 MB por minuto (um backup mais um restore).
-OK Nenhuma outra conexão ao banco de dados.
-ATENÇÃO O nome do(a) coluna CIDADE.OFFSET é palavra reservada no Firebird 3.
-OK Funções externas: nenhum módulo falta no pacote.
-OK Nenhum índice inativo.
-EOF
+  healthy_lines
 } >"$S/expected-lines.txt"
 check_report "journal" "$S/expected-lines.txt"
 check_tools "journal"
