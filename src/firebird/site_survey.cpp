@@ -178,6 +178,7 @@ SiteSurvey ReadSurvey(std::string_view output) {
     }
   }
   if (!survey.answered && !answer.errors.empty()) survey.refusal = answer.errors.front();
+  if (survey.answered) survey.failed_queries = FailedStatements(output);
   return survey;
 }
 

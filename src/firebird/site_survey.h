@@ -44,6 +44,9 @@ struct SiteSurvey {
   std::vector<SurveyedSource> sources;
   std::vector<SurveyedFunction> external_functions;
   std::vector<SurveyedObject> inactive_indices;  // kind: the table
+  /// Once connected, what isql said of each query the server refused: what that query looks
+  /// for was not checked.
+  std::vector<std::string> failed_queries;
 };
 
 /// The script, without its CONNECT line.

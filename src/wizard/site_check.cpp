@@ -226,6 +226,11 @@ int RunSiteCheck(Context& ctx, const WizardStages& stages) {
                               " pela porta 3052 com o SYSDBA: " + survey.refusal);
     } else {
       ReportDatabase(ctx, survey, report);
+      for (const std::string& failure : survey.failed_queries) {
+        report.Add(kAttention, "Uma consulta da verificação falhou no Firebird 2.1 (" + failure +
+                                   "): o que ela confere não foi verificado; veja o log da "
+                                   "execução.");
+      }
       ReportConnections(survey, report);
       ReportReservedWords(survey, report);
       ReportExternalFunctions(survey, package, report);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,29 @@ TEST(SiteCheck, ReportsEachFindingAndChangesNothing) {
   EXPECT_EQ(log.find("SenhaAntiga"), std::string::npos);
   EXPECT_NE(log.find("VERIF_BANCO"), std::string::npos);  // isql's answer, in the log only
   for (const std::string& line : site.host.console) EXPECT_EQ(line.find("VERIF_"), std::string::npos);
+}
+
+TEST(SiteCheck, AQueryTheServerRefusesIsNamedNotPassedOver) {
+  CheckedSite site;
+  site.host.on_run = [](const std::string&) {
+    FakeChild child;
+    child.chunks = {"\r\nMARCA                           VERIF_BANCO\r\n"
+                    "PAGINA                          4096\r\nODS                             11\r\n"
+                    "ODS_MENOR                       1\r\n\r\n"
+                    "Statement failed, SQLSTATE = 42S22\r\nDynamic SQL Error\r\n"
+                    "-SQL error code = -206\r\n-Column unknown\r\n-RDB$SYSTEM_FLAG\r\n"
+                    "After line 12 in file C:\\Migracao\\__verificacao.dat\r\n"};
+    child.exit_code = 1;
+    return child;
+  };
+  EXPECT_EQ(RunWizard(site.host, site.stages), 0);  // a warning, not a blocker
+  const Lines report = site.ReportLines();
+  EXPECT_NE(std::find(report.begin(), report.end(),
+                      "ATENÇÃO Uma consulta da verificação falhou no Firebird 2.1 (Statement "
+                      "failed, SQLSTATE = 42S22 Dynamic SQL Error -SQL error code = -206 -Column "
+                      "unknown -RDB$SYSTEM_FLAG): o que ela confere não foi verificado; veja o log "
+                      "da execução."),
+            report.end());
 }
 
 TEST(SiteCheck, WhatWouldStopARunBlocksIt) {
