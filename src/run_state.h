@@ -9,9 +9,6 @@
 
 namespace updater {
 
-/// The run log: time-stamped entries (AddList) and raw entries (child output, framing).
-using LogList = std::vector<std::string>;
-
 /// The one process-wide record of the run. Paths use backslashes; texts are UTF-8.
 struct RunState {
   std::string AppDir;        // folder of the program file, no trailing backslash (a drive root keeps it)
@@ -23,7 +20,6 @@ struct RunState {
   std::string OptionText;    // the option as typed, or "1" in the "FIREBIRD" start
   std::int32_t Option = 0;   // 1 to 4
   std::unique_ptr<TextLines> ScriptLines;  // scratch list of the security procedures; released by BuildPrivileges
-  std::unique_ptr<LogList> LogLines;     // released right after the run log file is written
   std::string FoundFile;     // first entry of the last wildcard search, without folder
 };
 

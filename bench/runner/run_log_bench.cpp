@@ -19,8 +19,8 @@
 #include "bench_support.h"
 #include "funcoes.h"
 #include "host/path_parts.h"
-#include "host/windows_host.h"
-#include "wizard/run_log.h"
+#include "host/windows/windows_host.h"
+#include "host/run_log.h"
 
 namespace {
 
@@ -79,26 +79,27 @@ int main(int argc, char** argv) {
   updater::WindowsHost host;
   updater::Context ctx(host);
   ctx.state.AppDir = ProgramFolder();
-  ctx.state.LogLines = std::make_unique<updater::LogList>();
+  ctx.log.Begin();
   double start = Seconds();
   for (int i = 0; i < children; ++i) {
-    updater::TFuncoes::AddList(ctx, *ctx.state.LogLines, "Efetuando restore");
-    updater::TFuncoes::CaptureConsoleOutput(ctx, command, 1, *ctx.state.LogLines, false);
+    ctx.log.Add("Efetuando restore");
+    updater::TFuncoes::CaptureConsoleOutput(ctx, command, 1, ctx.log, false);
   }
   const double run_seconds = Seconds() - start;
 
   // What the file must hold: every entry and CR LF.
   Hash expected;
   unsigned long long expected_size = 0;
-  for (const std::string& entry : *ctx.state.LogLines) {
+  std::size_t entries = 0;
+  ctx.log.ForEachEntry([&](const std::string& entry) {
     expected.Add(entry.data(), entry.size());
     expected.Add("\r\n", 2);
     expected_size += entry.size() + 2;
-  }
-  const std::size_t entries = ctx.state.LogLines->size();
+    ++entries;
+  });
 
   start = Seconds();
-  updater::WriteRunLog(ctx);
+  ctx.log.Write();
   const double save_seconds = Seconds() - start;
 
   const PROCESS_MEMORY_COUNTERS memory = bench::PeakMemory();

@@ -14,10 +14,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 #include "funcoes.h"
-#include "host/windows_host.h"
+#include "host/windows/windows_host.h"
 
 namespace {
 
@@ -76,18 +77,20 @@ int main(int argc, char** argv) {
   updater::WindowsHost host;
   updater::Context ctx(host);
   ctx.state.AppDir = folder;
-  auto log = std::make_unique<updater::LogList>();
   start = Seconds();
-  updater::TFuncoes::CaptureConsoleOutput(ctx, command, 0, *log, false);
+  updater::TFuncoes::CaptureConsoleOutput(ctx, command, 0, ctx.log, false);
   const double runner_seconds = Seconds() - start;
 
+  // The entries between the opening empty one and the three of the trailer.
+  std::vector<std::size_t> sizes;
+  ctx.log.ForEachEntry([&](const std::string& entry) { sizes.push_back(entry.size()); });
   unsigned long long recorded = 0;
-  for (std::size_t i = 1; i + 3 < log->size(); ++i) recorded += (*log)[i].size();
+  for (std::size_t i = 1; i + 3 < sizes.size(); ++i) recorded += sizes[i];
   const PROCESS_MEMORY_COUNTERS memory = bench::PeakMemory();
   const double output = static_cast<double>(bytes);
 
   std::fprintf(stderr, "output: %llu bytes (%llu MiB); drained %llu and %llu, recorded %llu in %zu entries\n",
-               bytes, mebibytes, drained, drained_small, recorded, log->size() - 4);
+               bytes, mebibytes, drained, drained_small, recorded, sizes.size() - 4);
   std::fprintf(stderr, "plain drain, 64 KiB reads:       %8.3f s\n", drain_seconds);
   std::fprintf(stderr, "plain drain, 255-byte reads:     %8.3f s\n", small_drain_seconds);
   std::fprintf(stderr, "runner, 255-byte reads and echo: %8.3f s\n", runner_seconds);

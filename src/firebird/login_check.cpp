@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <sstream>
 
-#include "firebird/secret_files.h"
+#include "host/secret_files.h"
 #include "firebird/tool_outcomes.h"
-#include "host/firebird_kits.h"
+#include "firebird/firebird_kits.h"
 #include "host/path_parts.h"
 #include "program_files.h"
 #include "text/sql_text.h"
@@ -72,7 +72,7 @@ void RunCheck(Context& ctx, const std::string& database, const std::vector<Login
               const char* proof) {
   TextLines script;
   script.SetText(LoginScript(database, logins));
-  SecretScript file(ctx, paths::InFolder(ctx.state.AppDir, kLoginCheckScriptName));
+  SecretFile file(ctx.secret_files, paths::InFolder(ctx.state.AppDir, kLoginCheckScriptName));
   file.Save(script);
   const ToolRun run =
       RunTool(ctx, kits::IsqlScriptCommand(ctx.state.InstallRoot, file.path()), 0,
@@ -84,7 +84,7 @@ void RunCheck(Context& ctx, const std::string& database, const std::vector<Login
   } else {
     problems = LoginProblems(run.output, logins);
   }
-  if (problems.empty()) return TFuncoes::AddList(ctx, *ctx.state.LogLines, proof);
+  if (problems.empty()) return ctx.log.Add(proof);
   std::string message = kProblemsFound;
   for (const std::string& problem : problems) message += "\r\n" + problem;
   throw LoginCheckFailure(message);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "failure.h"
-#include "funcoes.h"
+#include "run_context.h"
 
 namespace updater {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "firebird/secret_files.h"
-#include "funcoes.h"
-#include "host/firebird_kits.h"
+#include "host/secret_files.h"
+#include "firebird/metadata_command_file.h"
+#include "firebird/firebird_kits.h"
 #include "program_files.h"
 #include "text/sql_text.h"
 #include "text/text_lines.h"
@@ -62,17 +62,12 @@ std::string CommandLineText(const RunState& state, const Credentials& credential
 
 }  // namespace
 
-std::string TFuncoes::BuildScriptExtractMetadata(Context& ctx, const std::string& AOutputName) {
-  const std::string name = kCommandFilePrefix + AOutputName;
+SecretFile TFuncoes::BuildScriptExtractMetadata(Context& ctx, const std::string& AOutputName) {
+  SecretFile file(ctx.secret_files, kCommandFilePrefix + AOutputName);
   TextLines command_file;  // a list of its own; the shared ScriptLines keeps its save encoding
   command_file.Add(CommandLineText(ctx.state, ctx.credentials, AOutputName));
-  try {
-    WriteSecretFile(ctx, name, command_file);
-  } catch (...) {
-    DeleteSecretFile(ctx, name);  // a file written half way still holds the password
-    throw;
-  }
-  return name;
+  file.Save(command_file);
+  return file;
 }
 
 }  // namespace updater

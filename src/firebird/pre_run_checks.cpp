@@ -12,7 +12,7 @@
 #include "firebird/service_control.h"
 #include "firebird/zip_extract.h"
 #include "host/file_errors.h"
-#include "host/firebird_kits.h"
+#include "firebird/firebird_kits.h"
 #include "host/host.h"
 #include "host/path_parts.h"
 #include "text/ascii_case.h"

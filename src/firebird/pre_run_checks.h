@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "firebird/zip_extract.h"
-#include "funcoes.h"
+#include "run_context.h"
 
 namespace updater {
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "failure.h"
+#include "firebird/probes.h"
 #include "host/host.h"
 
 namespace updater {

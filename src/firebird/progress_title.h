@@ -17,7 +17,7 @@
 
 #include "firebird/gbak_output.h"
 #include "firebird/record_progress.h"
-#include "funcoes.h"
+#include "run_context.h"
 
 namespace updater {
 

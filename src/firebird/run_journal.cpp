@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "host/firebird_kits.h"
+#include "firebird/firebird_kits.h"
 #include "host/host.h"
 #include "host/path_parts.h"
 #include "firebird/migration_files.h"

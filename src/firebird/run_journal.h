@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "funcoes.h"
+#include "run_context.h"
 
 namespace updater {
 

@@ -9,6 +9,7 @@
 #include "firebird/run_sequence.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,14 @@
 #include "firebird/migration_files.h"
 #include "firebird/progress_title.h"
 #include "firebird/run_journal.h"
-#include "firebird/secret_files.h"
+#include "host/secret_files.h"
 #include "firebird/service_control.h"
 #include "firebird/tool_outcomes.h"
 #include "firebird/zip_extract.h"
-#include "funcoes.h"
-#include "host/firebird_kits.h"
+#include "firebird/command_runner.h"
+#include "firebird/metadata_command_file.h"
+#include "firebird/security_procedures.h"
+#include "firebird/firebird_kits.h"
 #include "host/host.h"
 #include "host/path_parts.h"
 #include "host/run_lock.h"
@@ -67,7 +70,9 @@ struct Sequence {
   explicit Sequence(Context& c) : ctx(c) {}
   Context& ctx;
   bool firebird15 = false;            // {InstallRoot}\Firebird_1_5 exists (tested at steps 3 and 57)
-  std::string pending_command_file;   // command file written and not deleted yet (it holds a password)
+  // The IBEScript command file written and not deleted yet: it holds the legacy SYSDBA
+  // password, so it never outlives the tool, nor a run that stops before the tool.
+  std::optional<SecretFile> command_file;
   std::string original;               // the database as named on entry, unquoted
   std::string saved_original;         // and where step 18 keeps it
   ChildOutcome gbak_outcome;          // how the last gbak ended
@@ -98,7 +103,7 @@ struct Sequence {
     gbak_output = GbakOutput();
     title->CountRecords(gbak_output, carried ? carried->TotalRecords() : 0);
     gbak_outcome = TFuncoes::CaptureConsoleOutput(
-        ctx, command, 1, *ctx.state.LogLines, false,
+        ctx, command, 1, ctx.log, false,
         [this](std::string_view chunk) { gbak_output.Feed(chunk); });
     gbak_output.Finish();
   }
@@ -124,13 +129,12 @@ struct Sequence {
   }
   void ExtractMetadata(const char* output_name) {
     RemoveStale(output_name);
-    pending_command_file = TFuncoes::BuildScriptExtractMetadata(ctx, output_name);
+    command_file.emplace(TFuncoes::BuildScriptExtractMetadata(ctx, output_name));
   }
   // Runs IBEScript on the command file and deletes it as soon as the tool has returned.
   void RunIbeScript() {
-    RunJudged("IBEScript", kits::IbeScriptCommand(pending_command_file));
-    DeleteSecretFile(ctx, pending_command_file);
-    pending_command_file.clear();
+    RunJudged("IBEScript", kits::IbeScriptCommand(command_file->path()));
+    command_file.reset();
   }
   void Require(const char* file, const char* message) {
     if (!ctx.host.FileExists(file)) throw Failure::Base(message);
@@ -378,7 +382,7 @@ void StopOnDifferences(Sequence& s, const std::vector<std::string>& differences)
 }
 
 void Log(Sequence& s, const std::string& message) {
-  TFuncoes::AddList(s.ctx, *s.state().LogLines, message);
+  s.ctx.log.Add(message);
 }
 
 /// A restore against the backup it read: the same records in every table, every index back.
@@ -437,7 +441,7 @@ void RunStep(Sequence& s, const Step& step) {
   s.title->EnterStep(step.number, step.console);
   if (step.console) s.ctx.host.WriteLine(step.console);
   if (step.log) {
-    TFuncoes::AddList(s.ctx, *s.state().LogLines, step.log == kSameText ? step.console : step.log);
+    s.ctx.log.Add(step.log == kSameText ? step.console : step.log);
   }
   step.action(s);
   for (const DataCheck& check : kDataChecks)
@@ -461,29 +465,23 @@ void RunSequence(Context& ctx) {
   ProgressTitle title(ctx, steps_to_run);
   s.title = &title;
   const bool changes_services = ctx.state.Option != 3;
-  try {
-    if (changes_services) {
-      LearnServices(ctx);
-      BeginJournal(ctx, firebird15);
-    }
-    {
-      RunLock lock(ctx.host);
-      ctx.steps_begun = true;
-    }
-    for (const Step& step : kSteps) {
-      if (!(step.options & option)) continue;
-      if (step.when == When::Firebird15 && !s.firebird15) continue;
-      RunStep(s, step);
-    }
-    if (changes_services) StartStoppedServices(ctx);
-    if (ctx.state.Option == 1) CheckFirebird3Answers(ctx);
-    StopWhenInterrupted(ctx);
-    EndJournal(ctx);  // the site is as the run leaves it
-  } catch (...) {
-    // A command file holds the legacy SYSDBA password: it never outlives a stopped run.
-    if (!s.pending_command_file.empty()) DeleteSecretFile(ctx, s.pending_command_file);
-    throw;
+  if (changes_services) {
+    LearnServices(ctx);
+    BeginJournal(ctx, firebird15);
   }
+  {
+    RunLock lock(ctx.host);
+    ctx.steps_begun = true;
+  }
+  for (const Step& step : kSteps) {
+    if (!(step.options & option)) continue;
+    if (step.when == When::Firebird15 && !s.firebird15) continue;
+    RunStep(s, step);
+  }
+  if (changes_services) StartStoppedServices(ctx);
+  if (ctx.state.Option == 1) CheckFirebird3Answers(ctx);
+  StopWhenInterrupted(ctx);
+  EndJournal(ctx);  // the site is as the run leaves it
 }
 
 }  // namespace updater

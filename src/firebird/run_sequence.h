@@ -1,6 +1,6 @@
 #pragma once
 
-#include "funcoes.h"
+#include "run_context.h"
 
 namespace updater {
 

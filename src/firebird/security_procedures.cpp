@@ -6,11 +6,11 @@
 #include <string>
 
 #include "firebird/login_check.h"
-#include "firebird/secret_files.h"
+#include "host/secret_files.h"
 #include "firebird/service_control.h"
 #include "firebird/tool_outcomes.h"
-#include "funcoes.h"
-#include "host/firebird_kits.h"
+#include "firebird/security_procedures.h"
+#include "firebird/firebird_kits.h"
 #include "host/path_parts.h"
 #include "host/text_files.h"
 #include "program_files.h"
@@ -81,7 +81,7 @@ std::string ReplaceAll(const std::string& text, const std::string& from, const s
 /// A step heading: the console line, then the same text time-stamped in the run log.
 void Announce(Context& ctx, const std::string& text) {
   ctx.host.WriteLine(text);
-  TFuncoes::AddList(ctx, *ctx.state.LogLines, text);
+  ctx.log.Add(text);
 }
 
 // What each procedure was doing, for the run log's entries on its tools.
@@ -119,7 +119,7 @@ void TFuncoes::CriaSYSDBA(Context& ctx, const std::string& ADatabaseName, const 
   Announce(ctx, kCreatingSysdba);
   TextLines& lines = ScriptList(ctx);
   lines.SetText(SysdbaStatement(APass));
-  SecretScript script(ctx, InAppDir(ctx, kSysdbaScriptName));
+  SecretFile script(ctx.secret_files, InAppDir(ctx, kSysdbaScriptName));
   script.Save(lines);
   RunIsql(ctx, kits::IsqlLocalCommand(ctx.state.InstallRoot, ADatabaseName, script.path()),
           kCreatingSysdbaWhat);
@@ -154,7 +154,7 @@ void TFuncoes::BuildPrivileges(Context& ctx) {
   TextLines& lines = ScriptList(ctx);
   lines.SetText(PrivilegesLine(ctx.credentials));
   if (state.Option != 3) lines.SetText(lines.Text() + kInfoClienteUpdate);
-  SecretScript script(ctx, InAppDir(ctx, kPrivilegesScriptName));
+  SecretFile script(ctx.secret_files, InAppDir(ctx, kPrivilegesScriptName));
   script.Save(lines);
   RunIsql(ctx, kits::IsqlServerCommand(state.InstallRoot, kits::Kit::Firebird30,
                                        state.DatabaseName, ctx.credentials.SysdbaPassword,

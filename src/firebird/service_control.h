@@ -6,8 +6,8 @@
 #include <string>
 
 #include "firebird/tool_outcomes.h"
-#include "funcoes.h"
-#include "host/firebird_kits.h"
+#include "firebird/command_runner.h"
+#include "firebird/firebird_kits.h"
 
 namespace updater {
 

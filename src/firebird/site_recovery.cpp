@@ -8,7 +8,7 @@
 #include "firebird/run_journal.h"
 #include "firebird/service_control.h"
 #include "firebird/tool_outcomes.h"
-#include "host/firebird_kits.h"
+#include "firebird/firebird_kits.h"
 #include "host/host.h"
 #include "host/path_parts.h"
 #include "host/run_lock.h"
@@ -75,7 +75,7 @@ class Recovery {
  private:
   void Done(const std::string& what) {
     did_something_ = true;
-    TFuncoes::AddList(ctx_, *ctx_.state.LogLines, "Recuperação: " + what + ".");
+    ctx_.log.Add("Recuperação: " + what + ".");
   }
   void Failed(const std::string& action, const std::string& why, const std::string& by_hand) {
     failures_.push_back(kNotPossible + action + ": " + WithoutFullStop(why) +
@@ -327,7 +327,6 @@ SiteGivenBack GiveSiteBack(Context& ctx) {
   {
     RunLock lock(ctx.host);
     ctx.recovering = true;
-    if (!ctx.state.LogLines) ctx.state.LogLines = std::make_unique<LogList>();
   }
   SiteGivenBack result = Recovery(ctx).Run();
   try {

@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "firebird/secret_files.h"
+#include "host/secret_files.h"
 #include "firebird/tool_outcomes.h"
-#include "host/firebird_kits.h"
+#include "firebird/firebird_kits.h"
 #include "host/path_parts.h"
 #include "program_files.h"
 #include "text/sql_text.h"
@@ -190,7 +190,7 @@ SiteSurvey SurveySite(Context& ctx) {
                        SqlLiteral(ctx.credentials.LegacySysdbaPassword) + ";\n" + kQueries;
   TextLines lines;
   lines.SetText(script);
-  SecretScript file(ctx, paths::FileIn(state.AppDir, kSiteCheckScriptName));
+  SecretFile file(ctx.secret_files, paths::FileIn(state.AppDir, kSiteCheckScriptName));
   file.Save(lines);
   const ToolRun run =
       RunTool(ctx, kits::IsqlScriptCommand(state.InstallRoot, kits::Kit::Firebird21, file.path()),

@@ -10,7 +10,7 @@ ToolRun RunTool(Context& ctx, const std::string& command, std::uint16_t show_mod
                 ChildEcho echo) {
   ToolRun run;
   run.outcome = TFuncoes::CaptureConsoleOutput(
-      ctx, command, show_mode, *ctx.state.LogLines, false,
+      ctx, command, show_mode, ctx.log, false,
       [&run](std::string_view chunk) { run.output.append(chunk); }, echo);
   return run;
 }
@@ -57,13 +57,13 @@ std::vector<std::string> IsqlProblems(const ToolRun& run) {
 }
 
 void Warn(Context& ctx, const std::string& what, const std::string& detail) {
-  TFuncoes::AddList(ctx, *ctx.state.LogLines, "Aviso: " + what + ": " + detail);
+  ctx.log.Add("Aviso: " + what + ": " + detail);
   RunLock lock(ctx.host);
   ++ctx.findings.warnings;
 }
 
 void LogDetail(Context& ctx, const std::string& what, const std::string& detail) {
-  TFuncoes::AddList(ctx, *ctx.state.LogLines, "Detalhe: " + what + ": " + detail);
+  ctx.log.Add("Detalhe: " + what + ": " + detail);
 }
 
 }  // namespace updater

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "funcoes.h"
+#include "firebird/command_runner.h"
 
 namespace updater {
 

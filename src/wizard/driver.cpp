@@ -19,7 +19,7 @@
 
 #include "failure.h"
 #include "firebird/run_journal.h"
-#include "firebird/secret_files.h"
+#include "host/secret_files.h"
 #include "firebird/site_recovery.h"
 #include "host/path_parts.h"
 #include "host/run_lock.h"
@@ -28,7 +28,7 @@
 #include "wizard/dialogue.h"
 #include "wizard/interruption.h"
 #include "wizard/option.h"
-#include "wizard/run_log.h"
+#include "host/run_log.h"
 #include "wizard/site_check.h"
 
 namespace updater {
@@ -57,7 +57,7 @@ void WaitForEnter(Host& host) { host.ReadLine(); }
 void MakeLists(Context& ctx) {
   RunState& state = ctx.state;
   state.ScriptLines = std::make_unique<TextLines>();
-  state.LogLines = std::make_unique<LogList>();
+  ctx.log.Begin();
   state.AppDir = paths::FolderPart(ctx.host.ProgramPath());
 }
 
@@ -78,8 +78,8 @@ void FirebirdStart(Context& ctx) {
 }
 
 void MenuStart(Context& ctx, const WizardStages& stages) {
-  TFuncoes::AddList(ctx, *ctx.state.LogLines, dialogue::kRunStarted);
-  TFuncoes::AddList(ctx, *ctx.state.LogLines, "");
+  ctx.log.Add(dialogue::kRunStarted);
+  ctx.log.Add("");
   ShowLines(ctx.host, dialogue::BannerTop());
   ctx.host.WriteLine(dialogue::VersionLine(stages.app_version(ctx.host)));
   ShowLines(ctx.host, dialogue::MenuLines());
@@ -112,13 +112,13 @@ void FinishRun(Context& ctx) {
     const std::string summary = "Concluído com " + std::to_string(warnings) +
                                 " aviso(s); veja os detalhes no log da execução.";
     ctx.host.WriteLine(summary);
-    TFuncoes::AddList(ctx, *ctx.state.LogLines, summary);
+    ctx.log.Add(summary);
   }
   ctx.host.WriteLine("");
   ctx.host.WriteLine(dialogue::kRunFinished);
-  TFuncoes::AddList(ctx, *ctx.state.LogLines, dialogue::kRunFinished);
+  ctx.log.Add(dialogue::kRunFinished);
   try {
-    WriteRunLog(ctx);
+    ctx.log.Write();
   } catch (const Failure& failure) {
     throw RunLogFailure(failure);
   }
@@ -144,7 +144,7 @@ void WaitForEnterIgnoringFailure(Host& host) noexcept {
 void DeleteScriptFiles(Context& ctx) noexcept {
   for (const char* name : kPasswordScriptNames) {  // a failed run leaves none behind
     try {
-      DeleteSecretFile(ctx, paths::FileIn(ctx.state.AppDir, name));
+      ctx.secret_files.DeleteLeft(paths::FileIn(ctx.state.AppDir, name));
     } catch (...) {
     }
   }
@@ -162,9 +162,8 @@ void EndOfRun(Context& ctx, int status) noexcept {
 std::string WriteFailureLog(Context& ctx, const std::string& report) {
   try {
     RunLock lock(ctx.host);
-    if (!ctx.state.LogLines) ctx.state.LogLines = std::make_unique<LogList>();
-    TFuncoes::AddList(ctx, *ctx.state.LogLines, report);
-    WriteRunLog(ctx);
+    ctx.log.Add(report);
+    ctx.log.Write();
     return "";
   } catch (const Failure& failure) {
     return failure.report();
@@ -209,18 +208,18 @@ int GiveBackAfterEarlierRun(Context& ctx) {
   std::optional<RunJournal> journal = ReadJournal(ctx.host, ctx.state.AppDir);
   if (!journal) return -1;
   ctx.host.WriteLine(kEarlierRunInterrupted);
-  TFuncoes::AddList(ctx, *ctx.state.LogLines, kEarlierRunInterrupted);
+  ctx.log.Add(kEarlierRunInterrupted);
   ctx.journal = std::move(journal);
   const SiteGivenBack back = GiveSiteBack(ctx);
   ctx.journal.reset();
-  for (const std::string& line : back.report) TFuncoes::AddList(ctx, *ctx.state.LogLines, line);
+  for (const std::string& line : back.report) ctx.log.Add(line);
   std::string log_failure;
   try {
-    WriteRecoveryLog(ctx);
+    ctx.log.Write(kRecoveryLogHead);
   } catch (const Failure& failure) {
     log_failure = failure.report();
   }
-  ctx.state.LogLines = std::make_unique<LogList>();
+  ctx.log.Begin();
   for (const std::string& line : back.report) ctx.host.WriteLine(line);
   if (!log_failure.empty()) ctx.host.WriteLine(log_failure);
   ctx.host.WriteLine("");

@@ -7,7 +7,7 @@
 #include "host/run_lock.h"
 #include "failure.h"
 #include "program_files.h"
-#include "wizard/run_log.h"
+#include "host/run_log.h"
 
 namespace updater {
 namespace {
@@ -16,17 +16,6 @@ constexpr const char kNextStartGivesBack[] =
     "A próxima execução deste aplicativo devolverá o site ao estado anterior.";
 constexpr const char kLeftFilesRemoved[] =
     "Arquivos temporários de uma execução interrompida removidos: ";
-
-// A tool that is being ended may still hold its script open for a moment.
-constexpr int kDeleteAttempts = 20;
-constexpr unsigned kDeleteRetryPause = 100;
-
-void DeleteNow(Host& host, const std::string& path) {
-  for (int attempt = 1; !host.RemoveFile(path) && host.FileExists(path); ++attempt) {
-    if (attempt == kDeleteAttempts) return;
-    host.Sleep(kDeleteRetryPause);
-  }
-}
 
 }  // namespace
 
@@ -43,16 +32,15 @@ int AnswerInterruption(Context& ctx, Processes::Interruption kind) {
     return Processes::kGoOn;
   }
   ctx.host.EndChildren();
-  for (const std::string& path : ctx.secret_files) DeleteNow(ctx.host, path);
-  ctx.secret_files.clear();
+  ctx.secret_files.DeleteAll();
   // Before the first step nothing has changed: the technician who closes the window at a
   // prompt declines the run, and no log is left. Once the site is changing, the few seconds
   // the system gives go to the log; the journal stays for the next start.
-  if (ctx.state.LogLines && (ctx.steps_begun || ctx.recovering)) {
+  if (ctx.log.IsOpen() && (ctx.steps_begun || ctx.recovering)) {
     try {
-      TFuncoes::AddList(ctx, *ctx.state.LogLines, RunInterrupted::kRunInterruptedText);
-      if (ctx.journal) TFuncoes::AddList(ctx, *ctx.state.LogLines, kNextStartGivesBack);
-      WriteRunLog(ctx);
+      ctx.log.Add(RunInterrupted::kRunInterruptedText);
+      if (ctx.journal) ctx.log.Add(kNextStartGivesBack);
+      ctx.log.Write();
     } catch (...) {
       // Best effort: the process ends in any case.
     }
@@ -75,7 +63,7 @@ void RemoveLeftSecretFiles(Context& ctx) {
     if (host.FileExists(path) && host.RemoveFile(path)) ++removed;
   }
   if (removed > 0) {
-    TFuncoes::AddList(ctx, *ctx.state.LogLines, kLeftFilesRemoved + std::to_string(removed));
+    ctx.log.Add(kLeftFilesRemoved + std::to_string(removed));
   }
 }
 

@@ -15,7 +15,7 @@
 #include "text/trim.h"
 #include "wizard/dialogue.h"
 #include "wizard/driver.h"
-#include "wizard/run_log.h"
+#include "host/run_log.h"
 
 namespace updater {
 namespace {
@@ -203,7 +203,7 @@ bool AsksForSiteCheck(const std::vector<std::string>& arguments) {
 
 int RunSiteCheck(Context& ctx, const WizardStages& stages) {
   RunState& state = ctx.state;
-  TFuncoes::AddList(ctx, *state.LogLines, kCheckStarted);
+  ctx.log.Add(kCheckStarted);
   const std::vector<std::string> args = ctx.host.Arguments();
   state.DatabaseName = args.size() > 1 ? Trim(args[1]) : "";
   state.PackageFile = args.size() > 2 ? Trim(args[2]) : "";
@@ -239,10 +239,10 @@ int RunSiteCheck(Context& ctx, const WizardStages& stages) {
   }
   for (const std::string& line : report.lines()) {
     ctx.host.WriteLine(line);
-    TFuncoes::AddList(ctx, *state.LogLines, line);
+    ctx.log.Add(line);
   }
   WriteReport(ctx, report);
-  WriteRunLog(ctx);
+  ctx.log.Write();
   return report.blocked() ? 1 : 0;
 }
 

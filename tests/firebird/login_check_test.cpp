@@ -91,7 +91,7 @@ struct Site {
     ctx.state.AppDir = "C:\\Kit";
     ctx.state.InstallRoot = "C:\\FB";
     ctx.state.DatabaseName = "\"C:\\Dados\\V3_BANCO.FDB\"";
-    ctx.state.LogLines = std::make_unique<LogList>();
+    ctx.log.Begin();
     ctx.credentials = {"legacypw1", "sysdbapw", "adminpw", "subadminpw", "userpw"};
     host.AddDir("C:\\Kit");
   }
@@ -106,7 +106,7 @@ struct Site {
   /// The run log's entries run together (the tool's output arrives in pieces).
   std::string Log() const {
     std::string all;
-    for (const std::string& entry : *ctx.state.LogLines) all += entry;
+    for (const std::string& entry : ctx.log.Entries()) all += entry;
     return all;
   }
 };
@@ -127,7 +127,7 @@ TEST(LoginCheck, AFailedLoginStopsWithAReportAndLeavesNoPasswordBehind) {
     for (const std::string& action : site.host.journal)
       EXPECT_EQ(action.find(pw), std::string::npos) << action;
   }
-  EXPECT_TRUE(site.ctx.secret_files.empty());
+  EXPECT_TRUE(site.ctx.secret_files.Paths().empty());
 }
 
 TEST(LoginCheck, Option1ProvesTheNewServerWithTheLegacyPasswordOnEmployee) {

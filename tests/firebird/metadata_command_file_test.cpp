@@ -76,7 +76,8 @@ TEST_P(MetadataCommandFile, IsOneAnsiLineOfTheFragmentsWithTheValuesInserted) {
   ctx.state.AppDir = c.app_dir;
   ctx.credentials.LegacySysdbaPassword = c.password;
 
-  EXPECT_EQ(TFuncoes::BuildScriptExtractMetadata(ctx, c.output_name), "Comando_" + c.output_name);
+  const SecretFile file = TFuncoes::BuildScriptExtractMetadata(ctx, c.output_name);
+  EXPECT_EQ(file.path(), "Comando_" + c.output_name);
 
   const std::string bytes = host.Content("C:\\Kit\\Comando_" + c.output_name);
   ASSERT_GE(bytes.size(), 2u);
@@ -129,10 +130,11 @@ TEST(MetadataCommandFileTest, IsWrittenByBareNameInTheCurrentFolderReplacingAnOl
   ctx.state.AppDir = "C:\\Kit";
   ctx.state.DatabaseName = "\"C:\\Dados\\BANCO.FDB\"";
 
-  EXPECT_EQ(TFuncoes::BuildScriptExtractMetadata(ctx, "metadata_original.sql"),
-            "Comando_metadata_original.sql");
-  EXPECT_EQ(TFuncoes::BuildScriptExtractMetadata(ctx, "metadata_modificado.sql"),
-            "Comando_metadata_modificado.sql");
+  const SecretFile original = TFuncoes::BuildScriptExtractMetadata(ctx, "metadata_original.sql");
+  const SecretFile modified =
+      TFuncoes::BuildScriptExtractMetadata(ctx, "metadata_modificado.sql");
+  EXPECT_EQ(original.path(), "Comando_metadata_original.sql");
+  EXPECT_EQ(modified.path(), "Comando_metadata_modificado.sql");
 
   EXPECT_EQ(host.Actions(), (std::vector<std::string>{"write: Comando_metadata_original.sql",
                                                        "write: Comando_metadata_modificado.sql"}));
@@ -152,7 +154,7 @@ TEST(MetadataCommandFileTest, IsAnsiWithoutMarkWhateverTheScriptListsEncodingAnd
   ctx.state.ScriptLines = std::make_unique<TextLines>();
   ctx.state.ScriptLines->LoadFromBytes(host, "\xEF\xBB\xBF" "A = ###DATABASENAME###");
 
-  TFuncoes::BuildScriptExtractMetadata(ctx, "metadata_original.sql");
+  const SecretFile file = TFuncoes::BuildScriptExtractMetadata(ctx, "metadata_original.sql");
 
   EXPECT_EQ(host.Content("C:\\Kit\\Comando_metadata_original.sql").substr(0, 7), "execute");
   EXPECT_EQ(ctx.state.ScriptLines->lines(), std::vector<std::string>{"A = ###DATABASENAME###"});

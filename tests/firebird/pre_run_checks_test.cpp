@@ -64,7 +64,7 @@ struct ReadySite {
     s.DatabaseName = "\"D:\\Dados\\BANCO.FDB\"";
     s.BackupFile = "\"D:\\Dados\\VG_BACKUP_FILE.FBK\"";
     s.PackageFile = "fb3.zip";
-    s.LogLines = std::make_unique<LogList>();
+    ctx.log.Begin();
   }
 
   /// The report of the failure that the checks raise; "" when they pass.

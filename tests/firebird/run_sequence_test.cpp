@@ -364,7 +364,7 @@ struct Site {
   // The messages of the time-stamped log entries.
   std::vector<std::string> LogMessages() const {
     std::vector<std::string> out;
-    for (const std::string& entry : *ctx.state.LogLines)
+    for (const std::string& entry : ctx.log.Entries())
       if (entry.rfind(kStamp, 0) == 0) out.push_back(entry.substr(kStamp.size()));
     return out;
   }

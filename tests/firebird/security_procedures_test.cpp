@@ -74,7 +74,7 @@ class SecurityProcedures : public ::testing::Test {
     ctx.state.DatabaseName = kDatabaseName;
     ctx.state.Option = 2;
     ctx.state.ScriptLines = std::make_unique<TextLines>();
-    ctx.state.LogLines = std::make_unique<LogList>();
+    ctx.log.Begin();
     ctx.credentials = {kLegacyPassword, kSysdbaPassword, kAdminPassword, kSubAdminPassword,
                        kUserPassword};
     host.AddDir("C:\\Program Files\\Firebird\\Firebird_3_0");
@@ -87,7 +87,7 @@ class SecurityProcedures : public ::testing::Test {
     };
   }
 
-  const LogList& Log() const { return *ctx.state.LogLines; }
+  std::vector<std::string> Log() const { return ctx.log.Entries(); }
   /// Console lines and log entries together, to look for what must never be shown.
   std::string Shown() const {
     std::string all;

@@ -58,11 +58,11 @@ struct Site {
   Context ctx{host};
   Site() {
     ctx.state.AppDir = "C:\\Migracao";
-    ctx.state.LogLines = std::make_unique<LogList>();
+    ctx.log.Begin();
   }
   Strings Warnings() const {
     Strings out;
-    for (const std::string& entry : *ctx.state.LogLines)
+    for (const std::string& entry : ctx.log.Entries())
       if (entry.find(" Aviso: ") != std::string::npos) out.push_back(entry.substr(20));
     return out;
   }

@@ -249,7 +249,7 @@ TEST(SiteRecovery, RunTwiceItChangesNothingTheSecondTime) {
   const auto folder = site.Folder();
   const auto servers = site.Servers();
   site.host.journal.clear();
-  site.ctx.state.LogLines->clear();
+  site.ctx.log.Begin();
 
   site.ctx.journal = ParseJournal(site.journal_at_failure);
   const SiteGivenBack again = GiveSiteBack(site.ctx);
@@ -262,7 +262,7 @@ TEST(SiteRecovery, RunTwiceItChangesNothingTheSecondTime) {
                        action.rfind("read: ", 0) == 0 || action.rfind("delete: C:\\Migracao\\Updater-recuperacao", 0) == 0;
     EXPECT_TRUE(looks) << action;
   }
-  EXPECT_EQ(site.ctx.state.LogLines->back(), "09/03/2021 14:05:07 Recuperação: nada a desfazer.");
+  EXPECT_EQ(site.ctx.log.Entries().back(), "09/03/2021 14:05:07 Recuperação: nada a desfazer.");
 }
 
 TEST(SiteRecovery, AnUndoThatFailsKeepsTheJournalAndSaysWhatToDoByHand) {

@@ -56,10 +56,10 @@ TEST(ToolOutcomes, AnIsqlRunHasFailedByItsStatementsOrElseByItsStatus) {
 TEST(ToolOutcomes, WarningsAreCountedAndDetailsAreNot) {
   testing::FakeHost host;
   Context ctx(host);
-  ctx.state.LogLines = std::make_unique<LogList>();
+  ctx.log.Begin();
   Warn(ctx, "Criando os novos Domains", "o isql terminou com o código 1.");
   LogDetail(ctx, "Criando o SYSDBA", "Statement failed, SQLSTATE = 23000 violation");
-  EXPECT_EQ(*ctx.state.LogLines,
+  EXPECT_EQ(ctx.log.Entries(),
             (Strings{"09/03/2021 14:05:07 Aviso: Criando os novos Domains: o isql terminou com o "
                      "código 1.",
                      "09/03/2021 14:05:07 Detalhe: Criando o SYSDBA: Statement failed, SQLSTATE "

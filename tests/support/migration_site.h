@@ -38,7 +38,7 @@ inline void PrepareMigrationRun(Context& ctx, const std::string& root, int optio
   s.BackupFile = "\"C:\\Dados\\VG_BACKUP_FILE.FBK\"";
   s.PackageFile = "fb3.zip";
   s.ScriptLines = std::make_unique<TextLines>();
-  s.LogLines = std::make_unique<LogList>();
+  ctx.log.Begin();
   s.Option = option;
   s.OptionText = std::to_string(option);
   ctx.credentials = {"legacypw", "sysdbapw", "adminpw", "subadminpw", "userpw"};

@@ -30,7 +30,7 @@ foreach(harness ${WINE_TEST_HARNESSES})
   add_executable(${harness} ${CMAKE_SOURCE_DIR}/tests/wine/harness/${harness}.cpp)
   set_target_properties(${harness} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-programs)
-  target_link_libraries(${harness} PRIVATE windows_host)
+  target_link_libraries(${harness} PRIVATE updater_wizard windows_host)
   target_link_options(${harness} PRIVATE -static)
 endforeach()
 

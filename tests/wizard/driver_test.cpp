@@ -92,7 +92,7 @@ struct DriverTest : ::testing::Test {
     stages.check_before_run = [this](Context&) { host.journal.push_back("check before run"); };
     stages.run_sequence = [this](Context& ctx) {
       host.journal.push_back("run sequence");
-      TFuncoes::AddList(ctx, *ctx.state.LogLines, "Efetuando Backup");
+      ctx.log.Add("Efetuando Backup");
     };
   }
 
@@ -338,7 +338,7 @@ TEST_F(DriverTest, AFailedStepEndsThroughTheFailurePath) {
   host.AddFile("C:\\Kit\\__temp1.dat", "senha");
   host.AddFile("C:\\Kit\\__temp.dat", "senha");
   stages.run_sequence = [](Context& ctx) {
-    TFuncoes::AddList(ctx, *ctx.state.LogLines, "Efetuando Backup");
+    ctx.log.Add("Efetuando Backup");
     throw Failure::Base("Arquivo VG_BACKUP_FILE.FBK não encontrado.");
   };
   host.input = {"1"};

@@ -41,7 +41,7 @@ struct Site {
   Site() {
     ctx.state.AppDir = "C:\\Kit";
     ctx.state.InstallRoot = "C:\\Program Files (x86)\\Firebird";
-    ctx.state.LogLines = std::make_unique<LogList>();
+    ctx.log.Begin();
   }
 
   /// Every companion file the stage tests, a package and a database, in the current folder.
@@ -114,7 +114,7 @@ TEST(GatherInputs, RaisesTheFirstMissingPrerequisiteInOrder) {
     for (std::size_t i = 0; i < failing; ++i) rows[i].fix(site);
     std::string expected = failing < rows.size() ? "Exception: " + rows[failing].message : "";
     EXPECT_EQ(site.Run(4), expected) << "after " << failing << " fixes";
-    EXPECT_TRUE(site.ctx.state.LogLines->empty());
+    EXPECT_TRUE(site.ctx.log.Entries().empty());
     for (const std::string& action : site.host.Actions()) EXPECT_EQ(action, "read line");
   }
 }

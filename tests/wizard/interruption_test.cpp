@@ -202,7 +202,7 @@ TEST(Interruption, CtrlCDuringTheStepsLetsTheRunStopByItselfAndIsIgnoredWhileThe
     FakeHost host;
     LayOutSite(host);
     Context ctx(host);
-    ctx.state.LogLines = std::make_unique<LogList>();
+    ctx.log.Begin();
     c.arrange(ctx);
 
     EXPECT_EQ(AnswerInterruption(ctx, c.kind), c.answer);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/windows_host.h"
+#include "host/windows/windows_host.h"
 
 int main() {
   updater::WindowsHost host;

@@ -17,8 +17,8 @@
 
 #include "failure.h"
 #include "funcoes.h"
-#include "host/windows_host.h"
-#include "host/windows_text.h"
+#include "host/windows/windows_host.h"
+#include "host/windows/windows_text.h"
 #include "text/text_codec.h"
 
 namespace {

@@ -26,7 +26,7 @@
 
 #include "failure.h"
 #include "funcoes.h"
-#include "host/windows_host.h"
+#include "host/windows/windows_host.h"
 #include "log_entries.h"
 
 namespace {
@@ -52,10 +52,10 @@ std::string Setting(updater::Host& host, const char* name) {
 }
 
 void ExtractMetadata(updater::Context& ctx, const std::string& output_name) {
-  const std::string command_file = updater::TFuncoes::BuildScriptExtractMetadata(ctx, output_name);
-  updater::TFuncoes::CaptureConsoleOutput(ctx, "IBEScript.exe " + command_file, 0,
-                                          *ctx.state.LogLines, false);
-  ctx.host.RemoveFile(command_file);
+  const updater::SecretFile command_file =
+      updater::TFuncoes::BuildScriptExtractMetadata(ctx, output_name);
+  updater::TFuncoes::CaptureConsoleOutput(ctx, "IBEScript.exe " + command_file.path(), 0,
+                                          ctx.log, false);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ int main() {
 
   updater::Context ctx(host);
   ctx.state.ScriptLines = std::make_unique<updater::TextLines>();
-  ctx.state.LogLines = std::make_unique<updater::LogList>();
+  ctx.log.Begin();
   ctx.state.AppDir = Setting(host, "PROC_APPDIR");
   ctx.state.InstallRoot = Setting(host, "PROC_INSTALLROOT");
   ctx.state.DatabaseName = Setting(host, "PROC_DATABASENAME");
@@ -103,11 +103,11 @@ int main() {
         throw updater::Failure::Base("unknown step " + step);
     }
   } catch (const updater::Failure& failure) {
-    ctx.state.LogLines->push_back("falha: " + failure.report());
+    ctx.log.AddRaw("falha: " + failure.report());
     status = 1;
   }
   std::string text;
-  for (const std::string& entry : *ctx.state.LogLines) text += Escaped(entry) + "\n";
+  for (const std::string& entry : ctx.log.Entries()) text += Escaped(entry) + "\n";
   host.WriteWholeFile(log_file, text);
   return status;
 }

@@ -19,7 +19,7 @@
 
 #include "failure.h"
 #include "funcoes.h"
-#include "host/windows_host.h"
+#include "host/windows/windows_host.h"
 #include "log_entries.h"
 
 namespace {
@@ -51,13 +51,13 @@ int main(int argc, char** argv) {
   updater::WindowsHost host;
   updater::Context ctx(host);
   ctx.state.AppDir = Environment("RUNNER_APPDIR");
-  updater::LogList log;
+  updater::RunLog& log = ctx.log;
   int status = 0;
   try {
-    if (read_line_first) log.push_back("lido pelo programa: " + host.ReadLine());
+    if (read_line_first) log.AddRaw("lido pelo programa: " + host.ReadLine());
     updater::TFuncoes::CaptureConsoleOutput(ctx, Environment("RUNNER_COMMAND"), show, log, with_cmd);
   } catch (const updater::Failure& failure) {
-    log.push_back("falha: " + failure.report());
+    log.AddRaw("falha: " + failure.report());
     status = 1;
   }
   if (message_of) {
@@ -65,6 +65,6 @@ int main(int argc, char** argv) {
         << Escaped(host.SystemMessage(*message_of)) << "\n";
   }
   std::ofstream out(argv[1], std::ios::binary);
-  for (const std::string& entry : log) out << Escaped(entry) << "\n";
+  for (const std::string& entry : log.Entries()) out << Escaped(entry) << "\n";
   return out ? status : 1;
 }

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "host/windows_host.h"
+#include "host/windows/windows_host.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -16,7 +16,7 @@
 #include "failure.h"
 #include "firebird/zip_extract.h"
 #include "funcoes.h"
-#include "host/windows_text.h"
+#include "host/windows/windows_text.h"
 
 int main() {
   int argc = 0;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "failure.h"
-#include "funcoes.h"
+#include "firebird/probes.h"
 #include "host/system_text.h"
 
 namespace updater {

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "host/windows_host.h"
-#include "host/windows_text.h"
+#include "host/windows/windows_host.h"
+#include "host/windows/windows_text.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "host/windows_text.h"
+#include "host/windows/windows_text.h"
 
 #include <windows.h>
 
-#include "host/windows_host.h"
+#include "host/windows/windows_host.h"
 
 namespace updater {
 

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "failure.h"
-#include "funcoes.h"
+#include "firebird/install_discovery.h"
+#include "firebird/probes.h"
 #include "host/host.h"
 #include "text/trim.h"
 

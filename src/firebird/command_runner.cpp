@@ -9,9 +9,8 @@
 #include <string>
 
 #include "failure.h"
-#include "funcoes.h"
+#include "firebird/command_runner.h"
 #include "host/host.h"
-#include "host/run_lock.h"
 #include "text/trim.h"
 
 namespace updater {
@@ -36,7 +35,7 @@ std::string TrimmedSystemText(std::string text) {
 
 /// Reads the child's output until the pipe ends: each read that delivers bytes becomes one raw
 /// entry of `out` and one console line. Gives the system's code of the read that ended it.
-std::uint32_t DrainChildOutput(Context& ctx, ChildProcess& child, LogList& out,
+std::uint32_t DrainChildOutput(Context& ctx, ChildProcess& child, RunLog& out,
                                const ChildOutputObserver& observer, ChildEcho echo) {
   Host& host = ctx.host;
   char buffer[kReadBufferSize];
@@ -47,10 +46,7 @@ std::uint32_t DrainChildOutput(Context& ctx, ChildProcess& child, LogList& out,
     if (got > 0) {
       buffer[got] = '\0';
       std::string text = host.DecodeChildOutput(buffer);
-      {
-        RunLock lock(host);
-        out.push_back(text);
-      }
+      out.AddRaw(text);
       if (echo == ChildEcho::Console) host.WriteLine(text);
       if (observer) observer(text);
       if (ctx.on_child_output) ctx.on_child_output();
@@ -62,15 +58,12 @@ std::uint32_t DrainChildOutput(Context& ctx, ChildProcess& child, LogList& out,
 }  // namespace
 
 ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
-                                            std::uint16_t AShowMode, LogList& OutPut,
+                                            std::uint16_t AShowMode, RunLog& OutPut,
                                             bool AWithCmd, const ChildOutputObserver& AObserver,
                                             ChildEcho AEcho) {
   Host& host = ctx.host;
   ChildOutcome outcome;
-  {
-    RunLock lock(host);
-    OutPut.push_back("");
-  }
+  OutPut.AddRaw("");
 
   const std::string command_line = AWithCmd ? kCommandInterpreter + ACommand : ACommand;
   std::unique_ptr<ChildProcess> child;
@@ -97,12 +90,9 @@ ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACo
   }
   if (child) child->CloseReadEnd();
 
-  {
-    RunLock lock(host);
-    OutPut.push_back(kTrailerStart);
-    OutPut.push_back(kSystemMessagePrefix + TrimmedSystemText(host.SystemMessage(last_error)));
-    OutPut.push_back(kTrailerEnd);
-  }
+  OutPut.AddRaw(kTrailerStart);
+  OutPut.AddRaw(kSystemMessagePrefix + TrimmedSystemText(host.SystemMessage(last_error)));
+  OutPut.AddRaw(kTrailerEnd);
   // A tool ended by Ctrl+C has no outcome to judge: the run stops here. While the site is
   // being given back, nothing stops what runs.
   if (ctx.interrupted && !ctx.recovering) throw RunInterrupted();

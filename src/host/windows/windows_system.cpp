@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/command_line_split.h"
-#include "host/windows_host.h"
-#include "host/windows_text.h"
+#include "host/windows/windows_host.h"
+#include "host/windows/windows_text.h"
 
 namespace updater {
 namespace {

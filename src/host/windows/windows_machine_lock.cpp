@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "host/windows_host.h"
+#include "host/windows/windows_host.h"
 
 namespace updater {
 namespace {

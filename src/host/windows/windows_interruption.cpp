@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "host/windows_host.h"
+#include "host/windows/windows_host.h"
 
 #include <functional>
 #include <utility>

@@ -36,7 +36,7 @@ FakeChild FailsToStart(std::uint32_t error) {
 struct Runner {
   FakeHost host;
   Context ctx{host};
-  LogList log;
+  RunLog log{host};
 
   Runner() { ctx.state.AppDir = "C:\\Migracao"; }
   /// Every child started writes `chunks`, one per write.
@@ -58,7 +58,7 @@ Lines Framed(Lines entries, const std::string& message_line = kBrokenPipeLine) {
 TEST(CommandRunner, ChildThatWritesNothingGivesTheFramingAndOneEmptyConsoleLine) {
   Runner r;
   r.Run("sc.exe stop FirebirdServerFirebird_3");
-  EXPECT_EQ(r.log, Framed({}));
+  EXPECT_EQ(r.log.Entries(), Framed({}));
   EXPECT_EQ(r.host.console, Lines{""});
   EXPECT_EQ(r.host.Actions(),
             (Lines{"run(0): sc.exe stop FirebirdServerFirebird_3 @ C:\\Migracao", "wait"}));
@@ -69,7 +69,7 @@ TEST(CommandRunner, EachReadBecomesOneEntryAndOneConsoleLineBeforeTheWait) {
   Runner r;
   r.ChildWrites({"linha 1\r\nlinha 2\r\n", "parte"});
   r.Run("tool.exe", 1);
-  EXPECT_EQ(r.log, Framed({"linha 1\r\nlinha 2\r\n", "parte"}));
+  EXPECT_EQ(r.log.Entries(), Framed({"linha 1\r\nlinha 2\r\n", "parte"}));
   EXPECT_EQ(r.host.journal, (Lines{"run(1): tool.exe @ C:\\Migracao", "console: ",
                                    "console: linha 1\r\nlinha 2\r\n", "console: parte", "wait"}));
   EXPECT_EQ(r.host.open_handles, 0);
@@ -96,7 +96,7 @@ TEST(CommandRunner, ChunksAreCutAtMost255BytesAndAtTheFirstZeroByte) {
     Runner r;
     r.ChildWrites(c.written);
     r.Run("tool.exe");
-    EXPECT_EQ(r.log, Framed(c.entries)) << c.what;
+    EXPECT_EQ(r.log.Entries(), Framed(c.entries)) << c.what;
     Lines console = c.entries;
     console.insert(console.begin(), "");
     EXPECT_EQ(r.host.console, console) << c.what;
@@ -107,7 +107,7 @@ TEST(CommandRunner, FailedStartLeavesOnlyTheTrailerWithTheReason) {
   Runner r;
   r.host.on_run = [](const std::string&) { return FailsToStart(2); };
   r.Run("Missing.exe a b");
-  EXPECT_EQ(r.log, Framed({}, kFileNotFoundLine));
+  EXPECT_EQ(r.log.Entries(), Framed({}, kFileNotFoundLine));
   EXPECT_TRUE(r.host.console.empty());
   EXPECT_EQ(r.host.Actions(), Lines{"run(0): Missing.exe a b @ C:\\Migracao"});
   EXPECT_EQ(r.host.open_handles, 0);
@@ -117,15 +117,15 @@ TEST(CommandRunner, UnknownErrorCodeGivesTheBarePrefix) {
   Runner r;
   r.host.on_run = [](const std::string&) { return FailsToStart(987654); };
   r.Run("x.exe");
-  EXPECT_EQ(r.log, Framed({}, "SystemMessage: "));
+  EXPECT_EQ(r.log.Entries(), Framed({}, "SystemMessage: "));
 }
 
 TEST(CommandRunner, PipeFailureLeavesOnlyTheEmptyEntry) {
   Runner r;
-  r.log.push_back("earlier");
+  r.log.AddRaw("earlier");
   r.host.pipe_fails = true;
   r.Run("tool.exe");
-  EXPECT_EQ(r.log, (Lines{"earlier", ""}));
+  EXPECT_EQ(r.log.Entries(), (Lines{"earlier", ""}));
   EXPECT_TRUE(r.host.console.empty());
   EXPECT_EQ(r.host.open_handles, 0);
 }
@@ -145,7 +145,7 @@ TEST(CommandRunner, ConsoleFailureClosesEverythingAndPropagatesWithoutTrailerOrW
     } catch (const Failure& f) {
       EXPECT_EQ(f.kind(), kConsoleErrorKind);
     }
-    EXPECT_EQ(r.log, c.log) << c.failing_write;
+    EXPECT_EQ(r.log.Entries(), c.log) << c.failing_write;
     EXPECT_EQ(r.host.open_handles, 0) << c.failing_write;
     EXPECT_EQ(r.host.Actions(), Lines{"run(0): tool.exe @ C:\\Migracao"}) << c.failing_write;
   }
@@ -186,7 +186,7 @@ TEST(CommandRunner, GivesTheCallerTheExitStatusAndEveryChunkAsRecorded) {
 
 TEST(CommandRunner, CallsInARowAppendTheirOwnRecords) {
   Runner r;
-  r.log.push_back("14/03/2021 10:00:00 Efetuando Backup");
+  r.log.AddRaw("14/03/2021 10:00:00 Efetuando Backup");
   r.host.on_run = [](const std::string& command) {
     return command == "missing.exe" ? FailsToStart(2) : Writes({command + " ok"});
   };
@@ -197,7 +197,7 @@ TEST(CommandRunner, CallsInARowAppendTheirOwnRecords) {
   for (const Lines& part :
        {Framed({"first.exe ok"}), Framed({}, kFileNotFoundLine), Framed({"second.exe ok"})})
     expected.insert(expected.end(), part.begin(), part.end());
-  EXPECT_EQ(r.log, expected);
+  EXPECT_EQ(r.log.Entries(), expected);
   EXPECT_EQ(r.host.console, (Lines{"", "first.exe ok", "", "second.exe ok"}));
 }
 
@@ -226,8 +226,8 @@ TEST(CommandRunner, SystemTextLosesTrailingBlanksControlsAndFullStops) {
     Runner r;
     r.host.system_messages[109] = c.system_text;
     r.Run("tool.exe");
-    ASSERT_EQ(r.log.size(), 4u);
-    EXPECT_EQ(r.log[2], c.line) << c.system_text;
+    ASSERT_EQ(r.log.Entries().size(), 4u);
+    EXPECT_EQ(r.log.Entries()[2], c.line) << c.system_text;
   }
 }
 

@@ -2,14 +2,14 @@
 
 #include <windows.h>
 
-#include "host/windows_host.h"
+#include "host/windows/windows_host.h"
 
 #include <algorithm>
 
 #include "host/buffered_output_file.h"
 #include "host/file_errors.h"
 #include "host/system_text.h"
-#include "host/windows_text.h"
+#include "host/windows/windows_text.h"
 
 namespace updater {
 namespace {

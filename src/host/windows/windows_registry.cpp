@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/windows_host.h"
-#include "host/windows_text.h"
+#include "host/windows/windows_host.h"
+#include "host/windows/windows_text.h"
 
 namespace updater {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "host/file_errors.h"
 #include "host/system_text.h"
-#include "host/windows_host.h"
-#include "host/windows_text.h"
+#include "host/windows/windows_host.h"
+#include "host/windows/windows_text.h"
 
 namespace updater {
 namespace {

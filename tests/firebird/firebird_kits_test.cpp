@@ -1,4 +1,4 @@
-#include "host/firebird_kits.h"
+#include "firebird/firebird_kits.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // it is: a tool path is wrapped in double quotes, the database and backup paths bring their own,
 // and a script path gets them only when it holds a blank.
 
-#include "host/firebird_kits.h"
+#include "firebird/firebird_kits.h"
 
 #include "host/path_parts.h"
 

@@ -1,0 +1,21 @@
+#pragma once
+
+// The security side of the Firebird 3 server: the SYSDBA user, the alias file databases.conf and
+// the roles, users and privileges of the application.
+
+#include <string>
+
+#include "run_context.h"
+
+namespace updater::TFuncoes {
+
+/// Creates SYSDBA with `APass` in the security database that `ADatabaseName` (a path or an
+/// alias) uses, through the Firebird 3 kit's local isql, with the server stopped.
+void CriaSYSDBA(Context& ctx, const std::string& ADatabaseName, const std::string& APass);
+/// Installs the databases.conf template with the database path in place of its placeholder.
+void ChangeDatabaseConf(Context& ctx);
+/// Creates the privileges procedure, then the roles, users and privileges, and proves that the
+/// application's users can log in.
+void BuildPrivileges(Context& ctx);
+
+}  // namespace updater::TFuncoes

@@ -1,0 +1,84 @@
+#include "host/run_log.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "host/run_lock.h"
+
+namespace updater {
+namespace {
+
+std::string TwoDigits(int n) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d", n);
+  return buffer;
+}
+
+std::string FourDigits(int n) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%04d", n);
+  return buffer;
+}
+
+/// "dd/mm/yyyy hh:nn:ss " with the regional separators in place of "/" and ":".
+std::string Stamp(Host& host) {
+  LocalTime t = host.Now();
+  std::string date = host.DateSeparator(), time = host.TimeSeparator();
+  return TwoDigits(t.day) + date + TwoDigits(t.month) + date + FourDigits(t.year) + " " +
+         TwoDigits(t.hour) + time + TwoDigits(t.minute) + time + TwoDigits(t.second) + " ";
+}
+
+/// "{head}ddmmyyyy-hhnnss.log", a bare name: the file goes to the current folder.
+std::string LogFileName(Host& host, const char* head) {
+  LocalTime t = host.Now();
+  return head + TwoDigits(t.day) + TwoDigits(t.month) + FourDigits(t.year) + "-" +
+         TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second) + ".log";
+}
+
+}  // namespace
+
+void RunLog::Begin() {
+  RunLock lock(host_);
+  entries_.emplace();
+}
+
+bool RunLog::IsOpen() const {
+  RunLock lock(host_);
+  return entries_.has_value();
+}
+
+void RunLog::Add(const std::string& text) { AddRaw(Stamp(host_) + text); }
+
+void RunLog::AddRaw(std::string text) {
+  RunLock lock(host_);
+  if (!entries_) entries_.emplace();
+  entries_->push_back(std::move(text));
+}
+
+std::vector<std::string> RunLog::Entries() const {
+  RunLock lock(host_);
+  return entries_ ? *entries_ : std::vector<std::string>();
+}
+
+void RunLog::ForEachEntry(const std::function<void(const std::string&)>& visit) const {
+  RunLock lock(host_);
+  if (entries_)
+    for (const std::string& entry : *entries_) visit(entry);
+}
+
+void RunLog::Write(const char* head) {
+  RunLock lock(host_);  // an interruption finds the log either unwritten or written
+  // Entry by entry, so that the log is never held a second time in memory. Each entry is a
+  // whole UTF-8 text, so converting it on its own gives the bytes of the whole log converted.
+  std::unique_ptr<OutputFile> file = host_.CreateForWrite(LogFileName(host_, head));
+  if (entries_) {
+    for (const std::string& entry : *entries_) {
+      const std::string bytes = host_.Utf8ToAnsi(entry + "\r\n");
+      file->Write(bytes.data(), bytes.size());
+    }
+  }
+  file->Close();
+  entries_.reset();
+}
+
+}  // namespace updater
