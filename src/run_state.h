@@ -9,12 +9,13 @@
 
 namespace updater {
 
-/// The one process-wide record of the run. Paths use backslashes; texts are UTF-8.
+/// The one process-wide record of the run. Paths use backslashes and are kept bare: quotes are
+/// added only where a command line or a script is written. Texts are UTF-8.
 struct RunState {
   std::string AppDir;        // folder of the program file, no trailing backslash (a drive root keeps it)
   std::string DatabaseDir;   // folder of the database
-  std::string DatabaseName;  // path of the database; wrapped in double quotes once the inputs are checked
-  std::string BackupFile;    // path of the intermediate backup, always wrapped in double quotes
+  std::string DatabaseName;  // path of the database; from step 47 on, the Firebird 3 database
+  std::string BackupFile;    // path of the intermediate backup beside the database
   std::string PackageFile;   // path of the Firebird 3 zip package, never quoted
   std::string InstallRoot;   // folder that holds Firebird_1_5, Firebird_2_1, Firebird_3_0; may be empty
   std::string OptionText;    // the option as typed, or "1" in the "FIREBIRD" start

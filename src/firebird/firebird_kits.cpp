@@ -1,11 +1,7 @@
-// Command lines of the Firebird kit tools and of the Windows service controller, built from the
-// kit folders, service names and endpoints declared in firebird_kits.h. Every part is inserted as
-// it is: a tool path is wrapped in double quotes, the database and backup paths bring their own,
-// and a script path gets them only when it holds a blank.
+// Command lines of the Firebird kit tools and of the Windows service controller, built as
+// argument lists from the kit folders, service names and endpoints declared in firebird_kits.h.
 
 #include "firebird/firebird_kits.h"
-
-#include "host/path_parts.h"
 
 namespace updater::kits {
 namespace {
@@ -19,22 +15,17 @@ const char* KitFolderName(Kit kit) {
   return "";
 }
 
-/// "\"{tool folder}{tool}\"": the tool's full path between double quotes.
-std::string QuotedTool(const std::string& install_root, Kit kit, const char* tool) {
-  std::string quoted = "\"";
-  quoted += ToolFolder(install_root, kit);
-  quoted += tool;
-  quoted += '"';
-  return quoted;
+/// The tool's full path, between double quotes.
+CommandArgument Tool(const std::string& install_root, Kit kit, const char* tool) {
+  return CommandArgument::Quoted(ToolFolder(install_root, kit) + tool);
 }
 
 /// A script path as one word of isql's command line: a path that holds a blank (a program folder
 /// such as "C:\Program Files\Migracao") between double quotes, since the blank would split it
 /// and isql would read no script; any other path as it is.
-std::string ScriptArgument(const std::string& script) {
-  if (script.find_first_of(" \t") == std::string::npos) return script;
-  return paths::Quoted(script);
-}
+CommandArgument Script(const std::string& script) { return CommandArgument::Path(script); }
+
+CommandArgument Word(std::string text) { return CommandArgument::Word(std::move(text)); }
 
 const char* ServerEndpoint(Kit kit) {
   return kit == Kit::Firebird30 ? kFirebird3Endpoint : kFirebird21Endpoint;
@@ -56,34 +47,47 @@ std::string ServiceCommand(ServiceAction action, const std::string& service) {
                      : action == ServiceAction::Start ? "start"
                      : action == ServiceAction::Query ? "query"
                                                       : "delete";
-  return std::string("sc.exe ") + verb + " " + service;
+  return Flatten({Word("sc.exe"), Word(verb), Word(service)});
 }
 
 std::string InstallServiceCommand(const std::string& install_root, Kit kit) {
-  const char* arguments = kit == Kit::Firebird15   ? " i -s -a -g"
-                          : kit == Kit::Firebird21 ? " i -s -a -g -n Firebird_2_1"
-                                                   : " i -a -n Firebird_3";
-  return QuotedTool(install_root, kit, "instsvc.exe") + arguments;
+  const CommandArgument instsvc = Tool(install_root, kit, "instsvc.exe");
+  switch (kit) {
+    case Kit::Firebird15:
+      return Flatten({instsvc, Word("i"), Word("-s"), Word("-a"), Word("-g")});
+    case Kit::Firebird21:
+      return Flatten({instsvc, Word("i"), Word("-s"), Word("-a"), Word("-g"), Word("-n"),
+                      Word("Firebird_2_1")});
+    case Kit::Firebird30:
+      break;
+  }
+  return Flatten({instsvc, Word("i"), Word("-a"), Word("-n"), Word("Firebird_3")});
 }
 
 std::string BackupCommand(const std::string& install_root, const std::string& password,
                           const std::string& database, const std::string& backup_file) {
-  return QuotedTool(install_root, Kit::Firebird21, "gbak.exe") + " -b -g -v -user SYSDBA -pas " +
-         password + " " + database + " " + backup_file;
+  return Flatten({Tool(install_root, Kit::Firebird21, "gbak.exe"), Word("-b"), Word("-g"),
+                  Word("-v"), Word("-user"), Word("SYSDBA"), Word("-pas"), Word(password),
+                  CommandArgument::Quoted(database), CommandArgument::Quoted(backup_file)});
 }
 
 std::string RestoreCommand(const std::string& install_root, Kit kit, const std::string& password,
                            const std::string& backup_file, const std::string& database) {
-  const char* options =
-      kit == Kit::Firebird30 ? " -c -v -fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1" : " -c -v";
-  return QuotedTool(install_root, kit, "gbak.exe") + options + " -user SYSDBA -pas " + password +
-         " " + backup_file + " " + database;
+  CommandLine line = {Tool(install_root, kit, "gbak.exe"), Word("-c"), Word("-v")};
+  if (kit == Kit::Firebird30) {
+    line.insert(line.end(),
+                {Word("-fix_fss_d"), Word("ISO8859_1"), Word("-fix_fss_m"), Word("ISO8859_1")});
+  }
+  line.insert(line.end(), {Word("-user"), Word("SYSDBA"), Word("-pas"), Word(password),
+                           CommandArgument::Quoted(backup_file), CommandArgument::Quoted(database)});
+  return Flatten(line);
 }
 
 std::string IsqlServerCommand(const std::string& install_root, Kit kit, const std::string& database,
                               const std::string& password, const std::string& script) {
-  return QuotedTool(install_root, kit, "isql.exe") + " " + ServerEndpoint(kit) + database +
-         " -u SYSDBA -p " + password + " -i " + ScriptArgument(script);
+  return Flatten({Tool(install_root, kit, "isql.exe"),
+                  CommandArgument::Prefixed(ServerEndpoint(kit), database), Word("-u"),
+                  Word("SYSDBA"), Word("-p"), Word(password), Word("-i"), Script(script)});
 }
 
 std::string IsqlScriptCommand(const std::string& install_root, const std::string& script) {
@@ -91,13 +95,14 @@ std::string IsqlScriptCommand(const std::string& install_root, const std::string
 }
 
 std::string IsqlScriptCommand(const std::string& install_root, Kit kit, const std::string& script) {
-  return QuotedTool(install_root, kit, "isql.exe") + " -q -m -i " + ScriptArgument(script);
+  return Flatten({Tool(install_root, kit, "isql.exe"), Word("-q"), Word("-m"), Word("-i"),
+                  Script(script)});
 }
 
-std::string IsqlLocalCommand(const std::string& install_root, const std::string& database,
+std::string IsqlLocalCommand(const std::string& install_root, const CommandArgument& database,
                              const std::string& script) {
-  return QuotedTool(install_root, Kit::Firebird30, "isql.exe") + " -user SYSDBA " + database +
-         " -i " + ScriptArgument(script);
+  return Flatten({Tool(install_root, Kit::Firebird30, "isql.exe"), Word("-user"), Word("SYSDBA"),
+                  database, Word("-i"), Script(script)});
 }
 
 std::string Firebird21ClientLibrary(const std::string& install_root) {
@@ -105,12 +110,12 @@ std::string Firebird21ClientLibrary(const std::string& install_root) {
 }
 
 std::string IbeScriptCommand(const std::string& command_file) {
-  return "IBEScript.exe " + command_file;
+  return Flatten({Word("IBEScript.exe"), Word(command_file)});
 }
 
 std::string ZuZuduCommand(const std::string& original, const std::string& modified,
                           const std::string& script) {
-  return "ZuZudu.exe " + original + " " + modified + " " + script;
+  return Flatten({Word("ZuZudu.exe"), Word(original), Word(modified), Word(script)});
 }
 
 }  // namespace updater::kits

@@ -2,11 +2,14 @@
 
 // The outside Firebird kits and the Windows service controller: kit folders, service names,
 // endpoints and the argument forms of sc.exe, instsvc.exe, gbak.exe and isql.exe. Every command
-// line the run sequence and the security procedures start is built here, from named parts.
-// Texts inserted as they are: `install_root` may be empty or end with a backslash; database and
-// backup paths arrive already wrapped in double quotes.
+// line the run sequence and the security procedures start is built here, from named parts, as a
+// list of arguments (host/command_line.h) that is flattened once. Paths arrive bare: a tool path,
+// a database and a backup are written between double quotes, a script path only when it holds a
+// blank. `install_root` is inserted as it is (it may be empty or end with a backslash).
 
 #include <string>
+
+#include "host/command_line.h"
 
 namespace updater::kits {
 
@@ -41,13 +44,14 @@ std::string ServiceCommand(ServiceAction action, const std::string& service);
 /// "\"{tool folder}instsvc.exe\" i -a -n Firebird_3" (3.0).
 std::string InstallServiceCommand(const std::string& install_root, Kit kit);
 
-/// Firebird 2.1 backup: "\"...\gbak.exe\" -b -g -v -user SYSDBA -pas {password} {database} {backup}".
+/// Firebird 2.1 backup:
+/// "\"...\gbak.exe\" -b -g -v -user SYSDBA -pas {password} \"{database}\" \"{backup}\"".
 std::string BackupCommand(const std::string& install_root, const std::string& password,
                           const std::string& database, const std::string& backup_file);
 /// Restore with the kit's gbak; Firebird 3.0 adds "-fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1".
 std::string RestoreCommand(const std::string& install_root, Kit kit, const std::string& password,
                            const std::string& backup_file, const std::string& database);
-/// "\"...\isql.exe\" {endpoint}{database} -u SYSDBA -p {password} -i {script}" through the
+/// "\"...\isql.exe\" {endpoint}\"{database}\" -u SYSDBA -p {password} -i {script}" through the
 /// kit's server (2.1: port 3052, 3.0: port 3053); a script path that holds a blank is quoted.
 std::string IsqlServerCommand(const std::string& install_root, Kit kit, const std::string& database,
                               const std::string& password, const std::string& script);
@@ -70,9 +74,9 @@ std::string IsqlScriptCommand(const std::string& install_root, const std::string
 std::string IsqlScriptCommand(const std::string& install_root, Kit kit, const std::string& script);
 
 /// Local access to Firebird 3 without a password:
-/// "\"...\Firebird_3_0\isql.exe\" -user SYSDBA {database} -i {script}"; a script path that
-/// holds a blank is quoted.
-std::string IsqlLocalCommand(const std::string& install_root, const std::string& database,
+/// "\"...\Firebird_3_0\isql.exe\" -user SYSDBA {database} -i {script}", the database a quoted
+/// path or an alias word; a script path that holds a blank is quoted.
+std::string IsqlLocalCommand(const std::string& install_root, const CommandArgument& database,
                              const std::string& script);
 
 }  // namespace updater::kits

@@ -72,7 +72,7 @@ void RunCheck(Context& ctx, const std::string& database, const std::vector<Login
               const char* proof) {
   TextLines script;
   script.SetText(LoginScript(database, logins));
-  SecretFile file(ctx.secret_files, paths::InFolder(ctx.state.AppDir, kLoginCheckScriptName));
+  SecretFile file(ctx.secret_files, paths::InFolderAsWritten(ctx.state.AppDir, kLoginCheckScriptName));
   file.Save(script);
   const ToolRun run =
       RunTool(ctx, kits::IsqlScriptCommand(ctx.state.InstallRoot, file.path()), 0,
@@ -140,7 +140,7 @@ void CheckApplicationLogins(Context& ctx) {
       {"VGSUBADMINSAUDE", c.AppSubAdminPassword, "SUBADMIN", "VGSUBADMINSAUDE"},
       {"VGUSERSAUDE", c.AppUserPassword, "USERS", "VGUSERSAUDE"},
   };
-  RunCheck(ctx, kits::kFirebird3Endpoint + paths::Unquoted(ctx.state.DatabaseName), logins,
+  RunCheck(ctx, kits::kFirebird3Endpoint + ctx.state.DatabaseName, logins,
            kApplicationLoginsWork);
 }
 

@@ -21,7 +21,10 @@ std::string CommandLineText(const RunState& state, const Credentials& credential
                             const std::string& output_name) {
   // Every value goes into a single-quoted string of the script; a quote inside it is doubled so
   // that the string, and the script around it, stay as written (a folder such as C:\D'Avila).
-  const std::string database = DoubledQuotes(state.DatabaseName);
+  // The database as IBEScript's connection string wants it: the 2.1 endpoint followed by the
+  // quoted path, all of it between the double quotes of DBName.
+  const std::string database = DoubledQuotes(
+      CommandArgument::Prefixed(kits::kFirebird21Endpoint, state.DatabaseName).Written());
   const std::string client_library =
       DoubledQuotes(kits::Firebird21ClientLibrary(state.InstallRoot));
   const std::string app_dir = DoubledQuotes(state.AppDir);
@@ -38,7 +41,7 @@ std::string CommandLineText(const RunState& state, const Credentials& credential
       "ibec_progress(LogLine);",
       "end';",
       "DB = ibec_CreateConnection(__ctInterBase,",
-      std::string("'DBName=\"") + kits::kFirebird21Endpoint + database + "\";",
+      "'DBName=\"" + database + "\";",
       "ClientLib=\"" + client_library + "\";",
       "User=SYSDBA; Password=" + password + "; Names=NONE; SqlDialect=3');",
       "try",

@@ -5,13 +5,12 @@
 namespace updater {
 
 std::string SavedOriginalPath(const RunState& state) {
-  return paths::InFolder(state.DatabaseDir,
-                         kSavedPrefix + paths::FileNamePart(paths::Unquoted(state.DatabaseName)));
+  return paths::InFolderAsWritten(state.DatabaseDir,
+                         kSavedPrefix + paths::FileNamePart(state.DatabaseName));
 }
 
-std::string Firebird3DatabasePath(const std::string& database_name) {
-  const std::string database = paths::Unquoted(database_name);
-  return paths::InFolder(paths::FolderPart(database),
+std::string Firebird3DatabasePath(const std::string& database) {
+  return paths::InFolderAsWritten(paths::FolderPart(database),
                          kFirebird3Prefix + paths::FileNamePart(database));
 }
 

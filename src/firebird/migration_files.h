@@ -17,8 +17,7 @@ inline constexpr const char kFirebird3Prefix[] = "V3_";
 /// of the database.
 std::string SavedOriginalPath(const RunState& state);
 
-/// The Firebird 3 database beside the database: its folder part, "\V3_" and its file name,
-/// unquoted.
+/// The Firebird 3 database beside the database: its folder part, "\V3_" and its file name.
 std::string Firebird3DatabasePath(const std::string& database_name);
 
 }  // namespace updater

@@ -191,7 +191,7 @@ PackageContents RunChecks(Context& ctx, const std::function<void(const Failure&)
     }
     std::uint64_t database_size = 0;
     if (Migrates(option) &&
-        ctx.host.FileSize(paths::Unquoted(ctx.state.DatabaseName), &database_size)) {
+        ctx.host.FileSize(ctx.state.DatabaseName, &database_size)) {
       space.Add(ctx.state.DatabaseDir, kDatabaseCopies * database_size);
     }
     space.Check();

@@ -121,9 +121,9 @@ void BeginJournal(Context& ctx, bool firebird15) {
               TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second);
   j.option = state.Option;
   if (state.Option != 1) {
-    j.database = paths::Unquoted(state.DatabaseName);
+    j.database = state.DatabaseName;
     j.saved_database = SavedOriginalPath(state);
-    j.backup = paths::Unquoted(state.BackupFile);
+    j.backup = state.BackupFile;
   }
   j.install_root = state.InstallRoot;
   j.firebird15 = firebird15;

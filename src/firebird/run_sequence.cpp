@@ -189,7 +189,8 @@ const Step kSteps[] = {
      [](Sequence& s) { s.Service(ServiceAction::Delete, kits::kServerDefaultInstance); }, 0},
     {7, kOpt3, When::Always, nullptr, nullptr,
      [](Sequence& s) {
-       TFuncoes::CriaSYSDBA(s.ctx, s.state().DatabaseName, s.ctx.credentials.SysdbaPassword);
+       TFuncoes::CriaSYSDBA(s.ctx, CommandArgument::Quoted(s.state().DatabaseName),
+                            s.ctx.credentials.SysdbaPassword);
      }, 0},
     {8, kOpt3, When::Always, nullptr, nullptr,
      [](Sequence& s) { TFuncoes::BuildPrivileges(s.ctx); }, 0},
@@ -230,8 +231,8 @@ const Step kSteps[] = {
      }, 0},
     {20, kOpts24, When::Always, "Guardando o backup original", kSameText,
      [](Sequence& s) {
-       s.ctx.host.MoveNoReplace(paths::Unquoted(s.state().BackupFile),
-                                paths::InFolder(s.state().DatabaseDir,
+       s.ctx.host.MoveNoReplace(s.state().BackupFile,
+                                paths::InFolderAsWritten(s.state().DatabaseDir,
                                                 std::string(kSavedPrefix) + kBackupFileName));
      }, 0},
     {21, kOpts24, When::Always, "Criando IBEBlock e extraindo metadata original", kSameText,
@@ -296,7 +297,7 @@ const Step kSteps[] = {
      [](Sequence& s) {
        std::string installed = kits::ToolFolder(s.root(), Kit::Firebird30) + "firebird.conf";
        s.ctx.host.RemoveFile(installed);
-       s.ctx.host.CopyReplacing(paths::InFolder(s.state().AppDir, "firebird.conf"), installed);
+       s.ctx.host.CopyReplacing(paths::InFolderAsWritten(s.state().AppDir, "firebird.conf"), installed);
      }, 0},
     {44, kOpts14, When::Always, "Instalando o serviço do Firebird 3", kSameText,
      [](Sequence& s) { s.InstallService(Kit::Firebird30, kits::kServerFirebird3); }, 0},
@@ -305,7 +306,7 @@ const Step kSteps[] = {
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kServerFirebird3); }, 0},
     {47, kOpts124, When::Always, nullptr, nullptr,
      [](Sequence& s) {
-       s.state().DatabaseName = paths::Quoted(Firebird3DatabasePath(s.state().DatabaseName));
+       s.state().DatabaseName = Firebird3DatabasePath(s.state().DatabaseName);
      }, 0},
     {48, kOpts124, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianFirebird21); }, 0},
@@ -313,7 +314,7 @@ const Step kSteps[] = {
      [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianDefaultInstance); }, 0},
     {50, kOpts124, When::Always, nullptr, nullptr,
      [](Sequence& s) {
-       TFuncoes::CriaSYSDBA(s.ctx, kFirstSysdbaAlias, s.legacy_password());
+       TFuncoes::CriaSYSDBA(s.ctx, CommandArgument::Word(kFirstSysdbaAlias), s.legacy_password());
      }, 0},
     {51, kOpts24, When::Always, "Efetuando restore na versão 3", kSameText,
      [](Sequence& s) {
@@ -329,7 +330,8 @@ const Step kSteps[] = {
      }, 0},
     {54, kOpts24, When::Always, nullptr, nullptr,
      [](Sequence& s) {
-       TFuncoes::CriaSYSDBA(s.ctx, s.state().DatabaseName, s.ctx.credentials.SysdbaPassword);
+       TFuncoes::CriaSYSDBA(s.ctx, CommandArgument::Quoted(s.state().DatabaseName),
+                            s.ctx.credentials.SysdbaPassword);
      }, 0},
     {55, kOpts24, When::Always, nullptr, nullptr,
      [](Sequence& s) { TFuncoes::BuildPrivileges(s.ctx); }, 0},
@@ -453,7 +455,7 @@ void RunStep(Sequence& s, const Step& step) {
 
 void RunSequence(Context& ctx) {
   Sequence s{ctx};
-  s.original = paths::Unquoted(ctx.state.DatabaseName);
+  s.original = ctx.state.DatabaseName;
   s.saved_original = SavedOriginalPath(ctx.state);
   const unsigned option = ctx.state.Option >= 1 && ctx.state.Option <= 4 ? 1u << ctx.state.Option : 0;
   // The steps the title counts: those of Firebird 1.5 only on a site that has it.

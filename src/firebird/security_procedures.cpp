@@ -110,12 +110,13 @@ TextLines& ScriptList(Context& ctx) {
 }
 
 std::string InAppDir(const Context& ctx, const char* name) {
-  return paths::InFolder(ctx.state.AppDir, name);
+  return paths::InFolderAsWritten(ctx.state.AppDir, name);
 }
 
 }  // namespace
 
-void TFuncoes::CriaSYSDBA(Context& ctx, const std::string& ADatabaseName, const std::string& APass) {
+void TFuncoes::CriaSYSDBA(Context& ctx, const CommandArgument& ADatabaseName,
+                          const std::string& APass) {
   Announce(ctx, kCreatingSysdba);
   TextLines& lines = ScriptList(ctx);
   lines.SetText(SysdbaStatement(APass));
@@ -131,7 +132,9 @@ void TFuncoes::ChangeDatabaseConf(Context& ctx) {
   TextLines& lines = ScriptList(ctx);
   lines.Clear();
   LoadTextFile(ctx.host, InAppDir(ctx, kAliasFile), lines);
-  lines.SetText(ReplaceAll(lines.Text(), kDatabaseNamePlaceholder, ctx.state.DatabaseName));
+  // The alias file names the database between double quotes.
+  lines.SetText(
+      ReplaceAll(lines.Text(), kDatabaseNamePlaceholder, paths::Quoted(ctx.state.DatabaseName)));
   const std::string installed =
       kits::ToolFolder(ctx.state.InstallRoot, kits::Kit::Firebird30) + kAliasFile;
   ctx.host.RemoveFile(installed);
@@ -164,7 +167,7 @@ void TFuncoes::BuildPrivileges(Context& ctx) {
   script.Delete();
   CheckApplicationLogins(ctx);  // before anything says the database is ready
   ctx.host.WriteLine("");
-  ctx.host.WriteLine(kClosingNoticeHead + state.DatabaseName + kClosingNoticeTail);
+  ctx.host.WriteLine(kClosingNoticeHead + paths::Quoted(state.DatabaseName) + kClosingNoticeTail);
 }
 
 }  // namespace updater

@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "host/command_line.h"
 #include "run_context.h"
 
 namespace updater::TFuncoes {
 
-/// Creates SYSDBA with `APass` in the security database that `ADatabaseName` (a path or an
-/// alias) uses, through the Firebird 3 kit's local isql, with the server stopped.
-void CriaSYSDBA(Context& ctx, const std::string& ADatabaseName, const std::string& APass);
+/// Creates SYSDBA with `APass` in the security database that `ADatabaseName` (a quoted path or
+/// an alias word) uses, through the Firebird 3 kit's local isql, with the server stopped.
+void CriaSYSDBA(Context& ctx, const CommandArgument& ADatabaseName, const std::string& APass);
 /// Installs the databases.conf template with the database path in place of its placeholder.
 void ChangeDatabaseConf(Context& ctx);
 /// Creates the privileges procedure, then the roles, users and privileges, and proves that the

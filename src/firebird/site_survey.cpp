@@ -185,7 +185,7 @@ SiteSurvey ReadSurvey(std::string_view output) {
 SiteSurvey SurveySite(Context& ctx) {
   const RunState& state = ctx.state;
   std::string script = std::string("CONNECT ") +
-                       SqlLiteral(kits::kFirebird21Endpoint + paths::Unquoted(state.DatabaseName)) +
+                       SqlLiteral(kits::kFirebird21Endpoint + state.DatabaseName) +
                        " USER 'SYSDBA' PASSWORD " +
                        SqlLiteral(ctx.credentials.LegacySysdbaPassword) + ";\n" + kQueries;
   TextLines lines;

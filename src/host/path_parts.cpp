@@ -2,13 +2,6 @@
 
 namespace updater::paths {
 
-std::string Unquoted(const std::string& path) {
-  std::string out;
-  for (char c : path)
-    if (c != '"') out.push_back(c);
-  return out;
-}
-
 std::string Quoted(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 2);
@@ -31,7 +24,7 @@ std::string FileNamePart(const std::string& path) {
   return last == std::string::npos ? path : path.substr(last + 1);
 }
 
-std::string InFolder(const std::string& folder, const std::string& name) {
+std::string InFolderAsWritten(const std::string& folder, const std::string& name) {
   if (folder == "\\") return folder + name;
   return folder + "\\" + name;
 }

@@ -6,8 +6,6 @@
 
 namespace updater::paths {
 
-/// The text with every double-quote character removed.
-std::string Unquoted(const std::string& path);
 /// The text between double quotes.
 std::string Quoted(const std::string& text);
 /// The folder of a path: the text up to its last backslash or colon; that last backslash is
@@ -16,13 +14,15 @@ std::string Quoted(const std::string& text);
 std::string FolderPart(const std::string& path);
 /// The text after the last backslash or colon.
 std::string FileNamePart(const std::string& path);
-/// `{folder}\{name}`, except that a folder which is a lone backslash (the root of the current
-/// drive) takes the name directly: \BANCO.FDB, where a second backslash would make a network
-/// path. A drive root keeps its doubled backslash (C:\\BANCO.FDB), which Windows reads as
-/// C:\BANCO.FDB.
-std::string InFolder(const std::string& folder, const std::string& name);
-/// A file the program opens itself in a folder: `{folder}\{name}` with one backslash after a
-/// drive root ("C:\" gives C:\name). Command lines and scripts keep InFolder's text instead.
+// Two ways to join a folder and a name, which differ only after a drive root:
+/// The path as command lines, scripts and the run log carry it: `{folder}\{name}`, except that
+/// a folder which is a lone backslash (the root of the current drive) takes the name directly:
+/// \BANCO.FDB, where a second backslash would make a network path. A drive root keeps its
+/// doubled backslash (C:\\BANCO.FDB), which Windows reads as C:\BANCO.FDB and which the tools
+/// have always been given.
+std::string InFolderAsWritten(const std::string& folder, const std::string& name);
+/// A file the program opens and names itself: `{folder}\{name}` with one backslash after a
+/// drive root ("C:\" gives C:\name).
 std::string FileIn(const std::string& folder, const std::string& name);
 /// The path with every "/" turned into "\", as Windows reads it (D:/Dados gives D:\Dados).
 std::string WithBackslashes(std::string path);

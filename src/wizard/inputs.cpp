@@ -166,17 +166,16 @@ void CheckInstallRoot(Context& ctx) {
   if (IsBlank(ctx.state.InstallRoot)) throw Failure::Base(kInstallRootMissing);
 }
 
-/// The database folder, the backup file beside the database and the quoted database path. A
-/// database named without a folder is taken from AppDir.
+/// The database folder and the backup file beside the database. A database named without a
+/// folder is taken from AppDir.
 void DerivePaths(Context& ctx) {
   RunState& state = ctx.state;
   state.DatabaseDir = paths::FolderPart(state.DatabaseName);
   if (IsBlank(state.DatabaseDir)) {
     state.DatabaseDir = state.AppDir;
-    state.DatabaseName = paths::InFolder(state.AppDir, state.DatabaseName);
+    state.DatabaseName = paths::InFolderAsWritten(state.AppDir, state.DatabaseName);
   }
-  state.BackupFile = paths::Quoted(paths::InFolder(state.DatabaseDir, kBackupFileName));
-  state.DatabaseName = paths::Quoted(state.DatabaseName);
+  state.BackupFile = paths::InFolderAsWritten(state.DatabaseDir, kBackupFileName);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ bool CheckWhatARunChecks(Context& ctx, const WizardStages& stages, Report& repor
 std::string Megabytes(std::uint64_t bytes) { return std::to_string((bytes + kMegabyte - 1) / kMegabyte); }
 
 void ReportDatabase(Context& ctx, const SiteSurvey& survey, Report& report) {
-  const std::string database = paths::Unquoted(ctx.state.DatabaseName);
+  const std::string database = ctx.state.DatabaseName;
   report.Add(kOk, "O Firebird 2.1 responde na porta 3052 e o SYSDBA abre o banco de dados " +
                       database + ".");
   std::uint64_t size = 0;
@@ -222,7 +222,7 @@ int RunSiteCheck(Context& ctx, const WizardStages& stages) {
     const SiteSurvey survey = SurveySite(ctx);
     if (!survey.answered) {
       report.Add(kBlocks, "O Firebird 2.1 não abriu o banco de dados " +
-                              paths::Unquoted(state.DatabaseName) +
+                              state.DatabaseName +
                               " pela porta 3052 com o SYSDBA: " + survey.refusal);
     } else {
       ReportDatabase(ctx, survey, report);

@@ -10,9 +10,9 @@ namespace {
 
 const std::string kRoot = R"(C:\Program Files (x86)\Firebird)";
 const std::string kRegistryRoot = R"(C:\Program Files\Firebird\)";  // as the registry gives it
-const std::string kDatabase = R"("C:\Dados\BANCO.FDB")";
-const std::string kV3Database = R"("C:\Dados\V3_BANCO.FDB")";
-const std::string kBackup = R"("C:\Dados\VG_BACKUP_FILE.FBK")";
+const std::string kDatabase = R"(C:\Dados\BANCO.FDB)";
+const std::string kV3Database = R"(C:\Dados\V3_BANCO.FDB)";
+const std::string kBackup = R"(C:\Dados\VG_BACKUP_FILE.FBK)";
 const std::string kPassword = "masterkey";
 
 struct Case {
@@ -35,10 +35,11 @@ TEST(FirebirdKits, CommandLinesAreTheToolsArgumentForms) {
       {"isql through 3.0",
        IsqlServerCommand(kRoot, Kit::Firebird30, kV3Database, "0123abcd", R"(C:\Migracao\__temp.dat)"),
        R"("C:\Program Files (x86)\Firebird\Firebird_3_0\isql.exe" 127.0.0.1/3053:"C:\Dados\V3_BANCO.FDB" -u SYSDBA -p 0123abcd -i C:\Migracao\__temp.dat)"},
-      {"isql local on employee", IsqlLocalCommand(kRoot, "employee", R"(C:\Migracao\__temp1.dat)"),
+      {"isql local on employee", IsqlLocalCommand(kRoot, CommandArgument::Word("employee"), R"(C:\Migracao\__temp1.dat)"),
        R"("C:\Program Files (x86)\Firebird\Firebird_3_0\isql.exe" -user SYSDBA employee -i C:\Migracao\__temp1.dat)"},
       {"isql with the script in a folder with a blank",
-       IsqlLocalCommand(kRoot, kV3Database, R"(C:\Program Files\Migracao\__temp1.dat)"),
+       IsqlLocalCommand(kRoot, CommandArgument::Quoted(kV3Database),
+                        R"(C:\Program Files\Migracao\__temp1.dat)"),
        R"("C:\Program Files (x86)\Firebird\Firebird_3_0\isql.exe" -user SYSDBA "C:\Dados\V3_BANCO.FDB" -i "C:\Program Files\Migracao\__temp1.dat")"},
       {"isql through 3.0 with the script in a folder with a blank",
        IsqlServerCommand(kRoot, Kit::Firebird30, kV3Database, "0123abcd", R"(D:\Suporte Técnico\__temp.dat)"),

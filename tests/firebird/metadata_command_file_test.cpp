@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandFileCase{
             "QuotedPathWithBlanksAndRegistryInstallRoot",
-            "\"C:\\Meus Dados\\BANCO.FDB\"", "C:\\Program Files (x86)\\Firebird\\", "C:\\Kit",
+            "C:\\Meus Dados\\BANCO.FDB", "C:\\Program Files (x86)\\Firebird\\", "C:\\Kit",
             "masterkey", "metadata_original.sql",
             Fragments("'DBName=\"127.0.0.1/3052:\"C:\\Meus Dados\\BANCO.FDB\"\";",
                       "ClientLib=\"C:\\Program Files (x86)\\Firebird\\\\Firebird_2_1\\bin\\fbclient.dll\";",
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "ibec_ExtractMetadata(DB, 'C:\\Kit\\metadata_original.sql',")},
         CommandFileCase{
             "AccentedFoldersInCodePage1252",
-            "\"D:\\Clínica\\BANCO.FDB\"", "C:\\Firebird", "C:\\Migração", "abcdefghi",
+            "D:\\Clínica\\BANCO.FDB", "C:\\Firebird", "C:\\Migração", "abcdefghi",
             "metadata_modificado.sql",
             Fragments("'DBName=\"127.0.0.1/3052:\"D:\\Cl\xEDnica\\BANCO.FDB\"\";",
                       "ClientLib=\"C:\\Firebird\\Firebird_2_1\\bin\\fbclient.dll\";",
@@ -108,14 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "ibec_ExtractMetadata(DB, 'C:\\Migra\xE7\xE3o\\metadata_modificado.sql',")},
         CommandFileCase{
             "QuoteInAFolderIsDoubledInsideTheScriptString",
-            "\"C:\\D'Avila\\B.FDB\"", "C:\\FB", "C:\\Users\\D'Avila", "abcdefghi", "m.sql",
+            "C:\\D'Avila\\B.FDB", "C:\\FB", "C:\\Users\\D'Avila", "abcdefghi", "m.sql",
             Fragments("'DBName=\"127.0.0.1/3052:\"C:\\D''Avila\\B.FDB\"\";",
                       "ClientLib=\"C:\\FB\\Firebird_2_1\\bin\\fbclient.dll\";",
                       "User=SYSDBA; Password=abcdefghi; Names=NONE; SqlDialect=3');",
                       "ibec_ExtractMetadata(DB, 'C:\\Users\\D''Avila\\m.sql',")},
         CommandFileCase{
             "EmptyValuesAreInsertedAsEmptyText", "", "", "", "", "x.sql",
-            Fragments("'DBName=\"127.0.0.1/3052:\";",
+            Fragments("'DBName=\"127.0.0.1/3052:\"\"\";",
                       "ClientLib=\"\\Firebird_2_1\\bin\\fbclient.dll\";",
                       "User=SYSDBA; Password=; Names=NONE; SqlDialect=3');",
                       "ibec_ExtractMetadata(DB, '\\x.sql',")}),
@@ -128,7 +128,7 @@ TEST(MetadataCommandFileTest, IsWrittenByBareNameInTheCurrentFolderReplacingAnOl
   host.AddFile("D:\\Trabalho\\Comando_metadata_original.sql", "left by an earlier run\r\n");
   Context ctx(host);
   ctx.state.AppDir = "C:\\Kit";
-  ctx.state.DatabaseName = "\"C:\\Dados\\BANCO.FDB\"";
+  ctx.state.DatabaseName = "C:\\Dados\\BANCO.FDB";
 
   const SecretFile original = TFuncoes::BuildScriptExtractMetadata(ctx, "metadata_original.sql");
   const SecretFile modified =

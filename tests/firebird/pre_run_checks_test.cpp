@@ -61,8 +61,8 @@ struct ReadySite {
     s.AppDir = "C:\\Migracao";
     s.InstallRoot = kRoot;
     s.DatabaseDir = "D:\\Dados";
-    s.DatabaseName = "\"D:\\Dados\\BANCO.FDB\"";
-    s.BackupFile = "\"D:\\Dados\\VG_BACKUP_FILE.FBK\"";
+    s.DatabaseName = "D:\\Dados\\BANCO.FDB";
+    s.BackupFile = "D:\\Dados\\VG_BACKUP_FILE.FBK";
     s.PackageFile = "fb3.zip";
     ctx.log.Begin();
   }
@@ -224,7 +224,7 @@ TEST_F(PreRunChecksTest, TooLittleFreeSpaceStopsTheRunNamingTheVolume) {
 
 TEST_F(PreRunChecksTest, OneVolumeForTheKitAndTheDatabaseMustHoldBoth) {
   ctx.state.DatabaseDir = "C:\\Dados";
-  ctx.state.DatabaseName = "\"C:\\Dados\\BANCO.FDB\"";
+  ctx.state.DatabaseName = "C:\\Dados\\BANCO.FDB";
   host.AddFile("C:\\Dados\\BANCO.FDB", std::string(3 * kMegabyte, 'd'));
   host.free_space["C:\\"] = 13 * kMegabyte;  // 2 MB of kit and 12 MB beside the database
   EXPECT_EQ(Check(4),

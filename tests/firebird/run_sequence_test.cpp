@@ -421,7 +421,7 @@ TEST_F(RunSequenceTest, Option4LeavesTheFilesOfTheMigration) {
   EXPECT_EQ(host.Content(kRoot + "\\Firebird_3_0\\firebird.conf"), "RemoteServicePort = 3053\r\n");
   EXPECT_EQ(host.Content(kRoot + "\\Firebird_3_0\\databases.conf"),
             "BANCO = \"C:\\Dados\\V3_BANCO.FDB\"\r\n");
-  EXPECT_EQ(ctx.state.DatabaseName, "\"C:\\Dados\\V3_BANCO.FDB\"");
+  EXPECT_EQ(ctx.state.DatabaseName, "C:\\Dados\\V3_BANCO.FDB");
 }
 
 TEST_F(RunSequenceTest, EachCheckStopsTheRunAfterTheCommandFileIsGone) {
@@ -494,17 +494,17 @@ TEST_F(RunSequenceTest, Firebird3NameKeepsTheFolderPart) {
     const char* saved_backup;
   };
   const Case cases[] = {
-      {"C:\\Dados", "\"C:\\Dados\\BANCO.FDB\"", "\"C:\\Dados\\VG_BACKUP_FILE.FBK\"",
-       "\"C:\\Dados\\V3_BANCO.FDB\"", "C:\\Dados\\BKP_ORIGINAL_BANCO.FDB",
+      {"C:\\Dados", "C:\\Dados\\BANCO.FDB", "C:\\Dados\\VG_BACKUP_FILE.FBK",
+       "C:\\Dados\\V3_BANCO.FDB", "C:\\Dados\\BKP_ORIGINAL_BANCO.FDB",
        "C:\\Dados\\BKP_ORIGINAL_VG_BACKUP_FILE.FBK"},
-      {"C:\\", "\"C:\\BANCO.FDB\"", "\"C:\\\\VG_BACKUP_FILE.FBK\"", "\"C:\\\\V3_BANCO.FDB\"",
+      {"C:\\", "C:\\BANCO.FDB", "C:\\\\VG_BACKUP_FILE.FBK", "C:\\\\V3_BANCO.FDB",
        "C:\\\\BKP_ORIGINAL_BANCO.FDB", "C:\\\\BKP_ORIGINAL_VG_BACKUP_FILE.FBK"},
-      {"C:\\Dados com espaço", "\"C:\\Dados com espaço\\banco.fdb\"",
-       "\"C:\\Dados com espaço\\VG_BACKUP_FILE.FBK\"", "\"C:\\Dados com espaço\\V3_banco.fdb\"",
+      {"C:\\Dados com espaço", "C:\\Dados com espaço\\banco.fdb",
+       "C:\\Dados com espaço\\VG_BACKUP_FILE.FBK", "C:\\Dados com espaço\\V3_banco.fdb",
        "C:\\Dados com espaço\\BKP_ORIGINAL_banco.fdb",
        "C:\\Dados com espaço\\BKP_ORIGINAL_VG_BACKUP_FILE.FBK"},
       // The root of the current drive: one backslash, where two would name a server.
-      {"\\", "\"\\BANCO.FDB\"", "\"\\VG_BACKUP_FILE.FBK\"", "\"\\V3_BANCO.FDB\"",
+      {"\\", "\\BANCO.FDB", "\\VG_BACKUP_FILE.FBK", "\\V3_BANCO.FDB",
        "\\BKP_ORIGINAL_BANCO.FDB", "\\BKP_ORIGINAL_VG_BACKUP_FILE.FBK"},
   };
   for (const Case& c : cases) {
@@ -513,8 +513,8 @@ TEST_F(RunSequenceTest, Firebird3NameKeepsTheFolderPart) {
     fresh.ctx.state.DatabaseDir = c.database_dir;
     fresh.ctx.state.DatabaseName = c.database;
     fresh.ctx.state.BackupFile = c.backup_file;
-    const std::string database = paths::Unquoted(c.database);
-    const std::string backup = paths::Unquoted(c.backup_file);
+    const std::string database = c.database;
+    const std::string backup = c.backup_file;
     fresh.host.AddFile(database);
     fresh.host.AddDir(kRoot + "\\Firebird_3_0");
     fresh.RunOption(2);
@@ -524,7 +524,7 @@ TEST_F(RunSequenceTest, Firebird3NameKeepsTheFolderPart) {
                                     "move: " + backup + " -> " + c.saved_backup}) {
       EXPECT_NE(std::find(journal.begin(), journal.end(), move), journal.end()) << move;
     }
-    std::string restore_target = std::string(" ") + c.v3_name + " @ ";
+    std::string restore_target = " " + paths::Quoted(c.v3_name) + " @ ";
     bool restored = false;
     for (const std::string& line : journal)
       if (line.find("Firebird_3_0\\gbak.exe") != std::string::npos &&
@@ -536,10 +536,10 @@ TEST_F(RunSequenceTest, Firebird3NameKeepsTheFolderPart) {
 
 TEST_F(RunSequenceTest, Option1StartedWithFirebirdRewritesTheWordAndReadsNoDatabase) {
   ctx.state.DatabaseDir = "C:\\Migracao";
-  ctx.state.DatabaseName = "\"C:\\Migracao\\FIREBIRD\"";
-  ctx.state.BackupFile = "\"C:\\Migracao\\VG_BACKUP_FILE.FBK\"";
+  ctx.state.DatabaseName = "C:\\Migracao\\FIREBIRD";
+  ctx.state.BackupFile = "C:\\Migracao\\VG_BACKUP_FILE.FBK";
   RunOption(1);
-  EXPECT_EQ(ctx.state.DatabaseName, "\"C:\\Migracao\\V3_FIREBIRD\"");
+  EXPECT_EQ(ctx.state.DatabaseName, "C:\\Migracao\\V3_FIREBIRD");
   for (const std::string& line : host.journal) {
     EXPECT_EQ(line.find("FIREBIRD\""), std::string::npos) << line;
     EXPECT_EQ(line.find("gbak"), std::string::npos) << line;
@@ -810,7 +810,7 @@ TEST_F(RunSequenceTest, AnOutputThatListsNoTableIsLoggedAndTheRunGoesOn) {
   const std::vector<std::string> log = LogMessages();
   EXPECT_EQ(std::count(log.begin(), log.end(), "Conferência: a saída do gbak não lista tabelas."),
             3);
-  EXPECT_EQ(ctx.state.DatabaseName, "\"C:\\Dados\\V3_BANCO.FDB\"");
+  EXPECT_EQ(ctx.state.DatabaseName, "C:\\Dados\\V3_BANCO.FDB");
 }
 
 }  // namespace

@@ -24,10 +24,11 @@ constexpr char kSubAdminPassword[] = "0123456789abcdef0123456789abcdef0000bbbb";
 constexpr char kUserPassword[] = "0123456789abcdef0123456789abcdef0000cccc";
 
 // The site: a registry-style installation folder (trailing backslash) and a database path with
-// blanks, quoted as the inputs leave it.
+// blanks, bare as the run state keeps it and quoted where a command line or a file names it.
 constexpr char kAppDir[] = "C:\\Kit";
 constexpr char kInstallRoot[] = "C:\\Program Files\\Firebird\\";
-constexpr char kDatabaseName[] = "\"C:\\Meus Dados\\V3_BANCO.FDB\"";
+constexpr char kDatabaseName[] = "C:\\Meus Dados\\V3_BANCO.FDB";
+constexpr char kQuotedDatabaseName[] = "\"C:\\Meus Dados\\V3_BANCO.FDB\"";
 constexpr char kIsql[] = "\"C:\\Program Files\\Firebird\\\\Firebird_3_0\\isql.exe\"";
 constexpr char kInstalledConf[] = "C:\\Program Files\\Firebird\\Firebird_3_0\\databases.conf";
 constexpr char kSysdbaScript[] = "C:\\Kit\\__temp1.dat";
@@ -57,7 +58,7 @@ const std::string kClosingNotice =
     "cliente e o mesmo deve ser colocado no local padrão de acesso do sistema.";
 
 std::string IsqlOnServer(const std::string& script) {
-  return std::string(kIsql) + " 127.0.0.1/3053:" + kDatabaseName + " -u SYSDBA -p " +
+  return std::string(kIsql) + " 127.0.0.1/3053:" + kQuotedDatabaseName + " -u SYSDBA -p " +
          kSysdbaPassword + " -i " + script;
 }
 std::string RunAction(const std::string& command) { return "run(0): " + command + " @ C:\\Kit"; }
@@ -106,7 +107,8 @@ class SecurityProcedures : public ::testing::Test {
 
 struct SysdbaCase {
   const char* name;
-  std::string database, password, statement;
+  CommandArgument database;
+  std::string password, statement;
 };
 void PrintTo(const SysdbaCase& c, std::ostream* os) { *os << c.name; }
 
@@ -116,7 +118,7 @@ TEST_P(CriaSysdba, RunsTheLocalSqlToolOnTheStatementAndDeletesIt) {
   const SysdbaCase& c = GetParam();
   TFuncoes::CriaSYSDBA(ctx, c.database, c.password);
 
-  const std::string command = std::string(kIsql) + " -user SYSDBA " + c.database + " -i " +
+  const std::string command = std::string(kIsql) + " -user SYSDBA " + c.database.Written() + " -i " +
                               kSysdbaScript;
   EXPECT_EQ(host.Actions(), (Strings{"write: C:\\Kit\\__temp1.dat", RunAction(command), "wait",
                                       "delete: C:\\Kit\\__temp1.dat"}));
@@ -130,13 +132,14 @@ TEST_P(CriaSysdba, RunsTheLocalSqlToolOnTheStatementAndDeletesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CriaSysdba,
     ::testing::Values(
-        SysdbaCase{"FirstSysdbaThroughTheAlias", "employee", "abcdefghi",
+        SysdbaCase{"FirstSysdbaThroughTheAlias", CommandArgument::Word("employee"), "abcdefghi",
                    "create user SYSDBA password 'abcdefghi';"},
-        SysdbaCase{"QuotedDatabaseStaysOneArgument", kDatabaseName, kSysdbaPassword,
+        SysdbaCase{"QuotedDatabaseStaysOneArgument", CommandArgument::Quoted(kDatabaseName),
+                   kSysdbaPassword,
                    "create user SYSDBA password '5f4dcc3b5aa765d61d8327deb882cf99aaaa0001';"},
-        SysdbaCase{"QuoteInThePasswordIsDoubled", "employee", "it's",
+        SysdbaCase{"QuoteInThePasswordIsDoubled", CommandArgument::Word("employee"), "it's",
                    "create user SYSDBA password 'it''s';"},
-        SysdbaCase{"QuotesOnlyPassword", "employee", "''",
+        SysdbaCase{"QuotesOnlyPassword", CommandArgument::Word("employee"), "''",
                    "create user SYSDBA password '''''';"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
@@ -197,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(SecurityProcedures, TheInsertedPathIsNotSearchedAgain) {
-  ctx.state.DatabaseName = "\"C:\\###DATABASENAME###\\B.FDB\"";
+  ctx.state.DatabaseName = "C:\\###DATABASENAME###\\B.FDB";
   host.AddFile("C:\\Kit\\databases.conf", "A = ###DATABASENAME######DATABASENAME###\r\n");
   TFuncoes::ChangeDatabaseConf(ctx);
   EXPECT_EQ(host.Content(kInstalledConf),
@@ -331,10 +334,10 @@ TEST_F(SecurityProcedures, CalledAgainAfterTheListWasReleasedItWorksOnANewAnsiLi
 TEST_F(SecurityProcedures, ScriptsWrittenAfterAUtf8TemplateCarryTheUtf8Mark) {
   host.AddFile("C:\\Kit\\databases.conf", kUtf8Mark + "BANCO = ###DATABASENAME###\r\n");
 
-  TFuncoes::CriaSYSDBA(ctx, "employee", kLegacyPassword);
+  TFuncoes::CriaSYSDBA(ctx, CommandArgument::Word("employee"), kLegacyPassword);
   const std::string first_sysdba = given[kSysdbaScript];
   TFuncoes::ChangeDatabaseConf(ctx);
-  TFuncoes::CriaSYSDBA(ctx, kDatabaseName, kSysdbaPassword);
+  TFuncoes::CriaSYSDBA(ctx, CommandArgument::Quoted(kDatabaseName), kSysdbaPassword);
   TFuncoes::BuildPrivileges(ctx);
 
   EXPECT_EQ(first_sysdba, "create user SYSDBA password 'abcdefghi';\r\n");
@@ -404,7 +407,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptsDoNotOutliveAFailure,
     ::testing::Values(
         LeakCase{"CriaSYSDBA",
-                 [](Context& c) { TFuncoes::CriaSYSDBA(c, "employee", kLegacyPassword); },
+                 [](Context& c) {
+                   TFuncoes::CriaSYSDBA(c, CommandArgument::Word("employee"), kLegacyPassword);
+                 },
                  kSysdbaScript},
         LeakCase{"BuildPrivileges", [](Context& c) { TFuncoes::BuildPrivileges(c); },
                  kPrivilegesScript}),

@@ -43,7 +43,7 @@ TEST(PathParts, InFolderJoinsWithOneBackslashExceptAfterTheCurrentDrivesRoot) {
       {"Dados", "Dados\\V3_BANCO.FDB"},
       {"C:", "C:\\V3_BANCO.FDB"},
   };
-  for (const Case& c : cases) EXPECT_EQ(InFolder(c.folder, "V3_BANCO.FDB"), c.joined) << c.folder;
+  for (const Case& c : cases) EXPECT_EQ(InFolderAsWritten(c.folder, "V3_BANCO.FDB"), c.joined) << c.folder;
 }
 
 TEST(PathParts, FileInTakesOneBackslashAfterADriveRootWhereInFolderKeepsTwo) {
@@ -59,7 +59,7 @@ TEST(PathParts, FileInTakesOneBackslashAfterADriveRootWhereInFolderKeepsTwo) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FileIn(c.folder, "Updater.ini"), c.file_in) << c.folder;
-    EXPECT_EQ(InFolder(c.folder, "Updater.ini"), c.in_folder) << c.folder;
+    EXPECT_EQ(InFolderAsWritten(c.folder, "Updater.ini"), c.in_folder) << c.folder;
   }
 }
 
@@ -90,12 +90,6 @@ TEST(PathParts, WithBackslashesReadsSlashesAsWindowsDoes) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(WithBackslashes(c.path), c.expected) << c.path;
-}
-
-TEST(PathParts, UnquotedRemovesEveryDoubleQuote) {
-  EXPECT_EQ(Unquoted("\"C:\\Dados\\BANCO.FDB\""), "C:\\Dados\\BANCO.FDB");
-  EXPECT_EQ(Unquoted("a\"b\"\"c"), "abc");
-  EXPECT_EQ(Unquoted("plain"), "plain");
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ inline void PrepareMigrationRun(Context& ctx, const std::string& root, int optio
   s.AppDir = "C:\\Migracao";
   s.InstallRoot = root;
   s.DatabaseDir = "C:\\Dados";
-  s.DatabaseName = "\"C:\\Dados\\BANCO.FDB\"";
-  s.BackupFile = "\"C:\\Dados\\VG_BACKUP_FILE.FBK\"";
+  s.DatabaseName = "C:\\Dados\\BANCO.FDB";
+  s.BackupFile = "C:\\Dados\\VG_BACKUP_FILE.FBK";
   s.PackageFile = "fb3.zip";
   s.ScriptLines = std::make_unique<TextLines>();
   ctx.log.Begin();

@@ -32,10 +32,12 @@ new_site() {
   cp "$STANDIN" "$S/Firebird Kits/Firebird_3_0/isql.exe"
   [ -z "$2" ] || printf '%b' "$2" >"$S/databases.conf"
   printf -- '-- cria as procedures\r\n' >"$S/ScriptCriaProcedurePrivileges.sql"
-  DB="\"$W\\Meus Dados\\V3_BANCO.FDB\""
+  # The database as the run state keeps it (bare), and as command lines and files name it.
+  DB_PATH="$W\\Meus Dados\\V3_BANCO.FDB"
+  DB="\"$DB_PATH\""
   ISQL="\"$W\\Firebird Kits\\\\Firebird_3_0\\isql.exe\""
   start_journal "$S/journal"
-  export PROC_APPDIR=$W PROC_INSTALLROOT="$W\\Firebird Kits\\" PROC_DATABASENAME=$DB
+  export PROC_APPDIR=$W PROC_INSTALLROOT="$W\\Firebird Kits\\" PROC_DATABASENAME=$DB_PATH
   export PROC_OPTION=2 PROC_LEGACY_PASSWORD=$LEGACY PROC_SYSDBA_PASSWORD=$SYSDBA
   export PROC_ADMIN_PASSWORD=$ADMIN PROC_SUBADMIN_PASSWORD=$SUBADMIN PROC_USER_PASSWORD=$USERPW
   unset STANDIN_FAIL_ISQL STANDIN_FAIL_SC
@@ -179,7 +181,7 @@ grep -q '^falha: EFOpenError: Cannot open file "Z:.*\\\\databases.conf"' "$S/log
 
 # --- The metadata command file, read by the IBEScript stand-in, which writes the metadata. -------
 new_site metadata ''
-export PROC_DATABASENAME="\"C:\\Dados Antigos\\BANCO.FDB\"" PROC_INSTALLROOT="C:\\Program Files\\Firebird\\"
+export PROC_DATABASENAME="C:\\Dados Antigos\\BANCO.FDB" PROC_INSTALLROOT="C:\\Program Files\\Firebird\\"
 run_steps metadata:metadata_original.sql
 [ "$RUN_STATUS" -eq 0 ] || { cat "$S/log.txt" >&2; fail "metadata: harness status $RUN_STATUS"; }
 [ "$(journal_field cmd)" = "IBEScript.exe Comando_metadata_original.sql" ] \

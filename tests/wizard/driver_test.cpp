@@ -286,7 +286,7 @@ TEST_F(DriverTest, AFailedCheckBeforeTheRunEndsItWithNothingButTheLogWritten) {
   stages.check_before_run = CheckBeforeRun;
   stages.gather_inputs = [](Context& ctx) {
     ctx.state.DatabaseDir = "C:\\Dados";
-    ctx.state.DatabaseName = "\"C:\\Dados\\BANCO.FDB\"";
+    ctx.state.DatabaseName = "C:\\Dados\\BANCO.FDB";
   };
   host.AddFile("C:\\Dados\\BANCO.FDB", "database");
   host.AddFile("C:\\Dados\\V3_BANCO.FDB", "an earlier run's");

@@ -50,8 +50,8 @@ struct FailedRun {
     stages.app_version = [](Host&) { return std::string("1.2.3.4"); };
     stages.gather_inputs = [](Context& ctx) {
       ctx.state.DatabaseDir = "C:\\Dados";
-      ctx.state.DatabaseName = "\"C:\\Dados\\BANCO.FDB\"";
-      ctx.state.BackupFile = "\"C:\\Dados\\VG_BACKUP_FILE.FBK\"";
+      ctx.state.DatabaseName = "C:\\Dados\\BANCO.FDB";
+      ctx.state.BackupFile = "C:\\Dados\\VG_BACKUP_FILE.FBK";
     };
     stages.load_credentials = [](Context&) {};
     stages.check_before_run = [](Context&) {};

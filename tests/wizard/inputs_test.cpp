@@ -229,29 +229,29 @@ TEST(GatherInputs, AsksForTheDatabaseAndCompletesItsName) {
     std::vector<std::string> files;
     std::vector<std::string> folders;
     std::string typed;
-    std::string database;  // DatabaseName afterwards, quoted when accepted
+    std::string database;  // DatabaseName afterwards
     bool accepted;
   };
   const Case cases[] = {
-      {"", {"BANCO.FDB"}, {}, "", "\"C:\\Kit\\BANCO.FDB\"", true},
-      {"", {"BANCO.FDB"}, {}, "  ", "\"C:\\Kit\\BANCO.FDB\"", true},
-      {"", {"OUTRO.FDB", "banco.FDB"}, {}, "banco", "\"C:\\Kit\\banco.FDB\"", true},
+      {"", {"BANCO.FDB"}, {}, "", "C:\\Kit\\BANCO.FDB", true},
+      {"", {"BANCO.FDB"}, {}, "  ", "C:\\Kit\\BANCO.FDB", true},
+      {"", {"OUTRO.FDB", "banco.FDB"}, {}, "banco", "C:\\Kit\\banco.FDB", true},
       {"", {"OUTRO.FDB"}, {}, "banco", "banco.FDB", false},
-      {"", {"banco.fdb"}, {}, "banco.fdb", "\"C:\\Kit\\banco.fdb\"", true},
-      {"", {"Dados.Fdb.old"}, {}, "Dados.Fdb.old", "\"C:\\Kit\\Dados.Fdb.old\"", true},
+      {"", {"banco.fdb"}, {}, "banco.fdb", "C:\\Kit\\banco.fdb", true},
+      {"", {"Dados.Fdb.old"}, {}, "Dados.Fdb.old", "C:\\Kit\\Dados.Fdb.old", true},
       {"", {}, {}, "", "", false},
-      {"", {"D:\\Dados\\SITE.FDB"}, {}, "D:\\Dados\\SITE", "\"D:\\Dados\\SITE.FDB\"", true},
+      {"", {"D:\\Dados\\SITE.FDB"}, {}, "D:\\Dados\\SITE", "D:\\Dados\\SITE.FDB", true},
       // A folder found first is not offered; an empty answer takes its name and fails.
       {"", {"b.fdb"}, {"a.fdb"}, "", "a.fdb", false},
       // The first argument is neither searched for nor completed.
       {"D:\\Dados\\BANCO.GDB", {"D:\\Dados\\BANCO.GDB", "BANCO.FDB"}, {}, "",
-       "\"D:\\Dados\\BANCO.GDB\"", true},
+       "D:\\Dados\\BANCO.GDB", true},
       {"D:\\Dados\\BANCO", {"D:\\Dados\\BANCO.FDB"}, {}, "", "D:\\Dados\\BANCO", false},
       // Forward slashes, typed or passed, are read as backslashes.
-      {"", {"D:\\Dados\\SITE.FDB"}, {}, "D:/Dados/SITE", "\"D:\\Dados\\SITE.FDB\"", true},
-      {"D:/Dados/BANCO.FDB", {"D:\\Dados\\BANCO.FDB"}, {}, "", "\"D:\\Dados\\BANCO.FDB\"", true},
+      {"", {"D:\\Dados\\SITE.FDB"}, {}, "D:/Dados/SITE", "D:\\Dados\\SITE.FDB", true},
+      {"D:/Dados/BANCO.FDB", {"D:\\Dados\\BANCO.FDB"}, {}, "", "D:\\Dados\\BANCO.FDB", true},
       {"//srv/dados/BANCO.FDB", {"\\\\srv\\dados\\BANCO.FDB"}, {}, "",
-       "\"\\\\srv\\dados\\BANCO.FDB\"", true},
+       "\\\\srv\\dados\\BANCO.FDB", true},
       // A name with a control character names no file, even when the part before it does.
       {"", {"BANCO.FDB"}, {}, std::string("BANCO.FDB\0-i x", 14), std::string("BANCO.FDB\0-i x", 14),
        false},
@@ -278,27 +278,27 @@ TEST(GatherInputs, DerivesTheDatabaseFolderAndTheBackupFile) {
     std::string app_dir;
     std::string database;  // DatabaseName before the derivation
     std::string database_dir;
-    std::string quoted_database;
+    std::string database_after;
     std::string backup_file;
   };
   const Case cases[] = {
-      {"C:\\Kit", "D:\\Dados\\BANCO.FDB", "D:\\Dados", "\"D:\\Dados\\BANCO.FDB\"",
-       "\"D:\\Dados\\VG_BACKUP_FILE.FBK\""},
-      {"C:\\Kit", "banco.FDB", "C:\\Kit", "\"C:\\Kit\\banco.FDB\"",
-       "\"C:\\Kit\\VG_BACKUP_FILE.FBK\""},
-      {"C:\\Kit", "D:\\BANCO.FDB", "D:\\", "\"D:\\BANCO.FDB\"",
-       "\"D:\\\\VG_BACKUP_FILE.FBK\""},
-      {"C:\\Kit", "Dados\\BANCO.FDB", "Dados", "\"Dados\\BANCO.FDB\"",
-       "\"Dados\\VG_BACKUP_FILE.FBK\""},
-      {"C:\\Kit", "FIREBIRD", "C:\\Kit", "\"C:\\Kit\\FIREBIRD\"",
-       "\"C:\\Kit\\VG_BACKUP_FILE.FBK\""},
-      {"C:\\Kit", "", "C:\\Kit", "\"C:\\Kit\\\"", "\"C:\\Kit\\VG_BACKUP_FILE.FBK\""},
-      {"C:\\Kit", "D:BANCO.FDB", "D:", "\"D:BANCO.FDB\"", "\"D:\\VG_BACKUP_FILE.FBK\""},
-      {"C:\\Kit", "\\\\srv\\dados\\BANCO.FDB", "\\\\srv\\dados", "\"\\\\srv\\dados\\BANCO.FDB\"",
-       "\"\\\\srv\\dados\\VG_BACKUP_FILE.FBK\""},
-      {"C:\\", "banco.FDB", "C:\\", "\"C:\\\\banco.FDB\"", "\"C:\\\\VG_BACKUP_FILE.FBK\""},
+      {"C:\\Kit", "D:\\Dados\\BANCO.FDB", "D:\\Dados", "D:\\Dados\\BANCO.FDB",
+       "D:\\Dados\\VG_BACKUP_FILE.FBK"},
+      {"C:\\Kit", "banco.FDB", "C:\\Kit", "C:\\Kit\\banco.FDB",
+       "C:\\Kit\\VG_BACKUP_FILE.FBK"},
+      {"C:\\Kit", "D:\\BANCO.FDB", "D:\\", "D:\\BANCO.FDB",
+       "D:\\\\VG_BACKUP_FILE.FBK"},
+      {"C:\\Kit", "Dados\\BANCO.FDB", "Dados", "Dados\\BANCO.FDB",
+       "Dados\\VG_BACKUP_FILE.FBK"},
+      {"C:\\Kit", "FIREBIRD", "C:\\Kit", "C:\\Kit\\FIREBIRD",
+       "C:\\Kit\\VG_BACKUP_FILE.FBK"},
+      {"C:\\Kit", "", "C:\\Kit", "C:\\Kit\\", "C:\\Kit\\VG_BACKUP_FILE.FBK"},
+      {"C:\\Kit", "D:BANCO.FDB", "D:", "D:BANCO.FDB", "D:\\VG_BACKUP_FILE.FBK"},
+      {"C:\\Kit", "\\\\srv\\dados\\BANCO.FDB", "\\\\srv\\dados", "\\\\srv\\dados\\BANCO.FDB",
+       "\\\\srv\\dados\\VG_BACKUP_FILE.FBK"},
+      {"C:\\", "banco.FDB", "C:\\", "C:\\\\banco.FDB", "C:\\\\VG_BACKUP_FILE.FBK"},
       // The root of the current drive: one backslash, not a network path.
-      {"C:\\Kit", "\\BANCO.FDB", "\\", "\"\\BANCO.FDB\"", "\"\\VG_BACKUP_FILE.FBK\""},
+      {"C:\\Kit", "\\BANCO.FDB", "\\", "\\BANCO.FDB", "\\VG_BACKUP_FILE.FBK"},
   };
   for (const Case& c : cases) {
     Site site;
@@ -309,7 +309,7 @@ TEST(GatherInputs, DerivesTheDatabaseFolderAndTheBackupFile) {
     site.ctx.state.DatabaseName = c.database;
     ASSERT_EQ(site.Run(1), "") << c.database;
     EXPECT_EQ(site.ctx.state.DatabaseDir, c.database_dir) << c.database;
-    EXPECT_EQ(site.ctx.state.DatabaseName, c.quoted_database) << c.database;
+    EXPECT_EQ(site.ctx.state.DatabaseName, c.database_after) << c.database;
     EXPECT_EQ(site.ctx.state.BackupFile, c.backup_file) << c.database;
     EXPECT_EQ(site.ctx.state.PackageFile, "fb3.zip");
   }
@@ -325,7 +325,7 @@ TEST(GatherInputs, OffersTheFoundPackageAndDatabaseBeforeEachPrompt) {
                                       "<read>", "", DatabaseOffer("BANCO.FDB"), "",
                                       kDatabasePrompt, "<read>"}));
   EXPECT_EQ(site.ctx.state.PackageFile, "Firebird-3.0.zip");
-  EXPECT_EQ(site.ctx.state.DatabaseName, "\"C:\\Kit\\BANCO.FDB\"");
+  EXPECT_EQ(site.ctx.state.DatabaseName, "C:\\Kit\\BANCO.FDB");
   EXPECT_EQ(site.ctx.state.FoundFile, "BANCO.FDB");
 }
 
@@ -370,7 +370,7 @@ TEST(GatherInputs, WarnsOnceWithoutTheProceduresScriptInOption3) {
                 "O arquivo ScriptCriaProcedurePrivileges.sql não foi encontrado. Caso este script "
                 "já sido executado neste banco pressione <ENTER> para continuar.",
                 "", "<read>", "", DatabaseOffer("BANCO.FDB"), "", kDatabasePrompt, "<read>"}));
-  EXPECT_EQ(site.ctx.state.DatabaseName, "\"C:\\Kit\\BANCO.FDB\"");
+  EXPECT_EQ(site.ctx.state.DatabaseName, "C:\\Kit\\BANCO.FDB");
 
   Site with_script;
   with_script.host.AddFile(kPrivilegesScript);
@@ -390,8 +390,8 @@ TEST(GatherInputs, TestsInTheCurrentFolderButTakesTheDatabaseFromAppDir) {
   ASSERT_EQ(site.Run(4), "");
   EXPECT_EQ(site.ctx.state.PackageFile, "Firebird-3.0.zip");
   EXPECT_EQ(site.ctx.state.DatabaseDir, "C:\\Kit");
-  EXPECT_EQ(site.ctx.state.DatabaseName, "\"C:\\Kit\\site.FDB\"");
-  EXPECT_EQ(site.ctx.state.BackupFile, "\"C:\\Kit\\VG_BACKUP_FILE.FBK\"");
+  EXPECT_EQ(site.ctx.state.DatabaseName, "C:\\Kit\\site.FDB");
+  EXPECT_EQ(site.ctx.state.BackupFile, "C:\\Kit\\VG_BACKUP_FILE.FBK");
 
   Site beside_program_only;
   beside_program_only.host.cwd = "D:\\Trabalho";

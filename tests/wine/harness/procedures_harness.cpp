@@ -90,9 +90,11 @@ int main() {
   try {
     for (const std::string& step : steps) {
       if (step == "sysdba-employee")
-        updater::TFuncoes::CriaSYSDBA(ctx, "employee", ctx.credentials.LegacySysdbaPassword);
+        updater::TFuncoes::CriaSYSDBA(ctx, updater::CommandArgument::Word("employee"),
+                                      ctx.credentials.LegacySysdbaPassword);
       else if (step == "sysdba")
-        updater::TFuncoes::CriaSYSDBA(ctx, ctx.state.DatabaseName, ctx.credentials.SysdbaPassword);
+        updater::TFuncoes::CriaSYSDBA(ctx, updater::CommandArgument::Quoted(ctx.state.DatabaseName),
+                                      ctx.credentials.SysdbaPassword);
       else if (step == "conf")
         updater::TFuncoes::ChangeDatabaseConf(ctx);
       else if (step == "privileges")
