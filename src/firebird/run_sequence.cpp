@@ -94,7 +94,7 @@ struct Sequence {
   // status other than 0.
   void RunJudged(const char* tool, const std::string& command) {
     const std::string problem = RunProblem(tool, RunTool(ctx, command, 0).outcome);
-    if (!problem.empty()) Warn(ctx, What(command), problem);
+    if (!problem.empty()) Warn(ctx.log, ctx.findings, What(command), problem);
   }
   // Runs gbak and keeps how it ended and what its output lists, for the check after the step.
   // `carried`: the listing of the backup whose records this gbak carries again (nullptr when
@@ -120,7 +120,7 @@ struct Sequence {
                                                         state().DatabaseName, legacy_password(),
                                                         script);
     for (const std::string& problem : IsqlProblems(RunTool(ctx, command, 0)))
-      Warn(ctx, What(command), problem);
+      Warn(ctx.log, ctx.findings, What(command), problem);
   }
   // The program's own intermediate file, left by an earlier run: gone before the step that
   // makes it, so that the check after that step sees this run's file or none.

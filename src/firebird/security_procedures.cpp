@@ -94,7 +94,7 @@ constexpr const char kInstallingAliasesWhat[] = "Instalando o databases.conf";
 /// the login check at the end judges whether the logins work.
 void RunIsql(Context& ctx, const std::string& command, const char* what) {
   for (const std::string& problem : IsqlProblems(RunTool(ctx, command, kHidden)))
-    LogDetail(ctx, what, problem);
+    LogDetail(ctx.log, what, problem);
 }
 
 void ControlFirebird3(Context& ctx, kits::ServiceAction action) {

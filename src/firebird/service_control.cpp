@@ -103,7 +103,7 @@ void ControlService(Context& ctx, ServiceAction action, const std::string& name,
   }
   if (action == ServiceAction::Stop) findings.stopped_services.insert(name);
   if (action == ServiceAction::Delete) findings.deleted_services.insert(name);
-  if (!expected) Warn(ctx, what, RunProblem(kTool, run.outcome));
+  if (!expected) Warn(ctx.log, ctx.findings, what, RunProblem(kTool, run.outcome));
 }
 
 void InstallService(Context& ctx, const std::string& command, const std::string& what,
@@ -112,7 +112,7 @@ void InstallService(Context& ctx, const std::string& command, const std::string&
   const std::string problem = RunProblem("instsvc", run.outcome);
   if (problem.empty()) return;
   if (run.outcome.started && IsInstalled(QueryService(ctx, service))) return;
-  Warn(ctx, what, problem);
+  Warn(ctx.log, ctx.findings, what, problem);
 }
 
 void LearnServices(Context& ctx) {

@@ -1,6 +1,5 @@
 #include "firebird/tool_outcomes.h"
 
-#include "host/run_lock.h"
 #include "text/text_lines.h"
 #include "text/trim.h"
 
@@ -56,14 +55,13 @@ std::vector<std::string> IsqlProblems(const ToolRun& run) {
   return problems;
 }
 
-void Warn(Context& ctx, const std::string& what, const std::string& detail) {
-  ctx.log.Add("Aviso: " + what + ": " + detail);
-  RunLock lock(ctx.host);
-  ++ctx.findings.warnings;
+void Warn(RunLog& log, RunFindings& findings, const std::string& what, const std::string& detail) {
+  log.Add("Aviso: " + what + ": " + detail);
+  ++findings.warnings;
 }
 
-void LogDetail(Context& ctx, const std::string& what, const std::string& detail) {
-  ctx.log.Add("Detalhe: " + what + ": " + detail);
+void LogDetail(RunLog& log, const std::string& what, const std::string& detail) {
+  log.Add("Detalhe: " + what + ": " + detail);
 }
 
 }  // namespace updater

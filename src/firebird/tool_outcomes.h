@@ -42,9 +42,9 @@ std::string RunProblem(const char* tool, const ChildOutcome& outcome);
 /// (isql goes on after a failed statement and may still end with 0).
 std::vector<std::string> IsqlProblems(const ToolRun& run);
 
-/// Logs "Aviso: {what}: {detail}" and counts it.
-void Warn(Context& ctx, const std::string& what, const std::string& detail);
+/// Logs "Aviso: {what}: {detail}" and counts it among the run's warnings.
+void Warn(RunLog& log, RunFindings& findings, const std::string& what, const std::string& detail);
 /// Logs "Detalhe: {what}: {detail}" (not a warning).
-void LogDetail(Context& ctx, const std::string& what, const std::string& detail);
+void LogDetail(RunLog& log, const std::string& what, const std::string& detail);
 
 }  // namespace updater

@@ -63,7 +63,7 @@ void MakeLists(Context& ctx) {
 
 void StartUp(Context& ctx, const WizardStages& stages) {
   RunState& state = ctx.state;
-  RemoveLeftSecretFiles(ctx);
+  RemoveLeftSecretFiles(ctx.host, state.AppDir, ctx.log);
   const std::vector<std::string> args = ctx.host.Arguments();
   state.DatabaseName = args.size() > 0 ? Trim(args[0]) : "";
   state.PackageFile = args.size() > 1 ? Trim(args[1]) : "";

@@ -54,17 +54,13 @@ InterruptionWatch::InterruptionWatch(Context& ctx) : host_(ctx.host) {
 
 InterruptionWatch::~InterruptionWatch() { host_.OnInterrupt(nullptr); }
 
-void RemoveLeftSecretFiles(Context& ctx) {
-  Host& host = ctx.host;
-  const std::string& folder = ctx.state.AppDir;
+void RemoveLeftSecretFiles(Host& host, const std::string& app_dir, RunLog& log) {
   int removed = 0;
   for (const char* name : kLeftPasswordFileNames) {
-    const std::string path = paths::FileIn(folder, name);
+    const std::string path = paths::FileIn(app_dir, name);
     if (host.FileExists(path) && host.RemoveFile(path)) ++removed;
   }
-  if (removed > 0) {
-    ctx.log.Add(kLeftFilesRemoved + std::to_string(removed));
-  }
+  if (removed > 0) log.Add(kLeftFilesRemoved + std::to_string(removed));
 }
 
 }  // namespace updater

@@ -34,6 +34,6 @@ class InterruptionWatch {
 /// in the program folder, by the names the program writes (__temp.dat, __temp1.dat,
 /// __conferencia.dat, Comando_metadata_original.sql, Comando_metadata_modificado.sql); when
 /// there were any, one log entry says how many.
-void RemoveLeftSecretFiles(Context& ctx);
+void RemoveLeftSecretFiles(Host& host, const std::string& app_dir, RunLog& log);
 
 }  // namespace updater

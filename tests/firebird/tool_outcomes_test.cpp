@@ -57,8 +57,8 @@ TEST(ToolOutcomes, WarningsAreCountedAndDetailsAreNot) {
   testing::FakeHost host;
   Context ctx(host);
   ctx.log.Begin();
-  Warn(ctx, "Criando os novos Domains", "o isql terminou com o código 1.");
-  LogDetail(ctx, "Criando o SYSDBA", "Statement failed, SQLSTATE = 23000 violation");
+  Warn(ctx.log, ctx.findings, "Criando os novos Domains", "o isql terminou com o código 1.");
+  LogDetail(ctx.log, "Criando o SYSDBA", "Statement failed, SQLSTATE = 23000 violation");
   EXPECT_EQ(ctx.log.Entries(),
             (Strings{"09/03/2021 14:05:07 Aviso: Criando os novos Domains: o isql terminou com o "
                      "código 1.",

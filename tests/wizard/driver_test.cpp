@@ -320,8 +320,8 @@ TEST_F(DriverTest, SuccessShowsTheClosingLineThenWritesTheLogThenWaits) {
 
 TEST_F(DriverTest, ARunWithWarningsSaysHowManyBeforeTheClosingLineAndEndsWith2) {
   stages.run_sequence = [](Context& ctx) {
-    Warn(ctx, "Criando os novos Domains", "o isql terminou com o código 1.");
-    Warn(ctx, "sc.exe stop FirebirdGuardianFirebird_2_1", "o sc terminou com o código 5.");
+    Warn(ctx.log, ctx.findings, "Criando os novos Domains", "o isql terminou com o código 1.");
+    Warn(ctx.log, ctx.findings, "sc.exe stop FirebirdGuardianFirebird_2_1", "o sc terminou com o código 5.");
   };
   host.input = {"1"};
   EXPECT_EQ(Run(), 2);
