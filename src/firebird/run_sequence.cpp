@@ -442,6 +442,13 @@ void RunStep(Sequence& s, const Step& step) {
 
 }  // namespace
 
+std::vector<StepOutline> OutlineOfSteps() {
+  std::vector<StepOutline> outline;
+  for (const Step& step : kSteps)
+    outline.push_back({step.number, step.options, step.when == When::Firebird15});
+  return outline;
+}
+
 void RunSequence(Context& ctx) {
   Sequence s{ctx};
   s.original = paths::Unquoted(ctx.state.DatabaseName);
