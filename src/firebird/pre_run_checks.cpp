@@ -8,6 +8,7 @@
 
 #include "failure.h"
 #include "firebird/migration_files.h"
+#include "firebird/option.h"
 #include "firebird/package_layout.h"
 #include "firebird/service_control.h"
 #include "firebird/zip_extract.h"
@@ -31,9 +32,6 @@ constexpr std::uint64_t kDatabaseCopies = 4;
 
 // A small file the folder check makes and deletes at once.
 constexpr const char kProbeFileName[] = "Updater-teste-de-gravacao.tmp";
-
-bool Migrates(int option) { return option == 2 || option == 4; }
-bool Installs(int option) { return option == 1 || option == 4; }
 
 /// The failure with " Nada foi alterado." after its message.
 Failure NothingChanged(const Failure& failure) {
@@ -174,34 +172,34 @@ PackageContents RunChecks(Context& ctx, const std::function<void(const Failure&)
       blocked(failure);
     }
   };
-  const int option = ctx.state.Option;
+  const Option option = ChosenOption(ctx.state);
   check([&] {
-    if (Migrates(option)) CheckEarlierRunFiles(ctx);
+    if (option.MigratesDatabase()) CheckEarlierRunFiles(ctx);
   });
   PackageContents package;
   bool package_read = false;
   check([&] {
-    if (Installs(option)) package = CheckPackage(ctx);
+    if (option.InstallsFirebird3()) package = CheckPackage(ctx);
     package_read = true;
   });
   check([&] {
     SpaceNeeded space(ctx.host);
-    if (Installs(option)) {
+    if (option.InstallsFirebird3()) {
       space.Add(kits::KitRoot(ctx.state.InstallRoot, kits::Kit::Firebird30), package.unpacked_size);
     }
     std::uint64_t database_size = 0;
-    if (Migrates(option) &&
+    if (option.MigratesDatabase() &&
         ctx.host.FileSize(ctx.state.DatabaseName, &database_size)) {
       space.Add(ctx.state.DatabaseDir, kDatabaseCopies * database_size);
     }
     space.Check();
   });
   check([&] {
-    if (Installs(option) && package_read) CheckPackageLayout(package.names);
+    if (option.InstallsFirebird3() && package_read) CheckPackageLayout(package.names);
   });
   check([&] { CheckFoldersAcceptFiles(ctx); });
   check([&] {
-    if (option == 2) CheckFirebird3Installed(ctx);
+    if (option.NeedsFirebird3Installed()) CheckFirebird3Installed(ctx);
   });
   return package;
 }

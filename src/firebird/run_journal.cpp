@@ -8,6 +8,7 @@
 #include "host/host.h"
 #include "host/path_parts.h"
 #include "firebird/migration_files.h"
+#include "firebird/option.h"
 #include "program_files.h"
 #include "text/text_lines.h"
 
@@ -120,7 +121,7 @@ void BeginJournal(Context& ctx, bool firebird15) {
   j.started = TwoDigits(t.day) + TwoDigits(t.month) + std::to_string(t.year) + "-" +
               TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second);
   j.option = state.Option;
-  if (state.Option != 1) {
+  if (ChosenOption(state).MigratesDatabase()) {
     j.database = state.DatabaseName;
     j.saved_database = SavedOriginalPath(state);
     j.backup = state.BackupFile;

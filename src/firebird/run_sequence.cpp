@@ -18,6 +18,7 @@
 #include "firebird/gbak_output.h"
 #include "firebird/login_check.h"
 #include "firebird/migration_files.h"
+#include "firebird/option.h"
 #include "firebird/progress_title.h"
 #include "firebird/run_journal.h"
 #include "host/secret_files.h"
@@ -38,16 +39,6 @@ namespace {
 
 using kits::Kit;
 using kits::ServiceAction;
-
-// Which options run a step.
-constexpr unsigned kOpt1 = 1u << 1;
-constexpr unsigned kOpt2 = 1u << 2;
-constexpr unsigned kOpt3 = 1u << 3;
-constexpr unsigned kOpt4 = 1u << 4;
-constexpr unsigned kOpts124 = kOpt1 | kOpt2 | kOpt4;
-constexpr unsigned kOpts24 = kOpt2 | kOpt4;
-constexpr unsigned kOpts14 = kOpt1 | kOpt4;
-constexpr unsigned kAllOpts = kOpt1 | kOpt2 | kOpt3 | kOpt4;
 
 // Fixed names of the migration.
 constexpr const char kMetadataOriginal[] = "metadata_original.sql";
@@ -146,7 +137,7 @@ constexpr const char kSameText[] = "(same text)";
 
 struct Step {
   int number;
-  unsigned options;
+  OptionSet options;  // the options that run the step
   When when;
   const char* console;  // console line, "" for an empty one; nullptr for none
   const char* log;      // log entry; kSameText for the console text; nullptr for none
@@ -175,41 +166,41 @@ void StopWhenInterrupted(Context& ctx) {
 void Nothing(Sequence&) {}
 
 const Step kSteps[] = {
-    {1, kAllOpts, When::Always, "", nullptr, Nothing, 0},
-    {2, kAllOpts, When::Always, "****** PROCESSANDO ******", nullptr, Nothing, 0},
-    {3, kOpts124, When::Always, nullptr, nullptr,
+    {1, OptionSet{1, 2, 3, 4}, When::Always, "", nullptr, Nothing, 0},
+    {2, OptionSet{1, 2, 3, 4}, When::Always, "****** PROCESSANDO ******", nullptr, Nothing, 0},
+    {3, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) {
        s.firebird15 = s.ctx.host.DirectoryExists(kits::KitRoot(s.root(), Kit::Firebird15));
      }, 0},
-    {4, kOpts124, When::Firebird15, nullptr, nullptr,
+    {4, OptionSet{1, 2, 4}, When::Firebird15, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianDefaultInstance); }, 1000},
-    {5, kOpts124, When::Firebird15, nullptr, nullptr,
+    {5, OptionSet{1, 2, 4}, When::Firebird15, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Delete, kits::kGuardianDefaultInstance); }, 0},
-    {6, kOpts124, When::Firebird15, nullptr, nullptr,
+    {6, OptionSet{1, 2, 4}, When::Firebird15, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Delete, kits::kServerDefaultInstance); }, 0},
-    {7, kOpt3, When::Always, nullptr, nullptr,
+    {7, OptionSet{3}, When::Always, nullptr, nullptr,
      [](Sequence& s) {
        TFuncoes::CriaSYSDBA(s.ctx, CommandArgument::Quoted(s.state().DatabaseName),
                             s.ctx.credentials.SysdbaPassword);
      }, 0},
-    {8, kOpt3, When::Always, nullptr, nullptr,
+    {8, OptionSet{3}, When::Always, nullptr, nullptr,
      [](Sequence& s) { TFuncoes::BuildPrivileges(s.ctx); }, 0},
-    {9, kOpts124, When::Always, nullptr,
+    {9, OptionSet{1, 2, 4}, When::Always, nullptr,
      "Voltando configuração original caso já tenham rodado este aplicativo.", Nothing, 0},
-    {10, kOpts124, When::Always, nullptr, nullptr,
+    {10, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kServerFirebird3); }, 0},
-    {11, kOpts24, When::Always, nullptr, nullptr,
+    {11, OptionSet{2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianFirebird21); }, 0},
-    {12, kOpts24, When::Always, nullptr, nullptr,
+    {12, OptionSet{2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kServerFirebird21); }, 0},
-    {13, kOpts24, When::Always, nullptr, nullptr,
+    {13, OptionSet{2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianDefaultInstance); }, 1500},
-    {14, kOpts24, When::Always, nullptr, nullptr,
+    {14, OptionSet{2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianFirebird21); }, 0},
-    {15, kOpts24, When::Always, nullptr, nullptr,
+    {15, OptionSet{2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianDefaultInstance); }, 1000},
-    {16, kOpts24, When::Always, "", nullptr, Nothing, 0},
-    {17, kOpts24, When::Always, "Efetuando Backup", kSameText,
+    {16, OptionSet{2, 4}, When::Always, "", nullptr, Nothing, 0},
+    {17, OptionSet{2, 4}, When::Always, "Efetuando Backup", kSameText,
      [](Sequence& s) {
        // Nothing has counted the records before this backup, and the backup file's size
        // against the database's is no measure of how far it is (the file holds no index, free
@@ -219,63 +210,63 @@ const Step kSteps[] = {
                                   s.state().BackupFile),
               nullptr);
      }, 1000},
-    {18, kOpts24, When::Always, "Guardando banco de dados original", kSameText,
+    {18, OptionSet{2, 4}, When::Always, "Guardando banco de dados original", kSameText,
      [](Sequence& s) {
        s.ctx.host.MoveNoReplace(s.original, s.saved_original);
      }, 0},
-    {19, kOpts24, When::Always, "Efetuando restore", kSameText,
+    {19, OptionSet{2, 4}, When::Always, "Efetuando restore", kSameText,
      [](Sequence& s) {
        s.Gbak(kits::RestoreCommand(s.root(), Kit::Firebird21, s.legacy_password(),
                                    s.state().BackupFile, s.state().DatabaseName),
               &s.first_backup);
      }, 0},
-    {20, kOpts24, When::Always, "Guardando o backup original", kSameText,
+    {20, OptionSet{2, 4}, When::Always, "Guardando o backup original", kSameText,
      [](Sequence& s) {
        s.ctx.host.MoveNoReplace(s.state().BackupFile,
                                 paths::InFolderAsWritten(s.state().DatabaseDir,
                                                 std::string(kSavedPrefix) + kBackupFileName));
      }, 0},
-    {21, kOpts24, When::Always, "Criando IBEBlock e extraindo metadata original", kSameText,
+    {21, OptionSet{2, 4}, When::Always, "Criando IBEBlock e extraindo metadata original", kSameText,
      [](Sequence& s) { s.ExtractMetadata(kMetadataOriginal); }, 0},
-    {22, kOpts24, When::Always, nullptr, nullptr, [](Sequence& s) { s.RunIbeScript(); }, 0},
-    {23, kOpts24, When::Always, nullptr, nullptr,
+    {22, OptionSet{2, 4}, When::Always, nullptr, nullptr, [](Sequence& s) { s.RunIbeScript(); }, 0},
+    {23, OptionSet{2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Require(kMetadataOriginal, kNoOriginalMetadata); }, 0},
-    {24, kOpts24, When::Always, "Removendo todos os indices", kSameText,
+    {24, OptionSet{2, 4}, When::Always, "Removendo todos os indices", kSameText,
      [](Sequence& s) { s.Isql21(kRemoveIndicesScript); }, 1000},
-    {25, kOpts24, When::Always, "Criando IBEBlock e extraindo metadata modificado", kSameText,
+    {25, OptionSet{2, 4}, When::Always, "Criando IBEBlock e extraindo metadata modificado", kSameText,
      [](Sequence& s) { s.ExtractMetadata(kMetadataModified); }, 0},
-    {26, kOpts24, When::Always, nullptr, nullptr, [](Sequence& s) { s.RunIbeScript(); }, 0},
-    {27, kOpts24, When::Always, nullptr, nullptr,
+    {26, OptionSet{2, 4}, When::Always, nullptr, nullptr, [](Sequence& s) { s.RunIbeScript(); }, 0},
+    {27, OptionSet{2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Require(kMetadataModified, kNoModifiedMetadata); }, 0},
-    {28, kOpts24, When::Always,
+    {28, OptionSet{2, 4}, When::Always,
      "Executando ZuZudu para extrair as diferenças entre os 2 metadatas", kSameText,
      [](Sequence& s) {
        s.RemoveStale(kIndexScript);
        s.RunJudged("ZuZudu", kits::ZuZuduCommand(kMetadataOriginal, kMetadataModified, kIndexScript));
      }, 0},
-    {29, kOpts24, When::Always, nullptr, nullptr,
+    {29, OptionSet{2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Require(kIndexScript, kNoIndexScript); }, 0},
-    {30, kOpts24, When::Always, "Criando os novos Domains", kSameText,
+    {30, OptionSet{2, 4}, When::Always, "Criando os novos Domains", kSameText,
      [](Sequence& s) { s.Isql21(kCreateDomainsScript); }, 1000},
-    {31, kOpts24, When::Always,
+    {31, OptionSet{2, 4}, When::Always,
      "Alterando e atribuindo todos os novo domínios no banco de dados", kSameText,
      [](Sequence& s) { s.Isql21(kAlterDomainsScript); }, 1000},
-    {32, kOpts24, When::Always, "Recriando os índices", kSameText,
+    {32, OptionSet{2, 4}, When::Always, "Recriando os índices", kSameText,
      [](Sequence& s) { s.Isql21(kIndexScript); }, 1000},
-    {33, kOpts24, When::Always, "Parando serviço do firebird 2.1", kSameText,
+    {33, OptionSet{2, 4}, When::Always, "Parando serviço do firebird 2.1", kSameText,
      [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianDefaultInstance); }, 0},
-    {34, kOpts24, When::Always, nullptr, nullptr,
+    {34, OptionSet{2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianFirebird21); }, 1000},
-    {35, kOpts24, When::Always, "Deletando serviço do firebird 2.1", kSameText,
+    {35, OptionSet{2, 4}, When::Always, "Deletando serviço do firebird 2.1", kSameText,
      [](Sequence& s) { s.Service(ServiceAction::Delete, kits::kGuardianDefaultInstance); }, 0},
-    {36, kOpts24, When::Always, nullptr, nullptr,
+    {36, OptionSet{2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Delete, kits::kServerDefaultInstance); }, 0},
-    {37, kOpts124, When::Always, nullptr, nullptr, Nothing, 1000},
-    {38, kOpts24, When::Always, "Instalando serviço do Firebird 2.1 com o novo nome", kSameText,
+    {37, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr, Nothing, 1000},
+    {38, OptionSet{2, 4}, When::Always, "Instalando serviço do Firebird 2.1 com o novo nome", kSameText,
      [](Sequence& s) { s.InstallService(Kit::Firebird21, kits::kGuardianFirebird21); }, 1000},
-    {39, kOpts24, When::Always, "Iniciando o serviço do Firebird 2.1", kSameText,
+    {39, OptionSet{2, 4}, When::Always, "Iniciando o serviço do Firebird 2.1", kSameText,
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianFirebird21); }, 1000},
-    {40, kOpts24, When::Always, "Efetuando backup", kSameText,
+    {40, OptionSet{2, 4}, When::Always, "Efetuando backup", kSameText,
      [](Sequence& s) {
        // The conversion changed domains and indices, never records: the database holds
        // those of the first backup, which the restore of step 19 matched.
@@ -283,68 +274,68 @@ const Step kSteps[] = {
                                   s.state().BackupFile),
               &s.first_backup);
      }, 0},
-    {41, kOpts14, When::Always, nullptr, nullptr,
+    {41, OptionSet{1, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) {
        std::string folder = kits::KitRoot(s.root(), Kit::Firebird30);
        if (!s.ctx.host.DirectoryExists(folder)) s.ctx.host.MakeDirectory(folder);
      }, 0},
-    {42, kOpts14, When::Always, "Instalando o Firebird 3", kSameText,
+    {42, OptionSet{1, 4}, When::Always, "Instalando o Firebird 3", kSameText,
      [](Sequence& s) {
        ExtractZip(s.ctx.host, s.state().PackageFile, kits::ToolFolder(s.root(), Kit::Firebird30),
                   [&s] { StopWhenInterrupted(s.ctx); });
      }, 0},
-    {43, kOpts14, When::Always, "Alterando firebird.conf", kSameText,
+    {43, OptionSet{1, 4}, When::Always, "Alterando firebird.conf", kSameText,
      [](Sequence& s) {
        std::string installed = kits::ToolFolder(s.root(), Kit::Firebird30) + "firebird.conf";
        s.ctx.host.RemoveFile(installed);
        s.ctx.host.CopyReplacing(paths::InFolderAsWritten(s.state().AppDir, "firebird.conf"), installed);
      }, 0},
-    {44, kOpts14, When::Always, "Instalando o serviço do Firebird 3", kSameText,
+    {44, OptionSet{1, 4}, When::Always, "Instalando o serviço do Firebird 3", kSameText,
      [](Sequence& s) { s.InstallService(Kit::Firebird30, kits::kServerFirebird3); }, 0},
-    {45, kOpts124, When::Always, nullptr, nullptr, Nothing, 1000},
-    {46, kOpts124, When::Always, "Iniciando o serviço do Firebird 3", kSameText,
+    {45, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr, Nothing, 1000},
+    {46, OptionSet{1, 2, 4}, When::Always, "Iniciando o serviço do Firebird 3", kSameText,
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kServerFirebird3); }, 0},
-    {47, kOpts124, When::Always, nullptr, nullptr,
+    {47, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) {
        s.state().DatabaseName = Firebird3DatabasePath(s.state().DatabaseName);
      }, 0},
-    {48, kOpts124, When::Always, nullptr, nullptr,
+    {48, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianFirebird21); }, 0},
-    {49, kOpts124, When::Always, nullptr, nullptr,
+    {49, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianDefaultInstance); }, 0},
-    {50, kOpts124, When::Always, nullptr, nullptr,
+    {50, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) {
        TFuncoes::CriaSYSDBA(s.ctx, CommandArgument::Word(kFirstSysdbaAlias), s.legacy_password());
      }, 0},
-    {51, kOpts24, When::Always, "Efetuando restore na versão 3", kSameText,
+    {51, OptionSet{2, 4}, When::Always, "Efetuando restore na versão 3", kSameText,
      [](Sequence& s) {
        s.Gbak(kits::RestoreCommand(s.root(), Kit::Firebird30, s.legacy_password(),
                                    s.state().BackupFile, s.state().DatabaseName),
               &s.converted_backup);
      }, 0},
-    {52, kOpts124, When::Always, nullptr, nullptr, Nothing, 1000},
-    {53, kOpts24, When::Always, nullptr, nullptr,
+    {52, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr, Nothing, 1000},
+    {53, OptionSet{2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) {
        SaveDatabasesConf(s.ctx);
        TFuncoes::ChangeDatabaseConf(s.ctx);
      }, 0},
-    {54, kOpts24, When::Always, nullptr, nullptr,
+    {54, OptionSet{2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) {
        TFuncoes::CriaSYSDBA(s.ctx, CommandArgument::Quoted(s.state().DatabaseName),
                             s.ctx.credentials.SysdbaPassword);
      }, 0},
-    {55, kOpts24, When::Always, nullptr, nullptr,
+    {55, OptionSet{2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { TFuncoes::BuildPrivileges(s.ctx); }, 0},
-    {56, kOpts124, When::Always, nullptr, nullptr,
+    {56, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianFirebird21); }, 0},
-    {57, kOpts124, When::Always, nullptr, nullptr,
+    {57, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) {
        s.firebird15 = s.ctx.host.DirectoryExists(kits::KitRoot(s.root(), Kit::Firebird15));
      }, 0},
-    {58, kOpts124, When::Firebird15, nullptr, "Reinstalando Firebird 1.5", Nothing, 0},
-    {59, kOpts124, When::Firebird15, nullptr, nullptr,
+    {58, OptionSet{1, 2, 4}, When::Firebird15, nullptr, "Reinstalando Firebird 1.5", Nothing, 0},
+    {59, OptionSet{1, 2, 4}, When::Firebird15, nullptr, nullptr,
      [](Sequence& s) { s.InstallService(Kit::Firebird15, kits::kGuardianDefaultInstance); }, 0},
-    {60, kOpts124, When::Firebird15, nullptr, nullptr,
+    {60, OptionSet{1, 2, 4}, When::Firebird15, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianDefaultInstance); }, 0},
 };
 
@@ -453,20 +444,27 @@ void RunStep(Sequence& s, const Step& step) {
 
 }  // namespace
 
+std::vector<StepOutline> OutlineOfSteps() {
+  std::vector<StepOutline> outline;
+  for (const Step& step : kSteps)
+    outline.push_back({step.number, step.options, step.when == When::Firebird15});
+  return outline;
+}
+
 void RunSequence(Context& ctx) {
   Sequence s{ctx};
   s.original = ctx.state.DatabaseName;
   s.saved_original = SavedOriginalPath(ctx.state);
-  const unsigned option = ctx.state.Option >= 1 && ctx.state.Option <= 4 ? 1u << ctx.state.Option : 0;
+  const Option option = ChosenOption(ctx.state);
   // The steps the title counts: those of Firebird 1.5 only on a site that has it.
   const bool firebird15 = ctx.host.DirectoryExists(kits::KitRoot(ctx.state.InstallRoot, Kit::Firebird15));
   std::vector<int> steps_to_run;
   for (const Step& step : kSteps)
-    if ((step.options & option) && (step.when == When::Always || firebird15))
+    if (option.IsOneOf(step.options) && (step.when == When::Always || firebird15))
       steps_to_run.push_back(step.number);
   ProgressTitle title(ctx, steps_to_run);
   s.title = &title;
-  const bool changes_services = ctx.state.Option != 3;
+  const bool changes_services = option.ChangesServices();
   if (changes_services) {
     LearnServices(ctx);
     BeginJournal(ctx, firebird15);
@@ -476,12 +474,12 @@ void RunSequence(Context& ctx) {
     ctx.steps_begun = true;
   }
   for (const Step& step : kSteps) {
-    if (!(step.options & option)) continue;
+    if (!option.IsOneOf(step.options)) continue;
     if (step.when == When::Firebird15 && !s.firebird15) continue;
     RunStep(s, step);
   }
   if (changes_services) StartStoppedServices(ctx);
-  if (ctx.state.Option == 1) CheckFirebird3Answers(ctx);
+  if (option.ProvesFirebird3Answers()) CheckFirebird3Answers(ctx);
   StopWhenInterrupted(ctx);
   EndJournal(ctx);  // the site is as the run leaves it
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "firebird/login_check.h"
+#include "firebird/option.h"
 #include "host/secret_files.h"
 #include "firebird/service_control.h"
 #include "firebird/tool_outcomes.h"
@@ -156,7 +157,7 @@ void TFuncoes::BuildPrivileges(Context& ctx) {
   Announce(ctx, kCreatingRolesAndUsers);
   TextLines& lines = ScriptList(ctx);
   lines.SetText(PrivilegesLine(ctx.credentials));
-  if (state.Option != 3) lines.SetText(lines.Text() + kInfoClienteUpdate);
+  if (ChosenOption(state).MigratesDatabase()) lines.SetText(lines.Text() + kInfoClienteUpdate);
   SecretFile script(ctx.secret_files, InAppDir(ctx, kPrivilegesScriptName));
   script.Save(lines);
   RunIsql(ctx, kits::IsqlServerCommand(state.InstallRoot, kits::Kit::Firebird30,

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "failure.h"
 #include "firebird/migration_files.h"
+#include "firebird/option.h"
 #include "firebird/run_journal.h"
 #include "firebird/service_control.h"
 #include "firebird/tool_outcomes.h"
@@ -60,7 +62,9 @@ class Recovery {
     if (!did_something_ && failures_.empty()) Done("nada a desfazer");
     SiteGivenBack result;
     result.complete = failures_.empty();
-    if (j_.option == 1) {
+    // A run that worked on no database gives back the servers alone.
+    if (const std::optional<Option> option = Option::FromNumber(j_.option);
+        option && !option->ConfiguresDatabase()) {
       if (result.complete)
         result.report.push_back("O Firebird 2.1 e o Firebird 3 estão como estavam antes da execução.");
     } else if (original_back_ && !j_.database.empty()) {

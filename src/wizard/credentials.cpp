@@ -10,10 +10,12 @@
 #include "wizard/credentials.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "failure.h"
+#include "firebird/option.h"
 #include "funcoes.h"
 #include "host/host.h"
 #include "host/path_parts.h"
@@ -31,18 +33,21 @@ constexpr std::size_t kLongestValue = 64;
 struct Setting {
   const char* key;
   std::string Credentials::*field;
-  bool needed_by[5];  // index: option 1 to 4 (0 unused)
+  bool (Option::*needed_by)() const;  // what an option does that needs the setting
 };
 
-// Option 1 installs Firebird 3 (its first SYSDBA is set with the legacy password); option 3
-// configures a database already on Firebird 3; options 2 and 4 do both sides.
+// The 2.1 server's password serves the backups of a migration and Firebird 3's first SYSDBA,
+// which every option that changes the services sets; the others serve the configuration of a
+// database on Firebird 3.
 constexpr Setting kSettings[] = {
-    {"LegacySysdbaPassword", &Credentials::LegacySysdbaPassword, {false, true, true, false, true}},
-    {"SysdbaPassword", &Credentials::SysdbaPassword, {false, false, true, true, true}},
-    {"AppAdminPassword", &Credentials::AppAdminPassword, {false, false, true, true, true}},
-    {"AppSubAdminPassword", &Credentials::AppSubAdminPassword, {false, false, true, true, true}},
-    {"AppUserPassword", &Credentials::AppUserPassword, {false, false, true, true, true}},
+    {"LegacySysdbaPassword", &Credentials::LegacySysdbaPassword, &Option::ChangesServices},
+    {"SysdbaPassword", &Credentials::SysdbaPassword, &Option::ConfiguresDatabase},
+    {"AppAdminPassword", &Credentials::AppAdminPassword, &Option::ConfiguresDatabase},
+    {"AppSubAdminPassword", &Credentials::AppSubAdminPassword, &Option::ConfiguresDatabase},
+    {"AppUserPassword", &Credentials::AppUserPassword, &Option::ConfiguresDatabase},
 };
+
+bool Needs(Option option, const Setting& setting) { return (option.*setting.needed_by)(); }
 
 bool IsAcceptedValue(const std::string& value) {
   if (value.empty() || value.size() > kLongestValue) return false;
@@ -94,10 +99,10 @@ std::vector<std::pair<std::string, std::string>> ReadCredentialsSection(const st
   return pairs;
 }
 
-std::string NeededList(int option) {
+std::string NeededList(Option option) {
   std::string list;
   for (const Setting& s : kSettings) {
-    if (!s.needed_by[option]) continue;
+    if (!Needs(option, s)) continue;
     list += (list.empty() ? "" : ", ") + std::string(s.key);
   }
   return list;
@@ -106,8 +111,9 @@ std::string NeededList(int option) {
 }  // namespace
 
 void LoadCredentials(Context& ctx) {
-  const int option = ctx.state.Option;
-  if (option < 1 || option > 4) return;  // the option check has already ended such a run
+  const std::optional<Option> chosen = Option::FromNumber(ctx.state.Option);
+  if (!chosen) return;  // the option check has already ended such a run
+  const Option option = *chosen;
   const std::string path = paths::FileIn(ctx.state.AppDir, kIniName);
 
   std::string bytes;
@@ -130,7 +136,7 @@ void LoadCredentials(Context& ctx) {
     }
     if (value && IsAcceptedValue(*value)) {
       ctx.credentials.*s.field = *value;
-    } else if (s.needed_by[option]) {
+    } else if (Needs(option, s)) {
       throw Failure::Base("Configuração " + std::string(s.key) + " ausente ou inválida em " +
                           path + " (seção [credentials]): use somente letras e dígitos.");
     }

@@ -7,33 +7,36 @@ const std::string kStars68(68, '*');
 const std::string kStars25(25, '*');
 const std::string kDashes68(68, '-');
 
+// What an option does that shows a notice.
+using ShownFor = bool (Option::*)() const;
+// Every option shows the notice.
+constexpr ShownFor kEveryOption = nullptr;
+
 struct Notice {
   std::string text;
-  bool shown_for[5];  // index: option 1 to 4 (0 unused)
+  ShownFor shown_for;
 };
 
 const Notice kNotices[] = {
-    {kStars68, {false, true, true, true, true}},
-    {"ATENÇÃO!!! Aguarde o término de todos os processos.", {false, true, true, true, true}},
-    {"", {false, true, true, true, true}},
-    {"Por Favor NÃO fechar as janelas enquanto elas estiverem em execução.",
-     {false, true, true, true, true}},
-    {kDashes68, {false, true, true, true, true}},
-    {"", {false, true, true, true, true}},
-    {"Pré requisitos:", {false, false, true, true, true}},
-    {"", {false, false, true, true, true}},
+    {kStars68, kEveryOption},
+    {"ATENÇÃO!!! Aguarde o término de todos os processos.", kEveryOption},
+    {"", kEveryOption},
+    {"Por Favor NÃO fechar as janelas enquanto elas estiverem em execução.", kEveryOption},
+    {kDashes68, kEveryOption},
+    {"", kEveryOption},
+    {"Pré requisitos:", &Option::ConfiguresDatabase},
+    {"", &Option::ConfiguresDatabase},
     {" 1. O banco de dados do cliente deve estar atualizado com a versão mais recente.",
-     {false, false, true, true, true}},
-    {" 2. Servidor Firebird 2.1 iniciado como serviço.", {false, false, true, false, true}},
-    {"", {false, false, true, true, true}},
-    {"Observação: ", {false, true, true, true, true}},
-    {" Após a instalação o Firebird 3 estará funcionando na porta 3053.",
-     {false, true, true, true, true}},
-    {"", {false, true, true, true, true}},
+     &Option::ConfiguresDatabase},
+    {" 2. Servidor Firebird 2.1 iniciado como serviço.", &Option::MigratesDatabase},
+    {"", &Option::ConfiguresDatabase},
+    {"Observação: ", kEveryOption},
+    {" Após a instalação o Firebird 3 estará funcionando na porta 3053.", kEveryOption},
+    {"", kEveryOption},
     {"Para continuar pressione <ENTER>, caso contrário feche esta janela.",
-     {false, false, true, true, true}},
-    {kDashes68, {false, false, true, true, true}},
-    {"", {false, false, true, true, true}},
+     &Option::AsksToContinue},
+    {kDashes68, &Option::AsksToContinue},
+    {"", &Option::AsksToContinue},
 };
 
 }  // namespace
@@ -58,14 +61,12 @@ std::vector<std::string> MenuLines() {
   };
 }
 
-std::vector<std::string> NoticeLines(int option) {
+std::vector<std::string> NoticeLines(Option option) {
   std::vector<std::string> lines;
-  if (option < 1 || option > 4) return lines;
   for (const Notice& notice : kNotices)
-    if (notice.shown_for[option]) lines.push_back(notice.text);
+    if (notice.shown_for == kEveryOption || (option.*notice.shown_for)())
+      lines.push_back(notice.text);
   return lines;
 }
-
-bool AsksToContinue(int option) { return option >= 2 && option <= 4; }
 
 }  // namespace updater::dialogue

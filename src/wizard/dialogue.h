@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "firebird/option.h"
+
 namespace updater::dialogue {
 
 inline constexpr const char* kFirebirdStartPrompt =
@@ -24,10 +26,8 @@ std::string VersionLine(const std::string& version);
 std::vector<std::string> BannerTop();
 std::vector<std::string> MenuLines();
 
-/// The notices of a valid option, down to the "Para continuar" prompt and its blank line for the
-/// options that wait for ENTER.
-std::vector<std::string> NoticeLines(int option);
-/// Whether the option's notices end with a wait for ENTER.
-bool AsksToContinue(int option);
+/// The notices of an option, down to the "Para continuar" prompt and its blank line for the
+/// options that ask to continue.
+std::vector<std::string> NoticeLines(Option option);
 
 }  // namespace updater::dialogue

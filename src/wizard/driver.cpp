@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "failure.h"
+#include "firebird/option.h"
 #include "firebird/run_journal.h"
 #include "host/secret_files.h"
 #include "firebird/site_recovery.h"
@@ -88,14 +89,13 @@ void MenuStart(Context& ctx, const WizardStages& stages) {
 
 void ReadOption(Context& ctx) {
   ctx.state.Option = ReadOptionNumber(ctx.state.OptionText);
-  if (ctx.state.Option < 1 || ctx.state.Option > 4) {
-    throw Failure::Base(dialogue::kNoOptionSelected);
-  }
+  if (!Option::FromNumber(ctx.state.Option)) throw Failure::Base(dialogue::kNoOptionSelected);
 }
 
 void ShowNotices(Context& ctx) {
-  ShowLines(ctx.host, dialogue::NoticeLines(ctx.state.Option));
-  if (dialogue::AsksToContinue(ctx.state.Option)) WaitForEnter(ctx.host);
+  const Option option = ChosenOption(ctx.state);
+  ShowLines(ctx.host, dialogue::NoticeLines(option));
+  if (option.AsksToContinue()) WaitForEnter(ctx.host);
 }
 
 /// The run log of the success path could not be written. The failure path tries once more;

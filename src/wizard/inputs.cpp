@@ -21,6 +21,7 @@
 #include <string>
 
 #include "failure.h"
+#include "firebird/option.h"
 #include "funcoes.h"
 #include "host/host.h"
 #include "host/path_parts.h"
@@ -118,7 +119,10 @@ void CheckMigrationFiles(Context& ctx) {
 void CheckPrivilegesScript(Context& ctx) {
   Host& host = ctx.host;
   if (host.FileExists(kPrivilegesScript.name)) return;
-  if (ctx.state.Option != 3) throw Failure::Base(kPrivilegesScript.missing_message);
+  // A migration cannot do without it; a configuration alone warns and goes on.
+  if (ChosenOption(ctx.state).MigratesDatabase()) {
+    throw Failure::Base(kPrivilegesScript.missing_message);
+  }
   host.WriteLine("");
   host.WriteLine(kPrivilegesWarningTitle);
   host.WriteLine(kPrivilegesWarning);
@@ -181,16 +185,12 @@ void DerivePaths(Context& ctx) {
 }  // namespace
 
 void GatherInputs(Context& ctx) {
-  const int option = ctx.state.Option;
-  const bool migrates = option == 2 || option == 4;
-  const bool installs = option == 1 || option == 4;
-  const bool configures_database = option >= 2 && option <= 4;
-
-  if (migrates) CheckMigrationFiles(ctx);
-  if (configures_database) CheckPrivilegesScript(ctx);
-  if (installs) CheckPackage(ctx);
-  if (configures_database) CheckDatabase(ctx);
-  if (migrates) CheckInstallRoot(ctx);
+  const Option option = ChosenOption(ctx.state);
+  if (option.MigratesDatabase()) CheckMigrationFiles(ctx);
+  if (option.ConfiguresDatabase()) CheckPrivilegesScript(ctx);
+  if (option.InstallsFirebird3()) CheckPackage(ctx);
+  if (option.ConfiguresDatabase()) CheckDatabase(ctx);
+  if (option.MigratesDatabase()) CheckInstallRoot(ctx);
   DerivePaths(ctx);
 }
 

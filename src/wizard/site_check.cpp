@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "failure.h"
+#include "firebird/option.h"
 #include "firebird/pre_run_checks.h"
 #include "firebird/reserved_words.h"
 #include "firebird/run_journal.h"
@@ -25,7 +26,11 @@ constexpr const char kAttention[] = "ATENÇÃO";
 constexpr const char kBlocks[] = "IMPEDE";
 
 constexpr const char kCheckStarted[] = "******* VERIFICAÇÃO DO SITE INICIADA *******";
-constexpr int kOption = 4;  // the check looks at what a migration with option 4 would meet
+// The check looks at what the option that does the most would meet: option 4, which installs
+// Firebird 3 and migrates a database.
+constexpr int kOption = 4;
+static_assert(Option::FromNumber(kOption)->InstallsFirebird3() &&
+              Option::FromNumber(kOption)->MigratesDatabase());
 
 // How long a migration takes is mostly its two backups and two restores. One backup followed by
 // one restore of a database on an ordinary server moves about this many megabytes a minute:

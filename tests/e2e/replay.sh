@@ -47,15 +47,32 @@ REPLAY_STEP=0
 REPLAY_LINES=()
 REPLAY_NEXT=0
 
+# replay_steps OPTION: the steps the table lists for the option on a site without Firebird 1.5,
+# in order.
+replay_steps() {
+  local step options command numbers condition last=0
+  [ -f "$REPLAY_STEP_COMMANDS" ] || die "replay: no step table $REPLAY_STEP_COMMANDS"
+  while IFS='|' read -r step options command; do
+    if [[ -z $step || $step == '#'* ]]; then continue; fi
+    [[ $step =~ ^[0-9]+$ ]] || die "replay: $REPLAY_STEP_COMMANDS: not a step: $step|$options|$command"
+    read -r numbers condition <<<"$options"
+    [[ $numbers =~ ^[1-4](,[1-4])*$ && ( -z $condition || $condition == 'if Firebird_1_5' ) ]] ||
+      die "replay: $REPLAY_STEP_COMMANDS: not a list of options in step $step: $options"
+    [[ $step -ne $last && ,$numbers, == *",$1,"* && -z $condition ]] || continue
+    echo "$step"
+    last=$step
+  done <"$REPLAY_STEP_COMMANDS"
+}
+
 # replay_load STEP: reads the step's command lines from the table.
 replay_load() {
-  local step command unknown name
+  local step options command unknown name
   [ -f "$REPLAY_STEP_COMMANDS" ] || die "replay: no step table $REPLAY_STEP_COMMANDS"
   REPLAY_STEP=$1 REPLAY_LINES=() REPLAY_NEXT=0
-  while IFS='|' read -r step command; do
+  while IFS='|' read -r step options command; do
     if [[ -z $step || $step == '#'* ]]; then continue; fi
-    [[ $step =~ ^[0-9]+$ ]] || die "replay: $REPLAY_STEP_COMMANDS: not a step: $step|$command"
-    [ "$step" -eq "$REPLAY_STEP" ] || continue
+    [[ $step =~ ^[0-9]+$ ]] || die "replay: $REPLAY_STEP_COMMANDS: not a step: $step|$options|$command"
+    [ "$step" -eq "$REPLAY_STEP" ] && [ -n "$command" ] || continue
     unknown=$command
     for name in ROOT DB APP LEGACY SYSDBA; do unknown=${unknown//\{$name\}/}; done
     [[ $unknown != *'{'* ]] || die "replay: unknown placeholder in step $step: $command"
@@ -198,14 +215,15 @@ replay_step() {
   esac
 }
 
-# Option 4 on a site without Firebird 1.5: steps 10 to 56. Steps 1 to 9 write the console and
-# the log, look for Firebird 1.5, stop its services or belong to option 3; steps 57 to 60 look
-# for Firebird 1.5 again and reinstall it.
+# Option 4 on a site without Firebird 1.5: the steps the table lists for option 4, those of
+# Firebird 1.5 aside. Those that only write the console and the log or look for Firebird 1.5
+# (1 to 3, 9, 57) have nothing to replay.
 replay_option4() {
-  local step
+  local step steps
   FB30="$INSTALL/Firebird_3_0"
   DB_V3_W="${DBDIR_W}\\V3_BANCO.FDB"
-  for step in $(seq 10 56); do
+  steps=$(replay_steps 4) || die "replay: no steps of option 4 from $REPLAY_STEP_COMMANDS"
+  for step in $steps; do
     replay_load "$step"
     replay_step "$step"
     [ "$REPLAY_NEXT" -eq "${#REPLAY_LINES[@]}" ] ||

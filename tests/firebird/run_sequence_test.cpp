@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "gbak_fixtures.h"
 #include "migration_site.h"
 #include "firebird/login_check.h"
+#include "firebird/option_set.h"
 #include "firebird/run_sequence.h"
 #include "funcoes.h"
 #include "host/path_parts.h"
@@ -64,10 +66,16 @@ std::string Run(int show, const std::string& command) {
   return "run(" + std::to_string(show) + "): " + command + " @ C:\\Migracao";
 }
 
-// --- The child command lines, from the table that the Wine and end-to-end tests read too ------
+// --- The step table, from the file that the Wine and end-to-end tests read too -----------------
 
-// The command lines of each step, in the order the step starts them.
-using StepCommands = std::map<int, std::vector<std::string>>;
+// A step as the file lists it.
+struct ListedStep {
+  std::string options_field;          // as written, the same on every line of the step
+  std::set<int> options;              // the options that run the step
+  bool firebird15_only = false;       // only on a site with a Firebird_1_5 folder
+  std::vector<std::string> commands;  // with this site's values, in the order the step starts them
+};
+using StepTable = std::map<int, ListedStep>;
 
 // This site's values in place of the table's placeholders.
 std::string OnThisSite(std::string command) {
@@ -83,10 +91,38 @@ std::string OnThisSite(std::string command) {
   return command;
 }
 
-// Reads STEP_COMMANDS_FILE ("STEP|command line" a line, # comments): a line that does not read
-// as such, a step out of order or a placeholder the site has no value for is a failure.
-StepCommands ReadStepCommands() {
-  StepCommands table;
+// Reads a whole number that fills `text`; false for anything else.
+bool ReadWholeNumber(std::string_view text, int* out) {
+  const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), *out);
+  return !text.empty() && error == std::errc() && stop == text.data() + text.size();
+}
+
+// Reads an OPTIONS field ("1,2,4", or "1,2,4 if Firebird_1_5") into `step`; false when it does
+// not read as such.
+bool ReadOptions(const std::string& field, ListedStep* step) {
+  constexpr std::string_view kFirebird15Only = " if Firebird_1_5";
+  std::string_view numbers = field;
+  step->firebird15_only = numbers.size() > kFirebird15Only.size() &&
+                          numbers.substr(numbers.size() - kFirebird15Only.size()) == kFirebird15Only;
+  if (step->firebird15_only) numbers.remove_suffix(kFirebird15Only.size());
+  int last = 0;
+  while (true) {
+    const std::size_t comma = numbers.find(',');
+    int option = 0;
+    if (!ReadWholeNumber(numbers.substr(0, comma), &option) || option <= last || option > 4)
+      return false;
+    step->options.insert(option);
+    last = option;
+    if (comma == std::string_view::npos) return true;
+    numbers.remove_prefix(comma + 1);
+  }
+}
+
+// Reads STEP_COMMANDS_FILE ("STEP|OPTIONS|command line" a line, # comments): a line that does
+// not read as such, a step out of order, a step whose lines name different options or a
+// placeholder the site has no value for is a failure.
+StepTable ReadStepTable() {
+  StepTable table;
   std::ifstream file(STEP_COMMANDS_FILE);
   if (!file) {
     ADD_FAILURE() << "cannot read " << STEP_COMMANDS_FILE;
@@ -96,20 +132,32 @@ StepCommands ReadStepCommands() {
   std::string line;
   for (int number = 1; std::getline(file, line); ++number) {
     if (line.empty() || line[0] == '#') continue;
+    const std::string where = std::string(STEP_COMMANDS_FILE) + ":" + std::to_string(number) + ": ";
     const std::size_t bar = line.find('|');
+    const std::size_t second_bar = bar == std::string::npos ? bar : line.find('|', bar + 1);
     int step = 0;
-    const char* end = line.data() + (bar == std::string::npos ? 0 : bar);
-    const auto [stop, error] = std::from_chars(line.data(), end, step);
-    if (bar == std::string::npos || error != std::errc() || stop != end || step < last_step) {
-      ADD_FAILURE() << STEP_COMMANDS_FILE << ":" << number << ": not a step in order: " << line;
+    if (second_bar == std::string::npos ||
+        !ReadWholeNumber(std::string_view(line).substr(0, bar), &step) || step < last_step) {
+      ADD_FAILURE() << where << "not a step in order: " << line;
       continue;
     }
-    last_step = step;
-    std::string command = OnThisSite(line.substr(bar + 1));
-    if (command.find('{') != std::string::npos) {
-      ADD_FAILURE() << STEP_COMMANDS_FILE << ":" << number << ": unknown placeholder: " << line;
+    const std::string options = line.substr(bar + 1, second_bar - bar - 1);
+    ListedStep& listed = table[step];
+    if (step != last_step) {
+      listed.options_field = options;
+      if (!ReadOptions(options, &listed)) ADD_FAILURE() << where << "not a list of options: " << line;
+    } else if (options != listed.options_field) {
+      ADD_FAILURE() << where << "other options than the step's line before: " << line;
+    } else if (listed.commands.empty()) {
+      ADD_FAILURE() << where << "a second line of a step that starts nothing: " << line;
     }
-    table[step].push_back(std::move(command));
+    last_step = step;
+    if (second_bar + 1 == line.size()) continue;  // the step starts no child process
+    std::string command = OnThisSite(line.substr(second_bar + 1));
+    if (command.find('{') != std::string::npos) {
+      ADD_FAILURE() << where << "unknown placeholder: " << line;
+    }
+    listed.commands.push_back(std::move(command));
   }
   return table;
 }
@@ -128,8 +176,9 @@ std::vector<Row> ServiceQueries(int step) {
   return rows;
 }
 
-// Where the table ends: option 1 proves the new server there.
+// Where the table ends: option 1, which logs into no database, proves the new server there.
 constexpr int kAfterTheTable = 61;
+constexpr int kOptionThatProvesTheServer = 1;
 
 // Option 4 on a site with Firebird 1.5, database C:\Dados\BANCO.FDB, program in C:\Migracao.
 std::vector<Row> Option4Rows() {
@@ -265,53 +314,42 @@ const std::vector<Row> kOption3 = {
     {8, "console: Um arquivo de banco de dados atualizado para versão 3 do firebird foi gerado nesta mesma pasta com o nome \"C:\\Dados\\BANCO.FDB\". Este será o banco de dados oficial deste cliente e o mesmo deve ser colocado no local padrão de acesso do sistema."},
 };
 
-std::set<int> StepRange(std::initializer_list<std::pair<int, int>> ranges) {
-  std::set<int> steps;
-  for (auto [first, last] : ranges)
-    for (int s = first; s <= last; ++s) steps.insert(s);
-  return steps;
-}
-
-// The steps each option runs.
-const std::set<int> kOption1Steps =
-    StepRange({{1, 6}, {9, 10}, {37, 37}, {41, 50}, {52, 52}, {56, 60}, {kAfterTheTable, kAfterTheTable}});
-const std::set<int> kOption2Steps = StepRange({{1, 6}, {9, 40}, {45, 56}, {57, 60}});
-const std::set<int> kOption4Steps = StepRange({{1, 6}, {9, 60}});
-
 struct Expected {
   std::vector<std::string> journal;
   std::vector<std::string> log;
 };
 
-// The steps that run only on a site with Firebird 1.5.
-bool Firebird15Only(int step) { return (step >= 4 && step <= 6) || (step >= 58 && step <= 60); }
-
-// The rows of the steps that run, a child process with the step's next command line from the
-// table. Every command line the table lists for those steps must be taken, in its order.
-Expected Select(const std::vector<Row>& rows, const std::set<int>& steps, bool firebird15,
-                const StepCommands& commands) {
-  auto runs = [&](int step) { return steps.count(step) && (firebird15 || !Firebird15Only(step)); };
+// The rows of the steps that `option` runs on the site, as the table lists them, a child process
+// with the step's next command line from the table. Every command line the table lists for
+// those steps must be taken, in its order.
+Expected Select(const std::vector<Row>& rows, int option, bool firebird15, const StepTable& table) {
+  auto runs = [&](int step) {
+    if (step == kAfterTheTable) return option == kOptionThatProvesTheServer;
+    const auto listed = table.find(step);
+    return listed != table.end() && listed->second.options.count(option) != 0 &&
+           (firebird15 || !listed->second.firebird15_only);
+  };
   Expected out;
   std::map<int, std::size_t> taken;  // command lines taken from each step's list
   for (const Row& row : rows) {
     if (!runs(row.step)) continue;
     if (row.show >= 0) {
-      const auto listed = commands.find(row.step);
+      const auto listed = table.find(row.step);
       std::size_t& next = taken[row.step];
-      if (listed == commands.end() || next == listed->second.size()) {
+      if (listed == table.end() || next == listed->second.commands.size()) {
         ADD_FAILURE() << "step " << row.step << " starts a child that the table does not list";
         continue;
       }
-      out.journal.push_back(Run(row.show, listed->second[next++]));
+      out.journal.push_back(Run(row.show, listed->second.commands[next++]));
     } else if (row.line.rfind("log: ", 0) == 0) {
       out.log.push_back(row.line.substr(5));
     } else {
       out.journal.push_back(row.line);
     }
   }
-  for (const auto& [step, lines] : commands) {
-    if (runs(step) && taken[step] != lines.size()) {
-      ADD_FAILURE() << "step " << step << ": the table lists " << lines.size()
+  for (const auto& [step, listed] : table) {
+    if (runs(step) && taken[step] != listed.commands.size()) {
+      ADD_FAILURE() << "step " << step << ": the table lists " << listed.commands.size()
                     << " command lines, the expected rows take " << taken[step];
     }
   }
@@ -375,21 +413,39 @@ struct Site {
 
 class RunSequenceTest : public ::testing::Test, public Site {};
 
+TEST(StepTable, TheProgramRunsEachStepForTheOptionsTheFileLists) {
+  const StepTable file = ReadStepTable();
+  std::vector<int> program_steps;
+  for (const StepOutline& step : OutlineOfSteps()) {
+    SCOPED_TRACE("step " + std::to_string(step.number));
+    program_steps.push_back(step.number);
+    const auto listed = file.find(step.number);
+    if (listed == file.end()) {
+      ADD_FAILURE() << "the file does not list the step";
+      continue;
+    }
+    std::set<int> options;
+    for (int option = kFirstOption; option <= kLastOption; ++option)
+      if (step.options.Contains(option)) options.insert(option);
+    EXPECT_EQ(options, listed->second.options);
+    EXPECT_EQ(step.firebird15_only, listed->second.firebird15_only);
+  }
+  std::vector<int> file_steps;
+  for (const auto& [number, listed] : file) file_steps.push_back(number);
+  EXPECT_EQ(program_steps, file_steps);  // the same steps, each once, in the same order
+}
+
 TEST_F(RunSequenceTest, EachOptionRunsItsStepsInTheOrderOfTheTable) {
   struct Case {
     int option;
     bool firebird15;
     const std::vector<Row>* rows;
-    const std::set<int>* steps;
   };
-  const std::set<int> option3_steps = {1, 2, 7, 8};
-  const StepCommands commands = ReadStepCommands();
-  ASSERT_FALSE(commands.empty()) << "no command lines in " << STEP_COMMANDS_FILE;
+  const StepTable table = ReadStepTable();
+  ASSERT_FALSE(table.empty()) << "no steps in " << STEP_COMMANDS_FILE;
   const Case cases[] = {
-      {1, false, &kOption4, &kOption1Steps}, {1, true, &kOption4, &kOption1Steps},
-      {2, false, &kOption4, &kOption2Steps}, {2, true, &kOption4, &kOption2Steps},
-      {3, false, &kOption3, &option3_steps}, {3, true, &kOption3, &option3_steps},
-      {4, false, &kOption4, &kOption4Steps}, {4, true, &kOption4, &kOption4Steps},
+      {1, false, &kOption4}, {1, true, &kOption4}, {2, false, &kOption4}, {2, true, &kOption4},
+      {3, false, &kOption3}, {3, true, &kOption3}, {4, false, &kOption4}, {4, true, &kOption4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("option " + std::to_string(c.option) + (c.firebird15 ? " with" : " without") +
@@ -399,7 +455,7 @@ TEST_F(RunSequenceTest, EachOptionRunsItsStepsInTheOrderOfTheTable) {
     // Option 2 expects Firebird 3 installed already, as option 1 leaves it.
     if (c.option == 2) fresh.host.AddDir(kRoot + "\\Firebird_3_0");
     fresh.RunOption(c.option);
-    Expected expected = Select(*c.rows, *c.steps, c.firebird15, commands);
+    Expected expected = Select(*c.rows, c.option, c.firebird15, table);
     EXPECT_EQ(fresh.Journal(), expected.journal);
     EXPECT_EQ(fresh.LogMessages(), expected.log);
   }

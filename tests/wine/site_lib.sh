@@ -20,34 +20,30 @@ SUBADMIN=0123456789abcdef0123456789abcdef0000bbbb
 USERPW=0123456789abcdef0123456789abcdef0000cccc
 CLOSING="******* PROCESSO FINALIZADO, PRESSIONE <ENTER> PARA FECHAR. *******"
 
-# The child command lines of each step, shared with the unit tests and the end-to-end replay:
-# one "STEP|command" a line, with {ROOT} for the installation folder, {DB} for the database's
-# folder, {APP} for AppDir and {LEGACY}, {SYSDBA} for the passwords (see the file).
+# The step table, shared with the unit tests and the end-to-end replay: one
+# "STEP|OPTIONS|command" a line, OPTIONS the options that run the step ("1,2,4", followed by
+# " if Firebird_1_5" for a step that runs only on a site with Firebird 1.5), no command for a
+# step that starts nothing, and in the commands {ROOT} for the installation folder, {DB} for the
+# database's folder, {APP} for AppDir and {LEGACY}, {SYSDBA} for the passwords (see the file).
 STEP_COMMANDS=$UPDATER_SOURCE_DIR/tests/data/step_commands.txt
 
-# steps_of OPTION: the step numbers the option runs.
-steps_of() {
-  case $1 in
-    1) echo "1 2 3 4 5 6 9 10 37 41 42 43 44 45 46 47 48 49 50 52 56 57 58 59 60" ;;
-    2) seq 1 6; echo 9; seq 10 40; seq 45 60 ;;
-    3) echo "1 2 7 8" ;;
-    4) seq 1 6; seq 9 60 ;;
-  esac
-}
-
-# expected_commands OPTION WITH_FB15: the command lines of the step table for the option.
+# expected_commands OPTION WITH_FB15: the command lines of the steps the table lists for the
+# option, those of Firebird 1.5 only on a site with it.
 expected_commands() {
-  local option=$1 fb15=$2 steps step command unknown name
-  steps=" $(steps_of "$option" | tr '\n' ' ') "
+  local option=$1 fb15=$2 step options command numbers condition unknown name
   [ -f "$STEP_COMMANDS" ] || fail "no step table $STEP_COMMANDS"
-  while IFS='|' read -r step command; do
+  while IFS='|' read -r step options command; do
     [[ -z $step || $step == '#'* ]] && continue
-    [[ $step =~ ^[0-9]+$ ]] || fail "$STEP_COMMANDS: not a step: $step|$command"
+    [[ $step =~ ^[0-9]+$ ]] || fail "$STEP_COMMANDS: not a step: $step|$options|$command"
+    read -r numbers condition <<<"$options"
+    [[ $numbers =~ ^[1-4](,[1-4])*$ && ( -z $condition || $condition == 'if Firebird_1_5' ) ]] ||
+      fail "$STEP_COMMANDS: not a list of options in step $step: $options"
     unknown=$command
     for name in ROOT DB APP LEGACY SYSDBA; do unknown=${unknown//\{$name\}/}; done
     [[ $unknown != *'{'* ]] || fail "$STEP_COMMANDS: unknown placeholder in step $step: $command"
-    [[ $steps == *" $step "* ]] || continue
-    if [ "$fb15" = no ] && { [ "$step" -le 6 ] || [ "$step" -ge 58 ]; }; then continue; fi
+    [[ ,$numbers, == *",$option,"* ]] || continue
+    [[ -z $condition || $fb15 == yes ]] || continue
+    [ -n "$command" ] || continue
     command=${command//\{ROOT\}/$ROOT_W}
     command=${command//\{DB\}/$DATA_W}
     command=${command//\{APP\}/$APP_W}
