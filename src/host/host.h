@@ -17,9 +17,6 @@ class Host : public Console,
              public Environment,
              public FileSystem,
              public Processes,
-             public AnsiCodePage {
- public:
-  using Processes::StartResult;
-};
+             public AnsiCodePage {};
 
 }  // namespace updater

@@ -51,23 +51,44 @@ bool Matches(const std::string& pattern, const std::string& name) {
   return pi == p.size();
 }
 
+/// A scripted child: each read delivers the rest of the current chunk, at most
+/// kMostBytesPerRead bytes of it, decoded as the Windows host decodes them (code page 850, up to
+/// the first zero byte). Holds three handles (process, thread, read end) until it is destroyed.
 class FakeChildProcess : public ChildProcess {
  public:
-  FakeChildProcess(FakeHost& host, std::vector<std::string> chunks, bool started,
-                   std::uint32_t exit_code = 0)
-      : host_(host), chunks_(std::move(chunks)), exit_code_(exit_code), process_open_(started) {
-    host_.open_handles += started ? 3 : 1;  // process, thread and read end; or the read end
+  FakeChildProcess(FakeHost& host, std::vector<std::string> chunks, std::uint32_t exit_code)
+      : host_(host), chunks_(std::move(chunks)), exit_code_(exit_code) {
+    host_.open_handles += 3;
   }
-  ~FakeChildProcess() override {
-    CloseProcess();
-    CloseReadEnd();
+  ~FakeChildProcess() override { host_.open_handles -= 3; }
+  FakeChildProcess(const FakeChildProcess&) = delete;
+  FakeChildProcess& operator=(const FakeChildProcess&) = delete;
+
+  std::optional<std::string> ReadChunk() override {
+    if (ended_) return std::nullopt;
+    SystemStatus read;
+    const std::string bytes = Read(&read);
+    if (!read || bytes.empty()) {
+      ended_ = true;
+      end_code_ = read.code;
+    }
+    if (bytes.empty()) return std::nullopt;
+    return codec::Cp850ToUtf8(std::string(bytes.c_str()));
   }
-  std::size_t Read(char* buffer, std::size_t size, SystemStatus* status) override {
+  std::uint32_t EndCode() const override { return end_code_; }
+  std::uint32_t Wait() override {
+    host_.journal.push_back("wait");
+    return host_.children_ended > ended_at_start_ ? 1 : exit_code_;
+  }
+
+ private:
+  /// What one read of the pipe delivers, and how the read ended.
+  std::string Read(SystemStatus* status) {
     if (host_.children_ended > ended_at_start_) next_ = chunks_.size();  // ended by the host
     if (next_ < chunks_.size()) {
-      std::string& chunk = chunks_[next_];
-      std::size_t n = std::min(size, chunk.size() - offset_);
-      std::memcpy(buffer, chunk.data() + offset_, n);
+      const std::string& chunk = chunks_[next_];
+      const std::size_t n = std::min(kMostBytesPerRead, chunk.size() - offset_);
+      std::string bytes = chunk.substr(offset_, n);
       offset_ += n;
       host_.clock_ms += host_.ms_per_chunk;
       if (offset_ == chunk.size()) {
@@ -75,32 +96,19 @@ class FakeChildProcess : public ChildProcess {
         offset_ = 0;
       }
       *status = SystemStatus{};
-      return n;
+      return bytes;
     }
     *status = SystemStatus::Failed(kBrokenPipe);
-    return 0;
-  }
-  std::uint32_t Wait() override {
-    host_.journal.push_back("wait");
-    return host_.children_ended > ended_at_start_ ? 1 : exit_code_;
-  }
-  void CloseProcess() override {
-    if (process_open_) host_.open_handles -= 2;
-    process_open_ = false;
-  }
-  void CloseReadEnd() override {
-    if (read_open_) host_.open_handles -= 1;
-    read_open_ = false;
+    return std::string();
   }
 
- private:
   FakeHost& host_;
   std::vector<std::string> chunks_;
   std::uint32_t exit_code_;
   std::size_t next_ = 0, offset_ = 0;
   int ended_at_start_ = host_.children_ended;
-  bool process_open_;
-  bool read_open_ = true;
+  bool ended_ = false;
+  std::uint32_t end_code_ = 0;
 };
 
 }  // namespace
@@ -411,15 +419,10 @@ bool FakeHost::VolumeSpace(const std::string& path, std::string* root, std::uint
   return true;
 }
 
-Host::StartResult FakeHost::StartChild(const std::string& command_line, std::uint16_t show_mode,
-                                       const std::string& work_dir,
-                                       std::unique_ptr<ChildProcess>* child,
-                                       SystemStatus* status) {
+ChildStart FakeHost::StartChild(const std::string& command_line, std::uint16_t show_mode,
+                                const std::string& work_dir) {
   journal.push_back("run(" + std::to_string(show_mode) + "): " + command_line + " @ " + work_dir);
-  if (pipe_fails) {
-    *status = SystemStatus::Failed(kBrokenPipe);
-    return StartResult::PipeFailed;
-  }
+  if (pipe_fails) return ChildStartFailure{ChildStartFailure::Step::Pipe, kBrokenPipe};
   FakeChild script;
   if (model_services && FakeServices::Answers(command_line)) {
     script = services.Run(command_line);
@@ -429,14 +432,11 @@ Host::StartResult FakeHost::StartChild(const std::string& command_line, std::uin
     script = on_run(command_line);
   }
   if (script.start_fails) {
-    *status = SystemStatus::Failed(script.start_error);
-    *child = std::make_unique<FakeChildProcess>(*this, std::vector<std::string>{}, false);
-    return StartResult::StartFailed;
+    return ChildStartFailure{ChildStartFailure::Step::Process, script.start_error};
   }
   if (script.effect) script.effect();
-  *child = std::make_unique<FakeChildProcess>(*this, script.chunks, true, script.exit_code);
-  *status = SystemStatus{};
-  return StartResult::Started;
+  return std::unique_ptr<ChildProcess>(
+      std::make_unique<FakeChildProcess>(*this, script.chunks, script.exit_code));
 }
 
 FakeChild FakeHost::AnswerLoginCheck(const std::string& command_line) {
@@ -504,10 +504,6 @@ void FakeHost::Interrupt(Interruption kind) {
 void FakeHost::EndChildren() {
   ++children_ended;
   journal.push_back("end children");
-}
-
-std::string FakeHost::DecodeChildOutput(char* chunk) {
-  return codec::Cp850ToUtf8(std::string(chunk));
 }
 
 }  // namespace updater::testing

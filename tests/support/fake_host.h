@@ -19,7 +19,7 @@ namespace updater::testing {
 struct FakeChild {
   bool start_fails = false;
   std::uint32_t start_error = 2;        // system code of a failed start
-  std::vector<std::string> chunks;      // each delivered by one read (bytes as the child wrote them)
+  std::vector<std::string> chunks;      // each one write (bytes as the child wrote them)
   std::function<void()> effect;         // runs when the child starts (creates files, etc.)
   std::uint32_t exit_code = 0;          // what the wait gives once the output has ended
 };
@@ -156,10 +156,8 @@ class FakeHost : public Host {
   std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override;
   bool FileSize(const std::string& path, std::uint64_t* size) override;
   bool VolumeSpace(const std::string& path, std::string* root, std::uint64_t* free_bytes) override;
-  StartResult StartChild(const std::string& command_line, std::uint16_t show_mode,
-                         const std::string& work_dir,
-                         std::unique_ptr<ChildProcess>* child, SystemStatus* status) override;
-  std::string DecodeChildOutput(char* chunk) override;
+  ChildStart StartChild(const std::string& command_line, std::uint16_t show_mode,
+                        const std::string& work_dir) override;
   /// Another copy of the program holds the machine-wide lock.
   bool machine_lock_held_elsewhere = false;
   bool TakeMachineLock() override {
@@ -175,7 +173,7 @@ class FakeHost : public Host {
 
   /// The key under which a path is stored: resolved against cwd, upper-cased, separators single.
   std::string Key(const std::string& path) const;
-  bool pipe_fails = false;            // StartChild reports PipeFailed
+  bool pipe_fails = false;            // StartChild reports that the pipe could not be made
 
  private:
   struct Entry {

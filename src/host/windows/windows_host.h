@@ -59,10 +59,8 @@ class WindowsHost : public Host {
   bool VolumeSpace(const std::string& path, std::string* root, std::uint64_t* free_bytes) override;
 
   // windows_process.cpp
-  StartResult StartChild(const std::string& command_line, std::uint16_t show_mode,
-                         const std::string& work_dir,
-                         std::unique_ptr<ChildProcess>* child, SystemStatus* status) override;
-  std::string DecodeChildOutput(char* chunk) override;
+  ChildStart StartChild(const std::string& command_line, std::uint16_t show_mode,
+                        const std::string& work_dir) override;
 
   // windows_machine_lock.cpp
   bool TakeMachineLock() override;
