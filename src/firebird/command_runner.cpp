@@ -77,7 +77,8 @@ ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACo
             : start.error().code;
 
   OutPut.AddRaw(kTrailerStart);
-  OutPut.AddRaw(kSystemMessagePrefix + TrimmedSystemText(host.SystemMessage(last_error)));
+  OutPut.AddRaw(kSystemMessagePrefix +
+                TrimmedSystemText(host.SystemMessage(last_error).value_or(std::string())));
   OutPut.AddRaw(kTrailerEnd);
   // A tool ended by Ctrl+C has no outcome to judge: the run stops here. While the site is
   // being given back, nothing stops what runs.

@@ -22,9 +22,10 @@ class Processes {
                                 const std::string& work_dir) = 0;
 
   /// Takes the machine-wide lock that lets one copy of the program at a time work on the
-  /// machine's services and databases; false when another copy holds it. Held until the process
-  /// ends.
-  virtual bool TakeMachineLock() = 0;
+  /// machine's services and databases. Held until the process ends. Fails when another copy
+  /// holds it: with ERROR_ALREADY_EXISTS (183), or with the system's code when that copy
+  /// belongs to another user and the lock cannot even be opened.
+  virtual SystemStatus TakeMachineLock() = 0;
 
   /// What interrupts the program: Ctrl+C or Ctrl+Break typed by the technician, or the end of
   /// its console (the window closed, log-off, shut-down), after which the system ends the

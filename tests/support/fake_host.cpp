@@ -273,25 +273,26 @@ std::optional<std::string> FakeHost::EnvironmentVariable(const std::string& name
   return std::nullopt;
 }
 
-SystemStatus FakeHost::ReadFileVersion(const std::string&, FileVersion* version) {
+SystemResult<FileVersion> FakeHost::ReadFileVersion(const std::string&) {
   if (!file_version) return SystemStatus::Failed(version_error);
-  *version = *file_version;
-  return SystemStatus{};
+  return *file_version;
 }
 
-std::string FakeHost::SystemMessage(std::uint32_t code) {
+std::optional<std::string> FakeHost::SystemMessage(std::uint32_t code) {
   auto it = system_messages.find(code);
-  return it == system_messages.end() ? std::string() : it->second;
+  if (it == system_messages.end()) return std::nullopt;
+  return it->second;
 }
 
-RegistryValue FakeHost::ReadRegistryText(const std::string& key, const std::string& value) {
+std::optional<RegistryValue> FakeHost::ReadRegistryText(const std::string& key,
+                                                        const std::string& value) {
   for (const auto& [k, values] : registry) {
     if (Upper(k) != Upper(key)) continue;
     for (const auto& [name, v] : values)
       if (Upper(name) == Upper(value)) return v;
-    return RegistryValue{RegistryValue::Kind::Text, ""};
+    return RegistryValue::Text("");
   }
-  return RegistryValue{RegistryValue::Kind::KeyAbsent, ""};
+  return std::nullopt;
 }
 
 bool FakeHost::FileExists(const std::string& path) {
@@ -304,7 +305,7 @@ bool FakeHost::DirectoryExists(const std::string& path) {
   return e && e->dir;
 }
 
-std::string FakeHost::FindFirstMatch(const std::string& pattern) {
+std::optional<std::string> FakeHost::FindFirstMatch(const std::string& pattern) {
   std::string folder = Key(cwd);
   for (const auto& [key, e] : entries_) {  // sorted by name, as the search returns them here
     if (Parent(key) != folder || key == folder) continue;
@@ -312,7 +313,7 @@ std::string FakeHost::FindFirstMatch(const std::string& pattern) {
     if (!Matches(pattern, name) || e.hidden || e.system) continue;
     return name;
   }
-  return "";
+  return std::nullopt;
 }
 
 SystemStatus FakeHost::MoveNoReplace(const std::string& from, const std::string& to) {
@@ -359,7 +360,9 @@ SystemStatus FakeHost::MakeDirectory(const std::string& path) {
 std::string FakeHost::ReadWholeFile(const std::string& path) {
   journal.push_back("read: " + path);
   const Entry* e = Find(path);
-  if (!e || e->dir) throw FileOpenFailure(path, SystemMessage(kFileNotFound));
+  if (!e || e->dir) {
+    throw FileOpenFailure(path, SystemMessage(kFileNotFound).value_or(std::string()));
+  }
   return e->bytes;
 }
 
@@ -369,7 +372,7 @@ void FakeHost::WriteWholeFile(const std::string& path, const std::string& bytes)
   std::string key = Key(path);
   const Entry* e = Find(path);
   if (denied_.count(key) || !entries_.count(Parent(key)) || (e && e->dir)) {
-    throw FileCreateFailure(path, SystemMessage(kAccessDenied));
+    throw FileCreateFailure(path, SystemMessage(kAccessDenied).value_or(std::string()));
   }
   StoreFile(path, bytes);
 }
@@ -377,7 +380,9 @@ void FakeHost::WriteWholeFile(const std::string& path, const std::string& bytes)
 std::unique_ptr<InputFile> FakeHost::OpenForRead(const std::string& path) {
   journal.push_back("open: " + path);
   const Entry* e = Find(path);
-  if (!e || e->dir) throw FileOpenFailure(path, SystemMessage(kFileNotFound));
+  if (!e || e->dir) {
+    throw FileOpenFailure(path, SystemMessage(kFileNotFound).value_or(std::string()));
+  }
   return std::make_unique<MemoryFile>(e->bytes);
 }
 
@@ -386,7 +391,7 @@ std::unique_ptr<OutputFile> FakeHost::CreateForWrite(const std::string& path) {
   std::string key = Key(path);
   const Entry* e = Find(path);
   if (denied_.count(key) || !entries_.count(Parent(key)) || (e && e->dir)) {
-    throw FileCreateFailure(path, SystemMessage(kAccessDenied));
+    throw FileCreateFailure(path, SystemMessage(kAccessDenied).value_or(std::string()));
   }
   StoreFile(path, "");
   std::optional<StreamFault> fault;
@@ -394,29 +399,29 @@ std::unique_ptr<OutputFile> FakeHost::CreateForWrite(const std::string& path) {
   return std::make_unique<FakeOutputFile>(*this, path, fault);
 }
 
-bool FakeHost::FileSize(const std::string& path, std::uint64_t* size) {
+std::optional<std::uint64_t> FakeHost::FileSize(const std::string& path) {
   const Entry* e = Find(path);
-  if (!e || e->dir) return false;
-  *size = e->bytes.size();
-  return true;
+  if (!e || e->dir) return std::nullopt;
+  return e->bytes.size();
 }
 
-bool FakeHost::VolumeSpace(const std::string& path, std::string* root, std::uint64_t* free_bytes) {
+std::optional<Volume> FakeHost::VolumeSpace(const std::string& path) {
   const std::string full = Resolve(path);
+  Volume volume;
   if (full.rfind("\\\\", 0) == 0) {  // \\server\share\ ...
     const std::size_t share_end = full.find('\\', full.find('\\', 2) + 1);
-    *root = (share_end == std::string::npos ? full : full.substr(0, share_end)) + "\\";
+    volume.root = (share_end == std::string::npos ? full : full.substr(0, share_end)) + "\\";
   } else {
-    *root = full.substr(0, 3);
+    volume.root = full.substr(0, 3);
   }
-  const auto listed = free_space.find(*root);
+  const auto listed = free_space.find(volume.root);
   if (listed == free_space.end()) {
-    *free_bytes = std::uint64_t{1} << 40;
-    return true;
+    volume.free_bytes = std::uint64_t{1} << 40;
+    return volume;
   }
-  if (!listed->second) return false;
-  *free_bytes = *listed->second;
-  return true;
+  if (!listed->second) return std::nullopt;
+  volume.free_bytes = *listed->second;
+  return volume;
 }
 
 ChildStart FakeHost::StartChild(const std::string& command_line, std::uint16_t show_mode,
