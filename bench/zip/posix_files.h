@@ -18,13 +18,13 @@ class PosixFiles : public FileSystem {
 
   // Not used by the extraction.
   std::string CurrentFolder() override { Unused(); }
-  std::string FindFirstMatch(const std::string&) override { Unused(); }
+  std::optional<std::string> FindFirstMatch(const std::string&) override { Unused(); }
   SystemStatus MoveNoReplace(const std::string&, const std::string&) override { Unused(); }
   SystemStatus CopyReplacing(const std::string&, const std::string&) override { Unused(); }
   std::string ReadWholeFile(const std::string&) override { Unused(); }
   void WriteWholeFile(const std::string&, const std::string&) override { Unused(); }
-  bool FileSize(const std::string&, std::uint64_t*) override { Unused(); }
-  bool VolumeSpace(const std::string&, std::string*, std::uint64_t*) override { Unused(); }
+  std::optional<std::uint64_t> FileSize(const std::string&) override { Unused(); }
+  std::optional<Volume> VolumeSpace(const std::string&) override { Unused(); }
 
  private:
   [[noreturn]] static void Unused();

@@ -2,6 +2,7 @@
 // first the program-files folders, then the default instance that the Firebird 2.1 installer
 // registered.
 
+#include <optional>
 #include <string>
 
 #include "failure.h"
@@ -43,17 +44,13 @@ std::string ProbeProgramFolders(Host& host) {
 
 /// The trimmed "DefaultInstance" of one key; "" when the key or the value is missing.
 std::string ReadDefaultInstance(Host& host, const char* key) {
-  RegistryValue value = host.ReadRegistryText(key, kDefaultInstance);
-  switch (value.kind) {
-    case RegistryValue::Kind::KeyAbsent:
-      return std::string();
-    case RegistryValue::Kind::NotText:
-      throw Failure(kRegistryErrorKind,
-                    std::string("Invalid data type for '") + kDefaultInstance + "'");
-    case RegistryValue::Kind::Text:
-      break;
+  const std::optional<RegistryValue> value = host.ReadRegistryText(key, kDefaultInstance);
+  if (!value) return std::string();
+  if (value->other_type) {
+    throw Failure(kRegistryErrorKind,
+                  std::string("Invalid data type for '") + kDefaultInstance + "'");
   }
-  return Trim(value.text);
+  return Trim(value->text);
 }
 
 /// The folder that stands before the 2.1 kit in the registered instance path, quotes removed.

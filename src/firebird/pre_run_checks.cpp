@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,38 +127,38 @@ class SpaceNeeded {
   explicit SpaceNeeded(Host& host) : host_(host) {}
 
   void Add(const std::string& folder, std::uint64_t bytes) {
-    std::string root;
-    std::uint64_t free_bytes = 0;
     // A volume the system cannot tell about is not checked: the run itself will say.
-    if (!host_.VolumeSpace(ExistingFolder(host_, folder), &root, &free_bytes)) return;
-    for (Volume& volume : volumes_) {
-      if (UpperAscii(volume.root) == UpperAscii(root)) {
-        volume.needed += bytes;
+    const std::optional<Volume> volume = host_.VolumeSpace(ExistingFolder(host_, folder));
+    if (!volume) return;
+    for (Demand& demand : demands_) {
+      if (UpperAscii(demand.root) == UpperAscii(volume->root)) {
+        demand.needed += bytes;
         return;
       }
     }
-    volumes_.push_back({root, bytes, free_bytes});
+    demands_.push_back({volume->root, bytes, volume->free_bytes});
   }
 
   void Check() const {
-    for (const Volume& volume : volumes_) {
-      if (volume.needed <= volume.free) continue;
-      const std::uint64_t needed_mb = (volume.needed + kMegabyte - 1) / kMegabyte;
-      const std::uint64_t free_mb = volume.free / kMegabyte;
-      throw Failure::Base("Espaço insuficiente em " + volume.root + ": são necessários " +
+    for (const Demand& demand : demands_) {
+      if (demand.needed <= demand.free) continue;
+      const std::uint64_t needed_mb = (demand.needed + kMegabyte - 1) / kMegabyte;
+      const std::uint64_t free_mb = demand.free / kMegabyte;
+      throw Failure::Base("Espaço insuficiente em " + demand.root + ": são necessários " +
                           std::to_string(needed_mb) + " MB e há " + std::to_string(free_mb) +
                           " MB livres. " + kNothingChanged);
     }
   }
 
  private:
-  struct Volume {
+  /// What the run will write on one volume, and what is free there.
+  struct Demand {
     std::string root;
     std::uint64_t needed;
     std::uint64_t free;
   };
   Host& host_;
-  std::vector<Volume> volumes_;
+  std::vector<Demand> demands_;
 };
 
 /// Runs every check in order. Without `blocked` the first that fails ends the run; with it,
@@ -187,10 +188,11 @@ PackageContents RunChecks(Context& ctx, const std::function<void(const Failure&)
     if (option.InstallsFirebird3()) {
       space.Add(kits::KitRoot(ctx.state.InstallRoot, kits::Kit::Firebird30), package.unpacked_size);
     }
-    std::uint64_t database_size = 0;
-    if (option.MigratesDatabase() &&
-        ctx.host.FileSize(ctx.state.DatabaseName, &database_size)) {
-      space.Add(ctx.state.DatabaseDir, kDatabaseCopies * database_size);
+    if (option.MigratesDatabase()) {
+      if (const std::optional<std::uint64_t> database_size =
+              ctx.host.FileSize(ctx.state.DatabaseName)) {
+        space.Add(ctx.state.DatabaseDir, kDatabaseCopies * *database_size);
+      }
     }
     space.Check();
   });

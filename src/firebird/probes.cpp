@@ -24,11 +24,10 @@ std::string TFuncoes::GetEnvVarValue(Host& host, const std::string& VarName) {
 }
 
 std::string TFuncoes::GetAppVersionStr(Host& host) {
-  FileVersion version;
-  const SystemStatus read = host.ReadFileVersion(host.ProgramPath(), &version);
-  if (!read) throw OsFailure(host, read.code);
-  return std::to_string(version.parts[0]) + "." + std::to_string(version.parts[1]) + "." +
-         std::to_string(version.parts[2]) + "." + std::to_string(version.parts[3]);
+  const SystemResult<FileVersion> version = host.ReadFileVersion(host.ProgramPath());
+  if (!version) throw OsFailure(host, version.error().code);
+  return std::to_string(version->parts[0]) + "." + std::to_string(version->parts[1]) + "." +
+         std::to_string(version->parts[2]) + "." + std::to_string(version->parts[3]);
 }
 
 }  // namespace updater

@@ -86,7 +86,7 @@ class Recovery {
                         ". Faça à mão: " + by_hand + ".");
   }
   std::string Why(std::uint32_t code) {
-    const std::string text = WithoutFullStop(host_.SystemMessage(code));
+    const std::string text = WithoutFullStop(host_.SystemMessage(code).value_or(std::string()));
     return text.empty() ? "erro " + std::to_string(code) : text;
   }
   /// Runs one undo action; a failure of the file layer becomes a failed action.

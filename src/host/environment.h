@@ -3,21 +3,21 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "host/system_status.h"
+#include "host/system_result.h"
 
 namespace updater {
 
-/// What a registry read under HKEY_LOCAL_MACHINE found.
+/// A value read from a key under HKEY_LOCAL_MACHINE: text (REG_SZ / REG_EXPAND_SZ up to the
+/// first NUL, unexpanded; a missing value reads as ""), or a value of another type.
 struct RegistryValue {
-  enum class Kind {
-    KeyAbsent,  // the key is missing or cannot be opened with KEY_ALL_ACCESS
-    Text,       // REG_SZ / REG_EXPAND_SZ up to the first NUL (unexpanded); a missing value gives ""
-    NotText,    // the value exists with another type
-  };
-  Kind kind = Kind::KeyAbsent;
   std::string text;
+  bool other_type = false;  // the value exists with a type that is not text; `text` is ""
+
+  static RegistryValue Text(std::string text) { return RegistryValue{std::move(text), false}; }
+  static RegistryValue OtherType() { return RegistryValue{std::string(), true}; }
 };
 
 /// The FILEVERSION of a version resource: most significant half first (1.2.3.4).
@@ -39,12 +39,16 @@ class Environment {
   virtual std::string ProgramPath() = 0;
   /// The value of an environment variable; nullopt when it does not exist.
   virtual std::optional<std::string> EnvironmentVariable(const std::string& name) = 0;
-  /// Reads the file version of the file's version resource.
-  virtual SystemStatus ReadFileVersion(const std::string& path, FileVersion* version) = 0;
-  /// The system's message text for an error code (default language); "" for an unknown code.
-  virtual std::string SystemMessage(std::uint32_t code) = 0;
-
-  virtual RegistryValue ReadRegistryText(const std::string& key, const std::string& value) = 0;
+  /// The file version of the file's version resource, or the system's code of the call that
+  /// failed to read it: the caller reports that code.
+  virtual SystemResult<FileVersion> ReadFileVersion(const std::string& path) = 0;
+  /// The system's message text for an error code (default language); nullopt for a code the
+  /// system has no text for.
+  virtual std::optional<std::string> SystemMessage(std::uint32_t code) = 0;
+  /// The value `value` of the key `key`; nullopt when the key is missing or cannot be opened
+  /// with KEY_ALL_ACCESS.
+  virtual std::optional<RegistryValue> ReadRegistryText(const std::string& key,
+                                                        const std::string& value) = 0;
 };
 
 }  // namespace updater

@@ -3,12 +3,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/system_status.h"
 
 namespace updater {
+
+/// A volume and the bytes free on it.
+struct Volume {
+  std::string root;              // as the system names it: "C:\", "\\server\share\"
+  std::uint64_t free_bytes = 0;  // free for this user
+};
 
 /// A file opened for reading at any offset. Errors raise the file layer's failure.
 class InputFile {
@@ -41,8 +48,8 @@ class FileSystem {
   virtual bool DirectoryExists(const std::string& path) = 0;
   /// Name (without folder) of the first entry matching `pattern` (e.g. "*.zip") in the current
   /// folder, in the order of the system's search, skipping hidden and system entries (folders
-  /// are not skipped); "" when none remains.
-  virtual std::string FindFirstMatch(const std::string& pattern) = 0;
+  /// are not skipped); nullopt when none remains.
+  virtual std::optional<std::string> FindFirstMatch(const std::string& pattern) = 0;
   /// MoveFileW: fails when the target exists. CopyFileW: replaces the target.
   virtual SystemStatus MoveNoReplace(const std::string& from, const std::string& to) = 0;
   virtual SystemStatus CopyReplacing(const std::string& from, const std::string& to) = 0;
@@ -57,12 +64,10 @@ class FileSystem {
   virtual std::unique_ptr<InputFile> OpenForRead(const std::string& path) = 0;
   virtual std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) = 0;
   /// The size of a file as its folder entry gives it (the file is not opened, so a database
-  /// that a server holds open can be measured); false when it cannot be read.
-  virtual bool FileSize(const std::string& path, std::uint64_t* size) = 0;
-  /// The volume that holds `path` (which need not exist): its root as the system names it
-  /// ("C:\", "\\server\share\") and the bytes free for this user; false when the system
-  /// cannot tell.
-  virtual bool VolumeSpace(const std::string& path, std::string* root, std::uint64_t* free_bytes) = 0;
+  /// that a server holds open can be measured); nullopt when it cannot be read.
+  virtual std::optional<std::uint64_t> FileSize(const std::string& path) = 0;
+  /// The volume that holds `path` (which need not exist); nullopt when the system cannot tell.
+  virtual std::optional<Volume> VolumeSpace(const std::string& path) = 0;
 };
 
 }  // namespace updater

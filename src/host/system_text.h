@@ -10,9 +10,9 @@
 
 namespace updater {
 
-/// The system's message text for `code` without its line end.
+/// The system's message text for `code` without its line end; "" for a code without one.
 inline std::string SystemText(Host& host, std::uint32_t code) {
-  return TrimEnd(host.SystemMessage(code));
+  return TrimEnd(host.SystemMessage(code).value_or(std::string()));
 }
 
 }  // namespace updater

@@ -103,7 +103,7 @@ std::string AskWithOffer(Context& ctx, const char* pattern, const char* offer_be
   Host& host = ctx.host;
   RunState& state = ctx.state;
   host.WriteLine("");
-  state.FoundFile = host.FindFirstMatch(pattern);
+  state.FoundFile = host.FindFirstMatch(pattern).value_or(std::string());
   if (!state.FoundFile.empty() && host.FileExists(state.FoundFile)) {
     host.WriteLine(offer_before + state.FoundFile + offer_after);
     host.WriteLine("");

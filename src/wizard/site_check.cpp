@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "failure.h"
 #include "firebird/option.h"
@@ -107,14 +108,13 @@ void ReportDatabase(Context& ctx, const SiteSurvey& survey, Report& report) {
   const std::string database = ctx.state.DatabaseName;
   report.Add(kOk, "O Firebird 2.1 responde na porta 3052 e o SYSDBA abre o banco de dados " +
                       database + ".");
-  std::uint64_t size = 0;
-  const bool sized = ctx.host.FileSize(database, &size);
-  report.Add(kOk, "Banco de dados: " + (sized ? Megabytes(size) + " MB, " : std::string()) +
+  const std::optional<std::uint64_t> size = ctx.host.FileSize(database);
+  report.Add(kOk, "Banco de dados: " + (size ? Megabytes(*size) + " MB, " : std::string()) +
                       "página de " + std::to_string(survey.page_size) + " bytes, ODS " +
                       std::to_string(survey.ods_major) + "." + std::to_string(survey.ods_minor) +
                       ".");
-  if (!sized) return;
-  const std::uint64_t megabytes = (size + kMegabyte - 1) / kMegabyte;
+  if (!size) return;
+  const std::uint64_t megabytes = (*size + kMegabyte - 1) / kMegabyte;
   const std::uint64_t minutes =
       (2 * megabytes + kBackupAndRestoreMegabytesPerMinute - 1) / kBackupAndRestoreMegabytesPerMinute;
   report.Add(kOk, "Tempo estimado da migração: cerca de " + std::to_string(minutes < 1 ? 1 : minutes) +

@@ -28,7 +28,7 @@ std::string Outcome(FakeHost& host) {
   }
 }
 
-RegistryValue Text(const std::string& text) { return {RegistryValue::Kind::Text, text}; }
+RegistryValue Text(const std::string& text) { return RegistryValue::Text(text); }
 
 /// One registry key as a case lays it out: absent, present without "DefaultInstance", or
 /// present with that value.
@@ -39,7 +39,7 @@ struct Key {
 const Key kAbsent{};
 const Key kWithoutValue{true, std::nullopt};
 Key With(const std::string& text) { return {true, Text(text)}; }
-const Key kNotText{true, RegistryValue{RegistryValue::Kind::NotText, ""}};
+const Key kNotText{true, RegistryValue::OtherType()};
 
 void Lay(FakeHost& host, const std::string& key_name, const Key& key) {
   if (!key.present) return;

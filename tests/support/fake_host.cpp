@@ -51,23 +51,44 @@ bool Matches(const std::string& pattern, const std::string& name) {
   return pi == p.size();
 }
 
+/// A scripted child: each read delivers the rest of the current chunk, at most
+/// kMostBytesPerRead bytes of it, decoded as the Windows host decodes them (code page 850, up to
+/// the first zero byte). Holds three handles (process, thread, read end) until it is destroyed.
 class FakeChildProcess : public ChildProcess {
  public:
-  FakeChildProcess(FakeHost& host, std::vector<std::string> chunks, bool started,
-                   std::uint32_t exit_code = 0)
-      : host_(host), chunks_(std::move(chunks)), exit_code_(exit_code), process_open_(started) {
-    host_.open_handles += started ? 3 : 1;  // process, thread and read end; or the read end
+  FakeChildProcess(FakeHost& host, std::vector<std::string> chunks, std::uint32_t exit_code)
+      : host_(host), chunks_(std::move(chunks)), exit_code_(exit_code) {
+    host_.open_handles += 3;
   }
-  ~FakeChildProcess() override {
-    CloseProcess();
-    CloseReadEnd();
+  ~FakeChildProcess() override { host_.open_handles -= 3; }
+  FakeChildProcess(const FakeChildProcess&) = delete;
+  FakeChildProcess& operator=(const FakeChildProcess&) = delete;
+
+  std::optional<std::string> ReadChunk() override {
+    if (ended_) return std::nullopt;
+    SystemStatus read;
+    const std::string bytes = Read(&read);
+    if (!read || bytes.empty()) {
+      ended_ = true;
+      end_code_ = read.code;
+    }
+    if (bytes.empty()) return std::nullopt;
+    return codec::Cp850ToUtf8(std::string(bytes.c_str()));
   }
-  std::size_t Read(char* buffer, std::size_t size, SystemStatus* status) override {
+  std::uint32_t EndCode() const override { return end_code_; }
+  std::uint32_t Wait() override {
+    host_.journal.push_back("wait");
+    return host_.children_ended > ended_at_start_ ? 1 : exit_code_;
+  }
+
+ private:
+  /// What one read of the pipe delivers, and how the read ended.
+  std::string Read(SystemStatus* status) {
     if (host_.children_ended > ended_at_start_) next_ = chunks_.size();  // ended by the host
     if (next_ < chunks_.size()) {
-      std::string& chunk = chunks_[next_];
-      std::size_t n = std::min(size, chunk.size() - offset_);
-      std::memcpy(buffer, chunk.data() + offset_, n);
+      const std::string& chunk = chunks_[next_];
+      const std::size_t n = std::min(kMostBytesPerRead, chunk.size() - offset_);
+      std::string bytes = chunk.substr(offset_, n);
       offset_ += n;
       host_.clock_ms += host_.ms_per_chunk;
       if (offset_ == chunk.size()) {
@@ -75,32 +96,19 @@ class FakeChildProcess : public ChildProcess {
         offset_ = 0;
       }
       *status = SystemStatus{};
-      return n;
+      return bytes;
     }
     *status = SystemStatus::Failed(kBrokenPipe);
-    return 0;
-  }
-  std::uint32_t Wait() override {
-    host_.journal.push_back("wait");
-    return host_.children_ended > ended_at_start_ ? 1 : exit_code_;
-  }
-  void CloseProcess() override {
-    if (process_open_) host_.open_handles -= 2;
-    process_open_ = false;
-  }
-  void CloseReadEnd() override {
-    if (read_open_) host_.open_handles -= 1;
-    read_open_ = false;
+    return std::string();
   }
 
- private:
   FakeHost& host_;
   std::vector<std::string> chunks_;
   std::uint32_t exit_code_;
   std::size_t next_ = 0, offset_ = 0;
   int ended_at_start_ = host_.children_ended;
-  bool process_open_;
-  bool read_open_ = true;
+  bool ended_ = false;
+  std::uint32_t end_code_ = 0;
 };
 
 }  // namespace
@@ -265,25 +273,26 @@ std::optional<std::string> FakeHost::EnvironmentVariable(const std::string& name
   return std::nullopt;
 }
 
-SystemStatus FakeHost::ReadFileVersion(const std::string&, FileVersion* version) {
+SystemResult<FileVersion> FakeHost::ReadFileVersion(const std::string&) {
   if (!file_version) return SystemStatus::Failed(version_error);
-  *version = *file_version;
-  return SystemStatus{};
+  return *file_version;
 }
 
-std::string FakeHost::SystemMessage(std::uint32_t code) {
+std::optional<std::string> FakeHost::SystemMessage(std::uint32_t code) {
   auto it = system_messages.find(code);
-  return it == system_messages.end() ? std::string() : it->second;
+  if (it == system_messages.end()) return std::nullopt;
+  return it->second;
 }
 
-RegistryValue FakeHost::ReadRegistryText(const std::string& key, const std::string& value) {
+std::optional<RegistryValue> FakeHost::ReadRegistryText(const std::string& key,
+                                                        const std::string& value) {
   for (const auto& [k, values] : registry) {
     if (Upper(k) != Upper(key)) continue;
     for (const auto& [name, v] : values)
       if (Upper(name) == Upper(value)) return v;
-    return RegistryValue{RegistryValue::Kind::Text, ""};
+    return RegistryValue::Text("");
   }
-  return RegistryValue{RegistryValue::Kind::KeyAbsent, ""};
+  return std::nullopt;
 }
 
 bool FakeHost::FileExists(const std::string& path) {
@@ -296,7 +305,7 @@ bool FakeHost::DirectoryExists(const std::string& path) {
   return e && e->dir;
 }
 
-std::string FakeHost::FindFirstMatch(const std::string& pattern) {
+std::optional<std::string> FakeHost::FindFirstMatch(const std::string& pattern) {
   std::string folder = Key(cwd);
   for (const auto& [key, e] : entries_) {  // sorted by name, as the search returns them here
     if (Parent(key) != folder || key == folder) continue;
@@ -304,7 +313,7 @@ std::string FakeHost::FindFirstMatch(const std::string& pattern) {
     if (!Matches(pattern, name) || e.hidden || e.system) continue;
     return name;
   }
-  return "";
+  return std::nullopt;
 }
 
 SystemStatus FakeHost::MoveNoReplace(const std::string& from, const std::string& to) {
@@ -351,7 +360,9 @@ SystemStatus FakeHost::MakeDirectory(const std::string& path) {
 std::string FakeHost::ReadWholeFile(const std::string& path) {
   journal.push_back("read: " + path);
   const Entry* e = Find(path);
-  if (!e || e->dir) throw FileOpenFailure(path, SystemMessage(kFileNotFound));
+  if (!e || e->dir) {
+    throw FileOpenFailure(path, SystemMessage(kFileNotFound).value_or(std::string()));
+  }
   return e->bytes;
 }
 
@@ -361,7 +372,7 @@ void FakeHost::WriteWholeFile(const std::string& path, const std::string& bytes)
   std::string key = Key(path);
   const Entry* e = Find(path);
   if (denied_.count(key) || !entries_.count(Parent(key)) || (e && e->dir)) {
-    throw FileCreateFailure(path, SystemMessage(kAccessDenied));
+    throw FileCreateFailure(path, SystemMessage(kAccessDenied).value_or(std::string()));
   }
   StoreFile(path, bytes);
 }
@@ -369,7 +380,9 @@ void FakeHost::WriteWholeFile(const std::string& path, const std::string& bytes)
 std::unique_ptr<InputFile> FakeHost::OpenForRead(const std::string& path) {
   journal.push_back("open: " + path);
   const Entry* e = Find(path);
-  if (!e || e->dir) throw FileOpenFailure(path, SystemMessage(kFileNotFound));
+  if (!e || e->dir) {
+    throw FileOpenFailure(path, SystemMessage(kFileNotFound).value_or(std::string()));
+  }
   return std::make_unique<MemoryFile>(e->bytes);
 }
 
@@ -378,7 +391,7 @@ std::unique_ptr<OutputFile> FakeHost::CreateForWrite(const std::string& path) {
   std::string key = Key(path);
   const Entry* e = Find(path);
   if (denied_.count(key) || !entries_.count(Parent(key)) || (e && e->dir)) {
-    throw FileCreateFailure(path, SystemMessage(kAccessDenied));
+    throw FileCreateFailure(path, SystemMessage(kAccessDenied).value_or(std::string()));
   }
   StoreFile(path, "");
   std::optional<StreamFault> fault;
@@ -386,40 +399,35 @@ std::unique_ptr<OutputFile> FakeHost::CreateForWrite(const std::string& path) {
   return std::make_unique<FakeOutputFile>(*this, path, fault);
 }
 
-bool FakeHost::FileSize(const std::string& path, std::uint64_t* size) {
+std::optional<std::uint64_t> FakeHost::FileSize(const std::string& path) {
   const Entry* e = Find(path);
-  if (!e || e->dir) return false;
-  *size = e->bytes.size();
-  return true;
+  if (!e || e->dir) return std::nullopt;
+  return e->bytes.size();
 }
 
-bool FakeHost::VolumeSpace(const std::string& path, std::string* root, std::uint64_t* free_bytes) {
+std::optional<Volume> FakeHost::VolumeSpace(const std::string& path) {
   const std::string full = Resolve(path);
+  Volume volume;
   if (full.rfind("\\\\", 0) == 0) {  // \\server\share\ ...
     const std::size_t share_end = full.find('\\', full.find('\\', 2) + 1);
-    *root = (share_end == std::string::npos ? full : full.substr(0, share_end)) + "\\";
+    volume.root = (share_end == std::string::npos ? full : full.substr(0, share_end)) + "\\";
   } else {
-    *root = full.substr(0, 3);
+    volume.root = full.substr(0, 3);
   }
-  const auto listed = free_space.find(*root);
+  const auto listed = free_space.find(volume.root);
   if (listed == free_space.end()) {
-    *free_bytes = std::uint64_t{1} << 40;
-    return true;
+    volume.free_bytes = std::uint64_t{1} << 40;
+    return volume;
   }
-  if (!listed->second) return false;
-  *free_bytes = *listed->second;
-  return true;
+  if (!listed->second) return std::nullopt;
+  volume.free_bytes = *listed->second;
+  return volume;
 }
 
-Host::StartResult FakeHost::StartChild(const std::string& command_line, std::uint16_t show_mode,
-                                       const std::string& work_dir,
-                                       std::unique_ptr<ChildProcess>* child,
-                                       SystemStatus* status) {
+ChildStart FakeHost::StartChild(const std::string& command_line, std::uint16_t show_mode,
+                                const std::string& work_dir) {
   journal.push_back("run(" + std::to_string(show_mode) + "): " + command_line + " @ " + work_dir);
-  if (pipe_fails) {
-    *status = SystemStatus::Failed(kBrokenPipe);
-    return StartResult::PipeFailed;
-  }
+  if (pipe_fails) return ChildStartFailure{ChildStartFailure::Step::Pipe, kBrokenPipe};
   FakeChild script;
   if (model_services && FakeServices::Answers(command_line)) {
     script = services.Run(command_line);
@@ -429,14 +437,11 @@ Host::StartResult FakeHost::StartChild(const std::string& command_line, std::uin
     script = on_run(command_line);
   }
   if (script.start_fails) {
-    *status = SystemStatus::Failed(script.start_error);
-    *child = std::make_unique<FakeChildProcess>(*this, std::vector<std::string>{}, false);
-    return StartResult::StartFailed;
+    return ChildStartFailure{ChildStartFailure::Step::Process, script.start_error};
   }
   if (script.effect) script.effect();
-  *child = std::make_unique<FakeChildProcess>(*this, script.chunks, true, script.exit_code);
-  *status = SystemStatus{};
-  return StartResult::Started;
+  return std::unique_ptr<ChildProcess>(
+      std::make_unique<FakeChildProcess>(*this, script.chunks, script.exit_code));
 }
 
 FakeChild FakeHost::AnswerLoginCheck(const std::string& command_line) {
@@ -504,10 +509,6 @@ void FakeHost::Interrupt(Interruption kind) {
 void FakeHost::EndChildren() {
   ++children_ended;
   journal.push_back("end children");
-}
-
-std::string FakeHost::DecodeChildOutput(char* chunk) {
-  return codec::Cp850ToUtf8(std::string(chunk));
 }
 
 }  // namespace updater::testing

@@ -19,7 +19,7 @@ namespace updater::testing {
 struct FakeChild {
   bool start_fails = false;
   std::uint32_t start_error = 2;        // system code of a failed start
-  std::vector<std::string> chunks;      // each delivered by one read (bytes as the child wrote them)
+  std::vector<std::string> chunks;      // each one write (bytes as the child wrote them)
   std::function<void()> effect;         // runs when the child starts (creates files, etc.)
   std::uint32_t exit_code = 0;          // what the wait gives once the output has ended
 };
@@ -139,13 +139,14 @@ class FakeHost : public Host {
   std::vector<std::string> Arguments() override { return args; }
   std::string ProgramPath() override { return program_path; }
   std::optional<std::string> EnvironmentVariable(const std::string& name) override;
-  SystemStatus ReadFileVersion(const std::string& path, FileVersion* version) override;
-  std::string SystemMessage(std::uint32_t code) override;
-  RegistryValue ReadRegistryText(const std::string& key, const std::string& value) override;
+  SystemResult<FileVersion> ReadFileVersion(const std::string& path) override;
+  std::optional<std::string> SystemMessage(std::uint32_t code) override;
+  std::optional<RegistryValue> ReadRegistryText(const std::string& key,
+                                                const std::string& value) override;
   std::string CurrentFolder() override { return cwd; }
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
-  std::string FindFirstMatch(const std::string& pattern) override;
+  std::optional<std::string> FindFirstMatch(const std::string& pattern) override;
   SystemStatus MoveNoReplace(const std::string& from, const std::string& to) override;
   SystemStatus CopyReplacing(const std::string& from, const std::string& to) override;
   SystemStatus RemoveFile(const std::string& path) override;
@@ -154,17 +155,16 @@ class FakeHost : public Host {
   void WriteWholeFile(const std::string& path, const std::string& bytes) override;
   std::unique_ptr<InputFile> OpenForRead(const std::string& path) override;
   std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override;
-  bool FileSize(const std::string& path, std::uint64_t* size) override;
-  bool VolumeSpace(const std::string& path, std::string* root, std::uint64_t* free_bytes) override;
-  StartResult StartChild(const std::string& command_line, std::uint16_t show_mode,
-                         const std::string& work_dir,
-                         std::unique_ptr<ChildProcess>* child, SystemStatus* status) override;
-  std::string DecodeChildOutput(char* chunk) override;
+  std::optional<std::uint64_t> FileSize(const std::string& path) override;
+  std::optional<Volume> VolumeSpace(const std::string& path) override;
+  ChildStart StartChild(const std::string& command_line, std::uint16_t show_mode,
+                        const std::string& work_dir) override;
   /// Another copy of the program holds the machine-wide lock.
   bool machine_lock_held_elsewhere = false;
-  bool TakeMachineLock() override {
+  SystemStatus TakeMachineLock() override {
     journal.push_back("take machine lock");
-    return !machine_lock_held_elsewhere;
+    // ERROR_ALREADY_EXISTS, as the Windows host fails when another copy holds the lock.
+    return machine_lock_held_elsewhere ? SystemStatus::Failed(183) : SystemStatus{};
   }
   void OnInterrupt(std::function<int(Interruption)> routine) override {
     interrupt_routine_ = routine;
@@ -175,7 +175,7 @@ class FakeHost : public Host {
 
   /// The key under which a path is stored: resolved against cwd, upper-cased, separators single.
   std::string Key(const std::string& path) const;
-  bool pipe_fails = false;            // StartChild reports PipeFailed
+  bool pipe_fails = false;            // StartChild reports that the pipe could not be made
 
  private:
   struct Entry {

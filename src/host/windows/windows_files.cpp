@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,11 @@ bool WindowsHost::DirectoryExists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string WindowsHost::FindFirstMatch(const std::string& pattern) {
+std::optional<std::string> WindowsHost::FindFirstMatch(const std::string& pattern) {
   WIN32_FIND_DATAW entry;
   HANDLE search = ::FindFirstFileW(Widen(pattern).c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return std::string();
-  std::string found;
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<std::string> found;
   do {
     // "." and ".." name the folders themselves, never an entry that the pattern was meant for.
     if (IsDotEntry(entry.cFileName)) continue;

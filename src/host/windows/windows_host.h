@@ -32,17 +32,18 @@ class WindowsHost : public Host {
   std::vector<std::string> Arguments() override;
   std::string ProgramPath() override;
   std::optional<std::string> EnvironmentVariable(const std::string& name) override;
-  SystemStatus ReadFileVersion(const std::string& path, FileVersion* version) override;
-  std::string SystemMessage(std::uint32_t code) override;
+  SystemResult<FileVersion> ReadFileVersion(const std::string& path) override;
+  std::optional<std::string> SystemMessage(std::uint32_t code) override;
 
   // windows_registry.cpp
-  RegistryValue ReadRegistryText(const std::string& key, const std::string& value) override;
+  std::optional<RegistryValue> ReadRegistryText(const std::string& key,
+                                                const std::string& value) override;
 
   // windows_files.cpp
   std::string CurrentFolder() override;
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
-  std::string FindFirstMatch(const std::string& pattern) override;
+  std::optional<std::string> FindFirstMatch(const std::string& pattern) override;
   SystemStatus MoveNoReplace(const std::string& from, const std::string& to) override;
   SystemStatus CopyReplacing(const std::string& from, const std::string& to) override;
   SystemStatus RemoveFile(const std::string& path) override;
@@ -55,17 +56,15 @@ class WindowsHost : public Host {
   std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override;
 
   // windows_volumes.cpp
-  bool FileSize(const std::string& path, std::uint64_t* size) override;
-  bool VolumeSpace(const std::string& path, std::string* root, std::uint64_t* free_bytes) override;
+  std::optional<std::uint64_t> FileSize(const std::string& path) override;
+  std::optional<Volume> VolumeSpace(const std::string& path) override;
 
   // windows_process.cpp
-  StartResult StartChild(const std::string& command_line, std::uint16_t show_mode,
-                         const std::string& work_dir,
-                         std::unique_ptr<ChildProcess>* child, SystemStatus* status) override;
-  std::string DecodeChildOutput(char* chunk) override;
+  ChildStart StartChild(const std::string& command_line, std::uint16_t show_mode,
+                        const std::string& work_dir) override;
 
   // windows_machine_lock.cpp
-  bool TakeMachineLock() override;
+  SystemStatus TakeMachineLock() override;
 
   // windows_interruption.cpp
   void OnInterrupt(std::function<int(Interruption)> routine) override;

@@ -13,15 +13,15 @@ constexpr wchar_t kMachineLockName[] = L"Global\\Updater-Migracao-Firebird";
 
 }  // namespace
 
-bool WindowsHost::TakeMachineLock() {
+SystemStatus WindowsHost::TakeMachineLock() {
   HANDLE mutex = ::CreateMutexW(nullptr, FALSE, kMachineLockName);
   // No handle at all (another user's copy made it and it is not ours to open) is a lock held.
-  if (mutex == nullptr) return false;
+  if (mutex == nullptr) return StatusOfLastCall(false);
   if (::GetLastError() == ERROR_ALREADY_EXISTS) {
     ::CloseHandle(mutex);
-    return false;
+    return SystemStatus::Failed(ERROR_ALREADY_EXISTS);
   }
-  return true;
+  return SystemStatus{};
 }
 
 }  // namespace updater

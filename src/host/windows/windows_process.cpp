@@ -1,12 +1,14 @@
 // Child processes of the Win32 host: an inheritable anonymous pipe as the child's standard output
 // and standard error, the program's own standard input, CreateProcessW, synchronous reads of the
-// pipe, and the OEM-to-ANSI conversion of what the child wrote. The read and the start give
-// their system codes back to the runner with their results.
+// pipe in chunks of at most ChildProcess::kMostBytesPerRead bytes, and the OEM-to-ANSI
+// conversion of what the child wrote. The start and the end of the output give their system
+// codes back to the runner.
 
 #include <windows.h>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/windows/windows_host.h"
@@ -31,46 +33,63 @@ class WindowsChildProcess : public ChildProcess {
   WindowsChildProcess(HANDLE read_end, HANDLE process, HANDLE thread)
       : read_end_(read_end), process_(process), thread_(thread) {}
   ~WindowsChildProcess() override {
-    CloseProcess();
-    CloseReadEnd();
+    CloseAndForget(process_);
+    CloseAndForget(thread_);
+    CloseAndForget(read_end_);
   }
   WindowsChildProcess(const WindowsChildProcess&) = delete;
   WindowsChildProcess& operator=(const WindowsChildProcess&) = delete;
 
-  std::size_t Read(char* buffer, std::size_t size, SystemStatus* status) override {
+  std::optional<std::string> ReadChunk() override {
+    if (ended_) return std::nullopt;
+    // One byte more than a read asks for, so that a zero byte fits behind what arrived.
+    char buffer[kMostBytesPerRead + 1];
     DWORD got = 0;
-    *status = StatusOfLastCall(
-        ReadFile(read_end_, buffer, static_cast<DWORD>(size), &got, nullptr) != FALSE);
-    return got;
+    const SystemStatus read = StatusOfLastCall(
+        ReadFile(read_end_, buffer, static_cast<DWORD>(kMostBytesPerRead), &got, nullptr) != FALSE);
+    if (got > kMostBytesPerRead) got = kMostBytesPerRead;
+    if (!read || got == 0) {
+      ended_ = true;
+      end_code_ = read.code;
+    }
+    if (got == 0) return std::nullopt;
+    buffer[got] = '\0';
+    return DecodeOemChunk(buffer);
   }
 
+  std::uint32_t EndCode() const override { return end_code_; }
+
   std::uint32_t Wait() override {
-    if (process_ == nullptr) return 0;
     WaitForSingleObject(process_, INFINITE);
     DWORD exit_code = 0;
     GetExitCodeProcess(process_, &exit_code);
     return exit_code;
   }
 
-  void CloseProcess() override {
-    CloseAndForget(process_);
-    CloseAndForget(thread_);
+ private:
+  /// Converts a zero-terminated chunk from the OEM to the ANSI code page in place and decodes
+  /// it: the text up to the first zero byte, as UTF-8.
+  static std::string DecodeOemChunk(char* chunk) {
+    OemToCharA(chunk, chunk);
+    const int length = static_cast<int>(std::strlen(chunk));
+    if (length == 0) return std::string();
+    const int wide_length = MultiByteToWideChar(CP_ACP, 0, chunk, length, nullptr, 0);
+    std::wstring wide(wide_length, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, chunk, length, wide.data(), wide_length);
+    return Narrow(wide);
   }
 
-  void CloseReadEnd() override { CloseAndForget(read_end_); }
-
- private:
   HANDLE read_end_;
   HANDLE process_;
   HANDLE thread_;
+  bool ended_ = false;
+  std::uint32_t end_code_ = 0;
 };
 
 }  // namespace
 
-Host::StartResult WindowsHost::StartChild(const std::string& command_line, std::uint16_t show_mode,
-                                          const std::string& work_dir,
-                                          std::unique_ptr<ChildProcess>* child,
-                                          SystemStatus* status) {
+ChildStart WindowsHost::StartChild(const std::string& command_line, std::uint16_t show_mode,
+                                   const std::string& work_dir) {
   SECURITY_ATTRIBUTES inheritable;
   ZeroMemory(&inheritable, sizeof inheritable);
   inheritable.nLength = sizeof inheritable;
@@ -79,8 +98,7 @@ Host::StartResult WindowsHost::StartChild(const std::string& command_line, std::
   HANDLE read_end = nullptr;
   HANDLE write_end = nullptr;
   if (!CreatePipe(&read_end, &write_end, &inheritable, 0)) {
-    *status = StatusOfLastCall(false);
-    return StartResult::PipeFailed;
+    return ChildStartFailure{ChildStartFailure::Step::Pipe, StatusOfLastCall(false).code};
   }
 
   STARTUPINFOW startup;
@@ -96,14 +114,15 @@ Host::StartResult WindowsHost::StartChild(const std::string& command_line, std::
   ZeroMemory(&process, sizeof process);
   const std::wstring folder = Widen(work_dir);
   BOOL started = FALSE;
+  SystemStatus status;
   // An internal error of the system at process creation started nothing; Wine gives one now and
   // then under a burst of short children. Only that error is tried again, a few times.
   for (int attempt = 1;; ++attempt) {
     std::wstring command = Widen(command_line);  // CreateProcessW may write into the command line
     started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                              folder.empty() ? nullptr : folder.c_str(), &startup, &process);
-    *status = StatusOfLastCall(started != FALSE);
-    if (started || status->code != ERROR_INTERNAL_ERROR || attempt == kCreateAttempts) break;
+    status = StatusOfLastCall(started != FALSE);
+    if (started || status.code != ERROR_INTERNAL_ERROR || attempt == kCreateAttempts) break;
     Sleep(kCreateRetryPause);
   }
 
@@ -111,22 +130,12 @@ Host::StartResult WindowsHost::StartChild(const std::string& command_line, std::
   // never ends.
   CloseAndForget(write_end);
   if (!started) {
-    *child = std::make_unique<WindowsChildProcess>(read_end, nullptr, nullptr);
-    return StartResult::StartFailed;
+    CloseAndForget(read_end);
+    return ChildStartFailure{ChildStartFailure::Step::Process, status.code};
   }
   PutInChildrenJob(process.hProcess);
-  *child = std::make_unique<WindowsChildProcess>(read_end, process.hProcess, process.hThread);
-  return StartResult::Started;
-}
-
-std::string WindowsHost::DecodeChildOutput(char* chunk) {
-  OemToCharA(chunk, chunk);
-  const int length = static_cast<int>(std::strlen(chunk));
-  if (length == 0) return std::string();
-  const int wide_length = MultiByteToWideChar(CP_ACP, 0, chunk, length, nullptr, 0);
-  std::wstring wide(wide_length, L'\0');
-  MultiByteToWideChar(CP_ACP, 0, chunk, length, wide.data(), wide_length);
-  return Narrow(wide);
+  return std::unique_ptr<ChildProcess>(
+      std::make_unique<WindowsChildProcess>(read_end, process.hProcess, process.hThread));
 }
 
 }  // namespace updater

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,18 +32,19 @@ class OpenKey {
 
 }  // namespace
 
-RegistryValue WindowsHost::ReadRegistryText(const std::string& key, const std::string& value) {
+std::optional<RegistryValue> WindowsHost::ReadRegistryText(const std::string& key,
+                                                           const std::string& value) {
   OpenKey open;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Widen(key).c_str(), 0, KEY_ALL_ACCESS, open.out()) !=
       ERROR_SUCCESS) {
-    return {RegistryValue::Kind::KeyAbsent, ""};
+    return std::nullopt;
   }
   const std::wstring name = Widen(value);
   DWORD type = 0, size = 0;
   LSTATUS status = RegQueryValueExW(open.get(), name.c_str(), nullptr, &type, nullptr, &size);
   std::vector<wchar_t> data;
   while (status == ERROR_SUCCESS) {
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return {RegistryValue::Kind::NotText, ""};
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return RegistryValue::OtherType();
     // Room for the data and a terminating NUL that the stored value may lack.
     data.assign(size / sizeof(wchar_t) + 1, L'\0');
     size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
@@ -54,12 +56,12 @@ RegistryValue WindowsHost::ReadRegistryText(const std::string& key, const std::s
     }
   }
   // A missing value (or one that cannot be read) reads as empty text.
-  if (status != ERROR_SUCCESS) return {RegistryValue::Kind::Text, ""};
-  if (type != REG_SZ && type != REG_EXPAND_SZ) return {RegistryValue::Kind::NotText, ""};
+  if (status != ERROR_SUCCESS) return RegistryValue::Text("");
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return RegistryValue::OtherType();
   std::wstring text(data.data(), std::min<std::size_t>(size / sizeof(wchar_t), data.size()));
   std::size_t nul = text.find(L'\0');
   if (nul != std::wstring::npos) text.resize(nul);
-  return {RegistryValue::Kind::Text, Narrow(text)};
+  return RegistryValue::Text(Narrow(text));
 }
 
 }  // namespace updater

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ std::optional<std::string> WindowsHost::EnvironmentVariable(const std::string& n
   return Narrow(value);
 }
 
-SystemStatus WindowsHost::ReadFileVersion(const std::string& path, FileVersion* version) {
+SystemResult<FileVersion> WindowsHost::ReadFileVersion(const std::string& path) {
   std::wstring wide_path = Widen(path);
   DWORD handle = 0;
   DWORD size = GetFileVersionInfoSizeW(wide_path.c_str(), &handle);
@@ -83,11 +84,12 @@ SystemStatus WindowsHost::ReadFileVersion(const std::string& path, FileVersion* 
       info == nullptr) {
     return StatusOfLastCall(false);
   }
-  version->parts[0] = HIWORD(info->dwFileVersionMS);
-  version->parts[1] = LOWORD(info->dwFileVersionMS);
-  version->parts[2] = HIWORD(info->dwFileVersionLS);
-  version->parts[3] = LOWORD(info->dwFileVersionLS);
-  return SystemStatus{};
+  FileVersion version;
+  version.parts[0] = HIWORD(info->dwFileVersionMS);
+  version.parts[1] = LOWORD(info->dwFileVersionMS);
+  version.parts[2] = HIWORD(info->dwFileVersionLS);
+  version.parts[3] = LOWORD(info->dwFileVersionLS);
+  return version;
 }
 
 SystemStatus StatusOfLastCall(bool succeeded) {
@@ -95,12 +97,12 @@ SystemStatus StatusOfLastCall(bool succeeded) {
   return SystemStatus::Failed(GetLastError());
 }
 
-std::string WindowsHost::SystemMessage(std::uint32_t code) {
+std::optional<std::string> WindowsHost::SystemMessage(std::uint32_t code) {
   LPWSTR text = nullptr;
   DWORD n = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-  if (n == 0 || text == nullptr) return std::string();
+  if (n == 0 || text == nullptr) return std::nullopt;
   std::string message = Narrow(std::wstring(text, n));
   LocalFree(text);
   return message;

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,34 +12,32 @@
 
 namespace updater {
 
-bool WindowsHost::FileSize(const std::string& path, std::uint64_t* size) {
+std::optional<std::uint64_t> WindowsHost::FileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!::GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data) ||
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return false;
+    return std::nullopt;
   }
-  *size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  return true;
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-bool WindowsHost::VolumeSpace(const std::string& path, std::string* root,
-                              std::uint64_t* free_bytes) {
+std::optional<Volume> WindowsHost::VolumeSpace(const std::string& path) {
   // A relative path would name the boot volume: make it full against the current folder first.
   const std::wstring wide = Widen(path.empty() ? std::string(".") : path);
   const DWORD full_size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (full_size == 0) return false;
+  if (full_size == 0) return std::nullopt;
   std::vector<wchar_t> full(full_size + 1);
-  if (::GetFullPathNameW(wide.c_str(), full_size + 1, full.data(), nullptr) == 0) return false;
+  if (::GetFullPathNameW(wide.c_str(), full_size + 1, full.data(), nullptr) == 0) {
+    return std::nullopt;
+  }
 
   std::vector<wchar_t> volume(full_size + 2);
   if (!::GetVolumePathNameW(full.data(), volume.data(), static_cast<DWORD>(volume.size()))) {
-    return false;
+    return std::nullopt;
   }
   ULARGE_INTEGER available;
-  if (!::GetDiskFreeSpaceExW(volume.data(), &available, nullptr, nullptr)) return false;
-  *root = Narrow(volume.data());
-  *free_bytes = available.QuadPart;
-  return true;
+  if (!::GetDiskFreeSpaceExW(volume.data(), &available, nullptr, nullptr)) return std::nullopt;
+  return Volume{Narrow(volume.data()), available.QuadPart};
 }
 
 }  // namespace updater

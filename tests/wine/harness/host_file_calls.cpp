@@ -12,6 +12,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,10 @@ std::string Bracketed(const std::string& text) {
   return out;
 }
 
-std::string Describe(const RegistryValue& value) {
-  switch (value.kind) {
-    case RegistryValue::Kind::KeyAbsent: return "KeyAbsent";
-    case RegistryValue::Kind::NotText: return "NotText";
-    case RegistryValue::Kind::Text: return "Text:" + Bracketed(value.text);
-  }
-  return "?";
+std::string Describe(const std::optional<RegistryValue>& value) {
+  if (!value) return "KeyAbsent";
+  if (value->other_type) return "NotText";
+  return "Text:" + Bracketed(value->text);
 }
 
 }  // namespace
@@ -64,7 +62,7 @@ int main(int argc, char** argv) {
       } else if (call == "dir") {
         Print(Flag(host.DirectoryExists(next())));
       } else if (call == "find") {
-        Print(Bracketed(host.FindFirstMatch(next())));
+        Print(Bracketed(host.FindFirstMatch(next()).value_or(std::string())));
       } else if (call == "registry") {
         std::string key = next();
         Print(Describe(host.ReadRegistryText(key, next())));
@@ -90,13 +88,12 @@ int main(int argc, char** argv) {
         DWORD now = GetFileAttributesW(updater::Widen(path).c_str());
         Print(Flag(SetFileAttributesW(updater::Widen(path).c_str(), now | attribute)));
       } else if (call == "size") {
-        std::uint64_t size = 0;
-        Print(host.FileSize(next(), &size) ? std::to_string(size) : "no size");
+        const std::optional<std::uint64_t> size = host.FileSize(next());
+        Print(size ? std::to_string(*size) : "no size");
       } else if (call == "volume") {
-        std::string root;
-        std::uint64_t free_bytes = 0;
-        const bool told = host.VolumeSpace(next(), &root, &free_bytes);
-        Print(told ? Bracketed(root) + (free_bytes > 0 ? " free" : " full") : "no volume");
+        const std::optional<updater::Volume> volume = host.VolumeSpace(next());
+        Print(volume ? Bracketed(volume->root) + (volume->free_bytes > 0 ? " free" : " full")
+                     : "no volume");
       } else if (call == "discover") {
         Print(Bracketed(updater::TFuncoes::GetDirInstall(host)));
       } else {

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   }
   if (message_of) {
     std::ofstream(std::string(argv[1]) + ".message", std::ios::binary)
-        << Escaped(host.SystemMessage(*message_of)) << "\n";
+        << Escaped(host.SystemMessage(*message_of).value_or(std::string())) << "\n";
   }
   std::ofstream out(argv[1], std::ios::binary);
   for (const std::string& entry : log.Entries()) out << Escaped(entry) << "\n";

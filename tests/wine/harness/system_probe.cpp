@@ -15,18 +15,18 @@ int main() {
   auto present = host.EnvironmentVariable("UPDATER_PROBE_VALUE");
   auto absent = host.EnvironmentVariable("UPDATER_PROBE_ABSENT");
   host.WriteLine("env:[" + present.value_or("<none>") + "][" + absent.value_or("<none>") + "]");
-  updater::FileVersion version;
   const std::string exe = args.empty() ? program : host.Arguments().front();
-  const updater::SystemStatus read = host.ReadFileVersion(exe, &version);
-  if (read) {
-    host.WriteLine("version:" + std::to_string(version.parts[0]) + "." +
-                   std::to_string(version.parts[1]) + "." + std::to_string(version.parts[2]) +
-                   "." + std::to_string(version.parts[3]));
+  const updater::SystemResult<updater::FileVersion> version = host.ReadFileVersion(exe);
+  if (version) {
+    host.WriteLine("version:" + std::to_string(version->parts[0]) + "." +
+                   std::to_string(version->parts[1]) + "." + std::to_string(version->parts[2]) +
+                   "." + std::to_string(version->parts[3]));
   } else {
-    host.WriteLine("version:none, error " + std::to_string(read.code));
+    host.WriteLine("version:none, error " + std::to_string(version.error().code));
   }
-  host.WriteLine("message2:" + std::to_string(!host.SystemMessage(2).empty()));
-  host.WriteLine("unknown:[" + host.SystemMessage(0x2FFFFFFF) + "]");
+  const std::string message2 = host.SystemMessage(2).value_or(std::string());
+  host.WriteLine("message2:" + std::to_string(!message2.empty()));
+  host.WriteLine("unknown:[" + host.SystemMessage(0x2FFFFFFF).value_or(std::string()) + "]");
   updater::LocalTime now = host.Now();
   host.WriteLine("clock:" + std::to_string(now.year >= 2020 && now.month >= 1 && now.month <= 12 &&
                                             now.day >= 1 && now.day <= 31));
