@@ -17,7 +17,7 @@ class PosixFiles : public FileSystem {
   std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override;
 
   // Not used by the extraction.
-  std::string CurrentFolder() override { Unused(); }
+  std::optional<std::string> CurrentFolder() override { Unused(); }
   std::optional<std::string> FindFirstMatch(const std::string&) override { Unused(); }
   SystemStatus MoveNoReplace(const std::string&, const std::string&) override { Unused(); }
   SystemStatus CopyReplacing(const std::string&, const std::string&) override { Unused(); }

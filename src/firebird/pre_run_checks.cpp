@@ -78,7 +78,8 @@ std::string WhyNotCreated(const Failure& failure, const std::string& path) {
 void CheckFoldersAcceptFiles(Context& ctx) {
   Host& host = ctx.host;
   std::vector<std::string> folders = {ctx.state.AppDir};
-  const std::string current = host.CurrentFolder();
+  // A current folder the system cannot name is still where bare names go: ".".
+  const std::string current = host.CurrentFolder().value_or(".");
   if (UpperAscii(current) != UpperAscii(ctx.state.AppDir)) folders.push_back(current);
   for (const std::string& folder : folders) {
     const std::string probe = paths::FileIn(folder, kProbeFileName);

@@ -24,7 +24,7 @@ std::string TFuncoes::GetEnvVarValue(Host& host, const std::string& VarName) {
 }
 
 std::string TFuncoes::GetAppVersionStr(Host& host) {
-  const SystemResult<FileVersion> version = host.ReadFileVersion(host.ProgramPath());
+  const SystemResult<FileVersion> version = host.ReadFileVersion(host.ProgramPath().value_or(""));
   if (!version) throw OsFailure(host, version.error().code);
   return std::to_string(version->parts[0]) + "." + std::to_string(version->parts[1]) + "." +
          std::to_string(version->parts[2]) + "." + std::to_string(version->parts[3]);

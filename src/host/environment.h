@@ -35,8 +35,8 @@ class Environment {
   /// them, and a stretch between double quotes may hold those and loses its quotes
   /// (SplitCommandLine, host/command_line_split.h).
   virtual std::vector<std::string> Arguments() = 0;
-  /// Full path of the running program file.
-  virtual std::string ProgramPath() = 0;
+  /// Full path of the running program file; nullopt when the system cannot give it.
+  virtual std::optional<std::string> ProgramPath() = 0;
   /// The value of an environment variable; nullopt when it does not exist.
   virtual std::optional<std::string> EnvironmentVariable(const std::string& name) = 0;
   /// The file version of the file's version resource, or the system's code of the call that

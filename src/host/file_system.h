@@ -41,8 +41,9 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  /// The process's current folder, where bare names are (no trailing backslash but at a root).
-  virtual std::string CurrentFolder() = 0;
+  /// The process's current folder, where bare names are (no trailing backslash but at a root);
+  /// nullopt when the system cannot give it.
+  virtual std::optional<std::string> CurrentFolder() = 0;
   /// An entry that exists and is not a folder.
   virtual bool FileExists(const std::string& path) = 0;
   virtual bool DirectoryExists(const std::string& path) = 0;

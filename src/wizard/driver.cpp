@@ -59,7 +59,7 @@ void MakeLists(Context& ctx) {
   RunState& state = ctx.state;
   state.ScriptLines = std::make_unique<TextLines>();
   ctx.log.Begin();
-  state.AppDir = paths::FolderPart(ctx.host.ProgramPath());
+  state.AppDir = paths::FolderPart(ctx.host.ProgramPath().value_or(""));
 }
 
 void StartUp(Context& ctx, const WizardStages& stages) {

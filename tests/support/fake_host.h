@@ -137,13 +137,13 @@ class FakeHost : public Host {
   std::optional<std::string> WindowTitle() override { return window_title; }
   void ShowWindowTitle(const std::string& title) override;
   std::vector<std::string> Arguments() override { return args; }
-  std::string ProgramPath() override { return program_path; }
+  std::optional<std::string> ProgramPath() override { return program_path; }
   std::optional<std::string> EnvironmentVariable(const std::string& name) override;
   SystemResult<FileVersion> ReadFileVersion(const std::string& path) override;
   std::optional<std::string> SystemMessage(std::uint32_t code) override;
   std::optional<RegistryValue> ReadRegistryText(const std::string& key,
                                                 const std::string& value) override;
-  std::string CurrentFolder() override { return cwd; }
+  std::optional<std::string> CurrentFolder() override { return cwd; }
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
   std::optional<std::string> FindFirstMatch(const std::string& pattern) override;

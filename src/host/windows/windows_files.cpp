@@ -42,12 +42,12 @@ bool IsDotEntry(const wchar_t* name) {
 
 }  // namespace
 
-std::string WindowsHost::CurrentFolder() {
+std::optional<std::string> WindowsHost::CurrentFolder() {
   const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
-  if (size == 0) return ".";
+  if (size == 0) return std::nullopt;
   std::vector<wchar_t> folder(size + 1);
   const DWORD length = ::GetCurrentDirectoryW(size + 1, folder.data());
-  if (length == 0 || length > size) return ".";
+  if (length == 0 || length > size) return std::nullopt;
   return Narrow(std::wstring(folder.data(), length));
 }
 

@@ -30,7 +30,7 @@ class WindowsHost : public Host {
   void Sleep(unsigned milliseconds) override;
   std::uint64_t Milliseconds() override;
   std::vector<std::string> Arguments() override;
-  std::string ProgramPath() override;
+  std::optional<std::string> ProgramPath() override;
   std::optional<std::string> EnvironmentVariable(const std::string& name) override;
   SystemResult<FileVersion> ReadFileVersion(const std::string& path) override;
   std::optional<std::string> SystemMessage(std::uint32_t code) override;
@@ -40,7 +40,7 @@ class WindowsHost : public Host {
                                                 const std::string& value) override;
 
   // windows_files.cpp
-  std::string CurrentFolder() override;
+  std::optional<std::string> CurrentFolder() override;
   bool FileExists(const std::string& path) override;
   bool DirectoryExists(const std::string& path) override;
   std::optional<std::string> FindFirstMatch(const std::string& pattern) override;

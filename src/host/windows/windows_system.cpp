@@ -44,11 +44,11 @@ std::vector<std::string> WindowsHost::Arguments() {
   return args;
 }
 
-std::string WindowsHost::ProgramPath() {
+std::optional<std::string> WindowsHost::ProgramPath() {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0) return std::string();
+    if (n == 0) return std::nullopt;
     if (n < buffer.size()) return Narrow(buffer.substr(0, n));
     if (buffer.size() >= 65536) return Narrow(buffer.substr(0, n));
     buffer.resize(buffer.size() * 2);

@@ -10,7 +10,7 @@ int main() {
   for (const std::string& arg : host.Arguments()) args += "[" + arg + "]";
   host.WriteLine("args:" + args);
   host.WriteLine("separators:[" + host.DateSeparator() + "][" + host.TimeSeparator() + "]");
-  std::string program = host.ProgramPath();
+  std::string program = host.ProgramPath().value_or("");
   host.WriteLine("program:" + program.substr(program.find_last_of('\\') + 1));
   auto present = host.EnvironmentVariable("UPDATER_PROBE_VALUE");
   auto absent = host.EnvironmentVariable("UPDATER_PROBE_ABSENT");
