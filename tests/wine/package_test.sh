@@ -118,11 +118,14 @@ for quote in quotes:
         if piece and not any(piece in literal for literal in literals):
             problems.append(f'LEIAME.txt quotes "{quote}": "{piece}" is not a text of the program')
 
-# The settings: key, and the options (1 to 4) that need it.
-table = re.findall(r'\{\s*"(\w+)"\s*,\s*&Credentials::\w+\s*,\s*\{([^}]*)\}\s*\}',
+# The settings: key, and the options (1 to 4) that need it, by the capability of the option
+# that needs it (src/firebird/option.h says which options have each).
+capabilities = dict(re.findall(r'constexpr bool (\w+)\(\) const \{ return IsOneOf\(\{([0-9, ]+)\}\); \}',
+                               (src / 'firebird' / 'option.h').read_text(encoding='utf-8')))
+table = re.findall(r'\{\s*"(\w+)"\s*,\s*&Credentials::\w+\s*,\s*&Option::(\w+)\s*\}',
                    (src / 'wizard' / 'credentials.cpp').read_text(encoding='utf-8'))
-settings = [(key, [i for i, v in enumerate(needed.split(',')) if v.strip() == 'true'])
-            for key, needed in table]
+settings = [(key, [int(n) for n in capabilities.get(capability, '').split(',') if n.strip()])
+            for key, capability in table]
 if len(settings) < 5:
     problems.append(f'the table of settings in credentials.cpp was not read: {settings}')
 example = (unpacked / 'Updater.ini.exemplo').read_bytes()[3:].decode('utf-8').split('\r\n')
