@@ -1,8 +1,8 @@
 # Integration tests of the Windows program under Wine.
 #  - tests/wine/programs/NAME.cpp: a small mingw-built program (test child, stand-in tool),
 #    built as build/windows/test-programs/NAME.exe (listed in WINE_TEST_PROGRAMS).
-#  - tests/wine/harness/NAME.cpp: a test program that links the product's code (core and Windows
-#    host), built as build/windows/test-programs/NAME.exe (WINE_TEST_HARNESSES).
+#  - tests/wine/harness/NAME.cpp: a test program that links the product's code (its layers and
+#    the Windows host), built as build/windows/test-programs/NAME.exe (WINE_TEST_HARNESSES).
 #  - tests/wine/NAME_test.sh: a test script, run by bash with the environment below (WINE_TESTS).
 # All of them share one Wine prefix, started by the fixture with its stdio detached.
 
