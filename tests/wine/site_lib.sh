@@ -337,8 +337,11 @@ start_updater_on_console() {
   start_journal "$S/journal"
   mkfifo "$S/keys"
   # "exec": script runs the command with $SHELL, or /bin/sh when unset, and a shell left
-  # waiting between the terminal and Wine would take the Ctrl+C itself.
-  (cd "$APP" && exec script -qfec "exec wine '$APP/Updater.exe' $*" /dev/null \
+  # waiting between the terminal and Wine would take the Ctrl+C itself. From the start the
+  # terminal passes each key on as typed, ENTER as a carriage return, without echo, as under
+  # Wine's console: keys typed before Wine has set the terminal would otherwise reach the
+  # console as a line feed, not the ENTER it waits for. Ctrl+C still interrupts.
+  (cd "$APP" && exec script -qfec "stty -icanon -icrnl -echo; exec wine '$APP/Updater.exe' $*" /dev/null \
      <"$S/keys" >"$S/console.pty" 2>"$S/stderr.txt") &
   PID=$!
   exec 3>"$S/keys"

@@ -10,10 +10,13 @@ BEFORE="Antes do Updater"
 
 new_site title 3 no
 # The console's own title comes first, set by cmd's TITLE; cmd then starts the program in the same
-# console (no path here holds a blank).
+# console (no path here holds a blank). From the start the terminal passes each key on as
+# typed, ENTER as a carriage return, without echo, as under Wine's console: keys typed before
+# Wine has set the terminal would otherwise reach the console as a line feed, not the ENTER it
+# waits for.
 start_journal "$S/journal"
 mkfifo "$S/keys"
-(cd "$APP" && exec script -qfec "wine cmd /c \"title $BEFORE& $APP_W\\Updater.exe $DATA_W\\BANCO.FDB\"" \
+(cd "$APP" && exec script -qfec "stty -icanon -icrnl -echo; wine cmd /c \"title $BEFORE& $APP_W\\Updater.exe $DATA_W\\BANCO.FDB\"" \
    /dev/null <"$S/keys" >"$S/console.pty" 2>"$S/stderr.txt") &
 PID=$!
 exec 3>"$S/keys"
