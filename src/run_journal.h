@@ -16,9 +16,9 @@ namespace updater {
 struct RunJournal {
   std::string started;          // the run's start, "ddmmyyyy-hhnnss": the FALHA_ files' stamp
   int option = 0;               // 1, 2 or 4
-  std::string database;         // the database as named on entry, unquoted; "" for option 1
+  std::string database;         // the database as named on entry; "" for option 1
   std::string saved_database;   // where step 18 keeps it (BKP_ORIGINAL_)
-  std::string backup;           // the backup beside the database, unquoted
+  std::string backup;           // the backup beside the database
   std::string install_root;
   bool firebird15 = false;      // the site has a Firebird_1_5 folder (its services are the
                                 // DefaultInstance names)

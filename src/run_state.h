@@ -16,7 +16,7 @@ struct RunState {
   std::string DatabaseDir;   // folder of the database
   std::string DatabaseName;  // path of the database; from step 47 on, the Firebird 3 database
   std::string BackupFile;    // path of the intermediate backup beside the database
-  std::string PackageFile;   // path of the Firebird 3 zip package, never quoted
+  std::string PackageFile;   // path of the Firebird 3 zip package
   std::string InstallRoot;   // folder that holds Firebird_1_5, Firebird_2_1, Firebird_3_0; may be empty
   std::string OptionText;    // the option as typed, or "1" in the "FIREBIRD" start
   std::int32_t Option = 0;   // 1 to 4

@@ -64,7 +64,7 @@ struct Sequence {
   // The IBEScript command file written and not deleted yet: it holds the legacy SYSDBA
   // password, so it never outlives the tool, nor a run that stops before the tool.
   std::optional<SecretFile> command_file;
-  std::string original;               // the database as named on entry, unquoted
+  std::string original;               // the database as named on entry
   std::string saved_original;         // and where step 18 keeps it
   ChildOutcome gbak_outcome;          // how the last gbak ended
   GbakOutput gbak_output;             // and what it listed

@@ -1,6 +1,6 @@
 // The inputs stage: between the notices and the run. It tests the companion files, asks for the
 // Firebird 3 package and the database when the command line did not name them, and derives the
-// database folder, the backup file and the quoted database path. It changes nothing on the
+// database folder, the backup file and the full database path. It changes nothing on the
 // machine and writes nothing to the run log: everything it shows goes to the console.
 //
 // Steps, in order, and the options that run them:
