@@ -78,8 +78,9 @@ std::string RestoreCommand(const std::string& install_root, Kit kit, const std::
     line.insert(line.end(),
                 {Word("-fix_fss_d"), Word("ISO8859_1"), Word("-fix_fss_m"), Word("ISO8859_1")});
   }
-  line.insert(line.end(), {Word("-user"), Word("SYSDBA"), Word("-pas"), Word(password),
-                           CommandArgument::Quoted(backup_file), CommandArgument::Quoted(database)});
+  line.insert(line.end(),
+              {Word("-user"), Word("SYSDBA"), Word("-pas"), Word(password),
+               CommandArgument::Quoted(backup_file), CommandArgument::Quoted(database)});
   return Flatten(line);
 }
 

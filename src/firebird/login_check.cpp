@@ -72,7 +72,8 @@ void RunCheck(Context& ctx, const std::string& database, const std::vector<Login
               const char* proof) {
   TextLines script;
   script.SetText(LoginScript(database, logins));
-  SecretFile file(ctx.secret_files, paths::InFolderAsWritten(ctx.state.AppDir, kLoginCheckScriptName));
+  SecretFile file(ctx.secret_files,
+                  paths::InFolderAsWritten(ctx.state.AppDir, kLoginCheckScriptName));
   file.Save(script);
   const ToolRun run =
       RunTool(ctx, kits::IsqlScriptCommand(ctx.state.InstallRoot, file.path()), 0,

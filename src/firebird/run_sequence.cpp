@@ -288,7 +288,8 @@ const Step kSteps[] = {
      [](Sequence& s) {
        std::string installed = kits::ToolFolder(s.root(), Kit::Firebird30) + "firebird.conf";
        s.ctx.host.RemoveFile(installed);
-       s.ctx.host.CopyReplacing(paths::InFolderAsWritten(s.state().AppDir, "firebird.conf"), installed);
+       s.ctx.host.CopyReplacing(paths::InFolderAsWritten(s.state().AppDir, "firebird.conf"),
+                                installed);
      }, 0},
     {44, OptionSet{1, 4}, When::Always, "Instalando o serviço do Firebird 3", kSameText,
      [](Sequence& s) { s.InstallService(Kit::Firebird30, kits::kServerFirebird3); }, 0},

@@ -1,22 +1,19 @@
 #include "host/command_line.h"
 
+#include "host/path_parts.h"
+
 namespace updater {
-namespace {
-
-std::string InQuotes(const std::string& text) { return "\"" + text + "\""; }
-
-}  // namespace
 
 std::string CommandArgument::Written() const {
   switch (quoting_) {
     case Quoting::Always:
-      return InQuotes(text_);
+      return paths::Quoted(text_);
     case Quoting::WhenBlank:
-      return text_.find_first_of(" \t") == std::string::npos ? text_ : InQuotes(text_);
+      return text_.find_first_of(" \t") == std::string::npos ? text_ : paths::Quoted(text_);
     case Quoting::Never:
       return text_;
     case Quoting::PrefixQuoted:
-      return prefix_ + InQuotes(text_);
+      return prefix_ + paths::Quoted(text_);
   }
   return text_;
 }

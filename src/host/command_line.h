@@ -12,6 +12,25 @@ namespace updater {
 
 class CommandArgument {
  public:
+  /// Between double quotes.
+  static CommandArgument Quoted(std::string text) {
+    return {Quoting::Always, "", std::move(text)};
+  }
+  /// Between double quotes when it holds a blank or a tab.
+  static CommandArgument Path(std::string text) {
+    return {Quoting::WhenBlank, "", std::move(text)};
+  }
+  /// As it is.
+  static CommandArgument Word(std::string text) { return {Quoting::Never, "", std::move(text)}; }
+  /// `prefix` as it is, then `text` between double quotes, as one argument.
+  static CommandArgument Prefixed(std::string prefix, std::string text) {
+    return {Quoting::PrefixQuoted, std::move(prefix), std::move(text)};
+  }
+
+  /// The argument as the command line carries it.
+  std::string Written() const;
+
+ private:
   enum class Quoting {
     Always,        // "C:\Firebird\gbak.exe", "C:\Dados\BANCO.FDB": between double quotes
     WhenBlank,     // a script path: between double quotes only when it holds a blank or a tab,
@@ -20,23 +39,6 @@ class CommandArgument {
     PrefixQuoted,  // a server endpoint and a database: 127.0.0.1/3052:"C:\Dados\BANCO.FDB"
   };
 
-  /// Between double quotes.
-  static CommandArgument Quoted(std::string text) { return {Quoting::Always, "", std::move(text)}; }
-  /// Between double quotes when it holds a blank or a tab.
-  static CommandArgument Path(std::string text) { return {Quoting::WhenBlank, "", std::move(text)}; }
-  /// As it is.
-  static CommandArgument Word(std::string text) { return {Quoting::Never, "", std::move(text)}; }
-  /// `prefix` as it is, then `text` between double quotes, as one argument.
-  static CommandArgument Prefixed(std::string prefix, std::string text) {
-    return {Quoting::PrefixQuoted, std::move(prefix), std::move(text)};
-  }
-
-  Quoting quoting() const { return quoting_; }
-  const std::string& text() const { return text_; }
-  /// The argument as the command line carries it.
-  std::string Written() const;
-
- private:
   CommandArgument(Quoting quoting, std::string prefix, std::string text)
       : quoting_(quoting), prefix_(std::move(prefix)), text_(std::move(text)) {}
   Quoting quoting_;

@@ -569,18 +569,16 @@ TEST_F(RunSequenceTest, Firebird3NameKeepsTheFolderPart) {
     fresh.ctx.state.DatabaseDir = c.database_dir;
     fresh.ctx.state.DatabaseName = c.database;
     fresh.ctx.state.BackupFile = c.backup_file;
-    const std::string database = c.database;
-    const std::string backup = c.backup_file;
-    fresh.host.AddFile(database);
+    fresh.host.AddFile(c.database);
     fresh.host.AddDir(kRoot + "\\Firebird_3_0");
     fresh.RunOption(2);
     EXPECT_EQ(fresh.ctx.state.DatabaseName, c.v3_name);
     const auto& journal = fresh.host.journal;
-    for (const std::string& move : {"move: " + database + " -> " + c.saved_original,
-                                    "move: " + backup + " -> " + c.saved_backup}) {
+    for (const std::string& move : {std::string("move: ") + c.database + " -> " + c.saved_original,
+                                    std::string("move: ") + c.backup_file + " -> " + c.saved_backup}) {
       EXPECT_NE(std::find(journal.begin(), journal.end(), move), journal.end()) << move;
     }
-    std::string restore_target = " " + paths::Quoted(c.v3_name) + " @ ";
+    const std::string restore_target = " " + paths::Quoted(c.v3_name) + " @ ";
     bool restored = false;
     for (const std::string& line : journal)
       if (line.find("Firebird_3_0\\gbak.exe") != std::string::npos &&
