@@ -15,11 +15,13 @@ inline constexpr const char* kPasswordScriptNames[] = {kSysdbaScriptName, kPrivi
 inline constexpr const char kLoginCheckScriptName[] = "__conferencia.dat";
 /// The site check's script `{AppDir}\__verificacao.dat` (holds the legacy SYSDBA password).
 inline constexpr const char kSiteCheckScriptName[] = "__verificacao.dat";
+/// The script of the look at the texts `{AppDir}\__textos.dat` (holds the legacy SYSDBA password).
+inline constexpr const char kTextLookScriptName[] = "__textos.dat";
 /// Every file of the program folder that holds passwords, by the names the program writes, as the
 /// start-up sweep looks for what a killed run left. A site's own files of other names stay.
 inline constexpr const char* kLeftPasswordFileNames[] = {
     kSysdbaScriptName, kPrivilegesScriptName, kLoginCheckScriptName, kSiteCheckScriptName,
-    "Comando_metadata_original.sql", "Comando_metadata_modificado.sql"};
+    kTextLookScriptName,    "Comando_metadata_original.sql", "Comando_metadata_modificado.sql"};
 /// The IBEScript command files: "Comando_" + the metadata file's name (holds a password).
 inline constexpr const char kCommandFilePrefix[] = "Comando_";
 /// The backup beside the database that both restores read.

@@ -36,7 +36,7 @@ std::uint32_t DrainChildOutput(Context& ctx, ChildProcess& child, RunLog& out,
                                const ChildOutputObserver& observer, ChildEcho echo) {
   Host& host = ctx.host;
   while (const std::optional<std::string> text = child.ReadChunk()) {
-    out.AddRaw(*text);
+    if (echo != ChildEcho::CallerOnly) out.AddRaw(*text);
     if (echo == ChildEcho::Console) host.WriteLine(*text);
     if (observer) observer(*text);
     if (ctx.on_child_output) ctx.on_child_output();
@@ -65,7 +65,7 @@ ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACo
                                             ChildEcho AEcho) {
   Host& host = ctx.host;
   ChildOutcome outcome;
-  OutPut.AddRaw("");
+  OutPut.AddRaw(AEcho == ChildEcho::CallerOnly ? ACommand : "");
 
   const std::string command_line = AWithCmd ? kCommandInterpreter + ACommand : ACommand;
   ChildStart start = host.StartChild(command_line, AShowMode, ctx.state.AppDir);

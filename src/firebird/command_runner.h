@@ -22,7 +22,9 @@ struct ChildOutcome {
 using ChildOutputObserver = std::function<void(std::string_view chunk)>;
 /// Where a child's output goes besides the log: to the console as it arrives (the steps), or
 /// nowhere (the program's own looks at the site, which the technician does not need to see).
-enum class ChildEcho { Console, LogOnly };
+/// CallerOnly keeps it out of the log as well, for output that holds the customer's data: the
+/// log gets the command line and the trailer, and the observer alone sees the output.
+enum class ChildEcho { Console, LogOnly, CallerOnly };
 
 namespace TFuncoes {
 

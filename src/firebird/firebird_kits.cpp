@@ -100,6 +100,11 @@ std::string IsqlScriptCommand(const std::string& install_root, Kit kit, const st
                   Script(script)});
 }
 
+std::string IsqlLookCommand(const std::string& install_root, Kit kit, const std::string& script) {
+  return Flatten({Tool(install_root, kit, "isql.exe"), Word("-q"), Word("-m"),
+                  Word("-nodbtriggers"), Word("-i"), Script(script)});
+}
+
 std::string IsqlLocalCommand(const std::string& install_root, const CommandArgument& database,
                              const std::string& script) {
   return Flatten({Tool(install_root, Kit::Firebird30, "isql.exe"), Word("-user"), Word("SYSDBA"),

@@ -73,6 +73,11 @@ std::string IsqlScriptCommand(const std::string& install_root, const std::string
 /// The same with the isql of `kit` (the site check asks the 2.1 server with the 2.1 kit's).
 std::string IsqlScriptCommand(const std::string& install_root, Kit kit, const std::string& script);
 
+/// The program's own look at a database with the isql of `kit`, on a script that connects by
+/// itself, with the database's triggers kept from firing:
+/// "\"...\isql.exe\" -q -m -nodbtriggers -i {script}".
+std::string IsqlLookCommand(const std::string& install_root, Kit kit, const std::string& script);
+
 /// Local access to Firebird 3 without a password:
 /// "\"...\Firebird_3_0\isql.exe\" -user SYSDBA {database} -i {script}", the database a quoted
 /// path or an alias word; a script path that holds a blank is quoted.

@@ -59,6 +59,8 @@ std::u32string DecodeUtf8(const std::string& utf8) {
   return out;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -76,6 +78,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
 }
+
+char32_t Cp1252CodePoint(unsigned char byte) {
+  return byte < 0x80 ? char32_t(byte) : char32_t(kCp1252High[byte - 0x80]);
+}
+
+namespace {
 
 std::string FromSingleByte(const std::string& bytes, const char16_t (&high)[128]) {
   std::string out;

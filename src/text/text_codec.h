@@ -19,6 +19,11 @@ namespace updater::codec {
 bool DecodeNext(std::string_view utf8, std::size_t* at, char32_t* code_point);
 /// Whether the whole text is well-formed UTF-8.
 bool IsWellFormedUtf8(std::string_view text);
+/// Appends the UTF-8 form of `code_point` to `out`.
+void AppendUtf8(std::string& out, char32_t code_point);
+/// The character of byte `byte` in code page 1252; the five unassigned bytes stand for
+/// themselves, as in Windows' own conversion.
+char32_t Cp1252CodePoint(unsigned char byte);
 
 /// In the conversions below, a byte that starts no well-formed sequence counts as U+FFFD.
 
