@@ -72,11 +72,13 @@ std::string BackupCommand(const std::string& install_root, const std::string& pa
 }
 
 std::string RestoreCommand(const std::string& install_root, Kit kit, const std::string& password,
-                           const std::string& backup_file, const std::string& database) {
+                           const std::string& backup_file, const std::string& database,
+                           RestoreCharset data, RestoreCharset metadata) {
   CommandLine line = {Tool(install_root, kit, "gbak.exe"), Word("-c"), Word("-v")};
   if (kit == Kit::Firebird30) {
-    line.insert(line.end(),
-                {Word("-fix_fss_d"), Word("ISO8859_1"), Word("-fix_fss_m"), Word("ISO8859_1")});
+    if (data != RestoreCharset::None) line.insert(line.end(), {Word("-fix_fss_d"), Word(SwitchValue(data))});
+    if (metadata != RestoreCharset::None)
+      line.insert(line.end(), {Word("-fix_fss_m"), Word(SwitchValue(metadata))});
   }
   line.insert(line.end(),
               {Word("-user"), Word("SYSDBA"), Word("-pas"), Word(password),

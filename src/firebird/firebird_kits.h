@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "firebird/text_bytes.h"
 #include "host/command_line.h"
 
 namespace updater::kits {
@@ -48,9 +49,13 @@ std::string InstallServiceCommand(const std::string& install_root, Kit kit);
 /// "\"...\gbak.exe\" -b -g -v -user SYSDBA -pas {password} \"{database}\" \"{backup}\"".
 std::string BackupCommand(const std::string& install_root, const std::string& password,
                           const std::string& database, const std::string& backup_file);
-/// Restore with the kit's gbak; Firebird 3.0 adds "-fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1".
+/// Restore with the kit's gbak; Firebird 3.0 adds "-fix_fss_d {data} -fix_fss_m {metadata}",
+/// each switch left out when its class keeps its bytes (RestoreCharset::None). By default both
+/// read ISO8859_1.
 std::string RestoreCommand(const std::string& install_root, Kit kit, const std::string& password,
-                           const std::string& backup_file, const std::string& database);
+                           const std::string& backup_file, const std::string& database,
+                           RestoreCharset data = RestoreCharset::Iso8859_1,
+                           RestoreCharset metadata = RestoreCharset::Iso8859_1);
 /// "\"...\isql.exe\" {endpoint}\"{database}\" -u SYSDBA -p {password} -i {script}" through the
 /// kit's server (2.1: port 3052, 3.0: port 3053); a script path that holds a blank is quoted.
 std::string IsqlServerCommand(const std::string& install_root, Kit kit, const std::string& database,

@@ -16,6 +16,9 @@ constexpr std::string_view kTableHeaders[] = {"writing data for table ",
                                               "restoring data for table "};
 constexpr std::string_view kRecordCountTails[] = {" records written", " records restored"};
 constexpr std::string_view kIndexHeaders[] = {"writing index ", "restoring index "};
+// "writing generator GEN value 42" (a backup), "restoring generator GEN value: 42" (a restore).
+constexpr std::string_view kGeneratorHeaders[] = {"writing generator ", "restoring generator "};
+constexpr std::string_view kGeneratorValues[] = {" value ", " value: "};
 constexpr std::string_view kCannotCommitIndex = "cannot commit index ";
 constexpr std::string_view kIndexFailedBefore = "Index \"";
 constexpr std::string_view kIndexFailedAfter = "\" failed to activate because:";
@@ -54,6 +57,29 @@ bool ReadRecordCount(std::string_view line, std::uint64_t* count) {
   return false;
 }
 
+/// A generator's line; false for any other line. The name may hold blanks (a quoted name): the
+/// value follows the last " value".
+bool ReadGenerator(std::string_view line, GeneratorValue* generator) {
+  for (int kind = 0; kind < 2; ++kind) {
+    if (!StartsWith(line, kGeneratorHeaders[kind])) continue;
+    const std::string_view rest = line.substr(kGeneratorHeaders[kind].size());
+    const std::size_t at = rest.rfind(kGeneratorValues[kind]);
+    if (at == std::string_view::npos) return false;
+    std::string digits(rest.substr(at + kGeneratorValues[kind].size()));
+    const bool negative = !digits.empty() && digits[0] == '-';
+    const std::string_view number = std::string_view(digits).substr(negative ? 1 : 0);
+    if (number.empty() || number.size() > 19 ||
+        !std::all_of(number.begin(), number.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+      return false;
+    }
+    generator->name = std::string(rest.substr(0, at));
+    generator->value = std::stoll(digits);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void GbakOutput::Feed(std::string_view chunk) {
@@ -79,7 +105,10 @@ void GbakOutput::TakeLine(std::string_view raw) {
   line = Trim(line.substr(kToolPrefix.size()));
 
   std::uint64_t count = 0;
-  if (std::string table = AfterHeader(line, kTableHeaders); !table.empty()) {
+  GeneratorValue generator;
+  if (ReadGenerator(line, &generator)) {
+    generators_.push_back(std::move(generator));
+  } else if (std::string table = AfterHeader(line, kTableHeaders); !table.empty()) {
     tables_.push_back({table, 0});
   } else if (ReadRecordCount(line, &count)) {
     // A count belongs to the table listed last; a large table has progress lines before its

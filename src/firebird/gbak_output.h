@@ -11,6 +11,12 @@
 
 namespace updater {
 
+/// One generator of a backup or restore and the value gbak reported for it.
+struct GeneratorValue {
+  std::string name;
+  std::int64_t value = 0;
+};
+
 /// One table of a backup or restore and the number of records gbak reported for it.
 struct TableCount {
   std::string name;
@@ -32,6 +38,9 @@ class GbakOutput {
   /// names none ("Database is not online due to failure to activate one or more indices").
   const std::vector<std::string>& inactive_indices() const { return inactive_indices_; }
 
+  /// The generators with their values, in the order of the output.
+  const std::vector<GeneratorValue>& generators() const { return generators_; }
+
   std::uint64_t TotalRecords() const;
   /// The named table; nullptr when the output does not list it.
   const TableCount* FindTable(const std::string& name) const;
@@ -46,6 +55,7 @@ class GbakOutput {
   std::vector<TableCount> tables_;
   std::vector<std::string> indices_;
   std::vector<std::string> inactive_indices_;
+  std::vector<GeneratorValue> generators_;
 };
 
 }  // namespace updater

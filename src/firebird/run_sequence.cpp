@@ -23,6 +23,9 @@
 #include "firebird/run_journal.h"
 #include "host/secret_files.h"
 #include "firebird/service_control.h"
+#include "firebird/text_classes.h"
+#include "firebird/text_comparison.h"
+#include "firebird/text_look.h"
 #include "firebird/tool_outcomes.h"
 #include "firebird/zip_extract.h"
 #include "firebird/command_runner.h"
@@ -70,6 +73,9 @@ struct Sequence {
   GbakOutput gbak_output;             // and what it listed
   GbakOutput first_backup;            // step 17's listing: the database as it was
   GbakOutput converted_backup;        // step 40's listing: the database converted on 2.1
+  TextDecision first_texts;           // what the texts called for before anything changed
+  TextLook converted_texts;           // the texts step 40's backup carries
+  RestoreSwitches switches;           // and what step 51's restore does with them
   ProgressTitle* title = nullptr;     // the console window's title
   const Step* step = nullptr;         // the step that runs
 
@@ -311,7 +317,8 @@ const Step kSteps[] = {
     {51, OptionSet{2, 4}, When::Always, "Efetuando restore na versão 3", kSameText,
      [](Sequence& s) {
        s.Gbak(kits::RestoreCommand(s.root(), Kit::Firebird30, s.legacy_password(),
-                                   s.state().BackupFile, s.state().DatabaseName),
+                                   s.state().BackupFile, s.state().DatabaseName,
+                                   s.switches.data, s.switches.metadata),
               &s.converted_backup);
      }, 0},
     {52, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr, Nothing, 1000},
@@ -402,6 +409,70 @@ void CheckIndicesRecreated(Sequence& s) {
              " índices do banco original foram recriados.");
 }
 
+// --- The texts the restore on Firebird 3 converts ---------------------------------------------
+
+constexpr const char kNothingChanged[] = " Nada foi alterado.";
+
+/// What a look that did not come to its end says: "Não foi possível ler os textos do banco de
+/// dados <path> no Firebird 2.1 (<isql's words>)."
+std::string UnreadTexts(const TextLookTarget& target, const TextLook& look) {
+  return "Não foi possível ler os textos do banco de dados " + target.database + " no Firebird " +
+         (target.firebird3 ? "3" : "2.1") + " (" + look.error + ").";
+}
+
+/// Looks at the 2.1 database's texts and decides what the restore must do with them; logs the
+/// decision. Gives the failure's message, "" when the texts can be restored.
+std::string LookAndDecide(Context& ctx, TextLook* look, TextDecision* decision,
+                          const TextDecision* earlier) {
+  const TextLookTarget target{false, ctx.state.DatabaseName};
+  *look = LookAtTexts(ctx, target);
+  if (!look->complete) return UnreadTexts(target, *look);
+  *decision = DecideTexts(*look);
+  for (const std::string& line : DecisionLogLines(*decision)) ctx.log.Add(line);
+  if (decision->Mixed() ||
+      (earlier && !(SwitchesFor(*decision) == SwitchesFor(*earlier))))
+    return MixedTextsReport(*decision, earlier);
+  return "";
+}
+
+/// Before anything changes: a database whose texts no restore can keep stops the run here.
+void LookBeforeTheRun(Sequence& s) {
+  TextLook look;
+  if (const std::string problem = LookAndDecide(s.ctx, &look, &s.first_texts, nullptr);
+      !problem.empty())
+    throw Failure::Base(problem + kNothingChanged);
+  s.switches = SwitchesFor(s.first_texts);
+}
+
+/// After step 40: the site's scripts ran through isql with no character set, and 2.1 stores
+/// the raw bytes of such connections, so the texts are looked at again; step 51's switches
+/// come from this look.
+void LookAtConvertedTexts(Sequence& s) {
+  TextDecision decision;
+  if (const std::string problem =
+          LookAndDecide(s.ctx, &s.converted_texts, &decision, &s.first_texts);
+      !problem.empty())
+    Stop(s, problem);
+  s.switches = SwitchesFor(decision);
+}
+
+/// After step 51: the restored database's texts against what they had to become, and the
+/// generators against the backup's, before anything else writes to it (its ON CONNECT
+/// triggers do not fire for the look).
+void CompareRestoredContent(Sequence& s) {
+  const TextLookTarget target{true, s.state().DatabaseName};
+  const TextLook restored = LookAtTexts(s.ctx, target);
+  if (!restored.complete) Stop(s, UnreadTexts(target, restored));
+  const ContentComparison comparison = CompareContent(s.converted_texts, s.switches, restored,
+                                                      s.converted_backup, s.gbak_output);
+  if (!comparison.differences.empty()) {
+    std::string message = "Restore na versão 3 com diferenças de conteúdo:";
+    for (const std::string& line : comparison.differences) message += "\r\n" + line;
+    Stop(s, message);
+  }
+  Log(s, ContentAgreement(comparison));
+}
+
 struct DataCheck {
   int step;
   void (*check)(Sequence&, const Step&);
@@ -420,10 +491,12 @@ const DataCheck kDataChecks[] = {
        CheckGbakEnded(s, step);
        s.converted_backup = s.gbak_output;
        CheckIndicesRecreated(s);
+       LookAtConvertedTexts(s);
      }},
     {51, [](Sequence& s, const Step& step) {
        CheckGbakEnded(s, step);
        Reconcile(s, s.converted_backup);
+       CompareRestoredContent(s);
      }},
 };
 
@@ -465,6 +538,9 @@ void RunSequence(Context& ctx) {
       steps_to_run.push_back(step.number);
   ProgressTitle title(ctx, steps_to_run);
   s.title = &title;
+  // What the texts call for is known before the services are learned and the journal is
+  // written: a stop here changes nothing.
+  if (option.MigratesDatabase()) LookBeforeTheRun(s);
   const bool changes_services = option.ChangesServices();
   if (changes_services) {
     LearnServices(ctx);

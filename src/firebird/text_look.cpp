@@ -398,7 +398,10 @@ void TextLookReader::EndText() {
   if (print.kind == TextKind::Utf8) ++column.utf8;
   if (print.kind == TextKind::CodePage) ++column.code_page;
   if (print.kind == TextKind::Unconvertible) ++column.unconvertible;
-  column.win1252_punctuation = column.win1252_punctuation || print.win1252_punctuation;
+  // The bytes 0x80 to 0x9F tell the code page only in a text that is not UTF-8, whose
+  // continuation bytes are often among them.
+  if (print.kind == TextKind::CodePage && print.win1252_punctuation)
+    column.win1252_punctuation = true;
   // The digests are sums modulo 2^64: the order of the values does not matter.
   column.sum_as_is += print.as_is;
   column.sum_from_iso += print.from_iso;

@@ -47,7 +47,7 @@ struct ColumnValues {
   std::string column;
   std::uint64_t values = 0;
   std::uint64_t utf8 = 0, code_page = 0, unconvertible = 0;
-  bool win1252_punctuation = false;
+  bool win1252_punctuation = false;  // a value in the client's code page holds 0x80 to 0x9F
   std::uint64_t sum_as_is = 0, sum_from_iso = 0, sum_from_win = 0;
   std::uint64_t SumAfter(RestoreCharset charset) const;
 };

@@ -431,6 +431,16 @@ ChildStart FakeHost::StartChild(const std::string& command_line, std::uint16_t s
   FakeChild script;
   if (model_services && FakeServices::Answers(command_line)) {
     script = services.Run(command_line);
+  } else if (const std::size_t look = command_line.find(" -nodbtriggers -i ");
+             look != std::string::npos) {
+    std::string path = command_line.substr(look + 18);
+    if (path.size() >= 2 && path.front() == '"') path = path.substr(1, path.size() - 2);
+    const Entry* file = Find(path);
+    const std::string answer =
+        text_look ? text_look(command_line, file ? file->bytes : "") : kTextLookEnd;
+    // isql writes its result in pieces: the reader must not depend on where they fall.
+    for (std::size_t at = 0; at < answer.size(); at += 100)
+      script.chunks.push_back(answer.substr(at, 100));
   } else if (answer_login_check && command_line.find("isql.exe\" -q -m -i ") != std::string::npos) {
     script = AnswerLoginCheck(command_line);
   } else if (on_run) {

@@ -64,6 +64,12 @@ class FakeHost : public Host {
   /// would answer its script, instead of by on_run: every CONNECT gets in with the role it
   /// asks for, except a user listed in `login_errors` (refused, isql printing that line after
   /// its "Statement failed" line) or in `roles_refused` (gets in with role NONE).
+  /// The program's looks at the texts ("isql.exe" -q -m -nodbtriggers -i {script}) are answered
+  /// by `text_look`, given the command line and the script's bytes; without it, as a database
+  /// without a text to look at would answer: the end row alone (kTextLookEnd).
+  std::function<std::string(const std::string& command_line, const std::string& script)> text_look;
+  static constexpr const char kTextLookEnd[] = "\r\nM                               E\r\n"
+                                               "B                               <null>\r\n\r\n";
   bool answer_login_check = true;
   std::map<std::string, std::string> login_errors;
   std::vector<std::string> roles_refused;
