@@ -530,6 +530,9 @@ void RunSequence(Context& ctx) {
   s.original = ctx.state.DatabaseName;
   s.saved_original = SavedOriginalPath(ctx.state);
   const Option option = ChosenOption(ctx.state);
+  // What the texts call for is known before the services are learned and the journal is
+  // written (and before the title counts the steps): a stop here changes nothing.
+  if (option.MigratesDatabase()) LookBeforeTheRun(s);
   // The steps the title counts: those of Firebird 1.5 only on a site that has it.
   const bool firebird15 = ctx.host.DirectoryExists(kits::KitRoot(ctx.state.InstallRoot, Kit::Firebird15));
   std::vector<int> steps_to_run;
@@ -538,9 +541,6 @@ void RunSequence(Context& ctx) {
       steps_to_run.push_back(step.number);
   ProgressTitle title(ctx, steps_to_run);
   s.title = &title;
-  // What the texts call for is known before the services are learned and the journal is
-  // written: a stop here changes nothing.
-  if (option.MigratesDatabase()) LookBeforeTheRun(s);
   const bool changes_services = option.ChangesServices();
   if (changes_services) {
     LearnServices(ctx);

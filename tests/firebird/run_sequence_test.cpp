@@ -176,13 +176,35 @@ std::vector<Row> ServiceQueries(int step) {
   return rows;
 }
 
+// The program's look at the texts that the restore on Firebird 3 converts, on a database that
+// holds none with accents: before anything changes and after step 40 through 2.1, after step
+// 51 through Firebird 3.
+const std::string kNoAccentedMetadata = "log: Conferência: textos dos metadados: nenhum acentuado.";
+const std::string kNoAccentedValues =
+    "log: Conferência: valores das colunas UNICODE_FSS: nenhum acentuado.";
+std::vector<Row> TextLook(int step, const char* kit) {
+  return {{step, "write: C:\\Migracao\\__textos.dat"},
+          {step, Run(0, "\"" + kRoot + "\\" + kit +
+                            "\\isql.exe\" -q -m -nodbtriggers -i C:\\Migracao\\__textos.dat")},
+          {step, "delete: C:\\Migracao\\__textos.dat"}};
+}
+std::vector<Row> TextDecisionLook(int step) {
+  std::vector<Row> rows = TextLook(step, "Firebird_2_1\\bin");
+  rows.push_back({step, kNoAccentedMetadata});
+  rows.push_back({step, kNoAccentedValues});
+  return rows;
+}
+
 // Where the table ends: option 1, which logs into no database, proves the new server there.
 constexpr int kAfterTheTable = 61;
 constexpr int kOptionThatProvesTheServer = 1;
 
 // Option 4 on a site with Firebird 1.5, database C:\Dados\BANCO.FDB, program in C:\Migracao.
 std::vector<Row> Option4Rows() {
-  std::vector<Row> rows = ServiceQueries(1);
+  // The first look runs only where a database migrates: under a step that only options 2 and
+  // 4 run, before the queries of the services.
+  std::vector<Row> rows = TextDecisionLook(11);
+  for (const Row& row : ServiceQueries(1)) rows.push_back(row);
   const std::vector<Row> steps = {
     {1, "console: "},
     {2, "console: ****** PROCESSANDO ******"},
@@ -242,6 +264,8 @@ std::vector<Row> Option4Rows() {
     {40, "console: Efetuando backup"}, {40, "log: Efetuando backup"},
     Child(40, 1), {40, "console: "}, {40, "console: " + kBackupListing},
     {40, "log: Conferência: os 2 índices do banco original foram recriados."},
+    TextDecisionLook(40)[0], TextDecisionLook(40)[1], TextDecisionLook(40)[2],
+    TextDecisionLook(40)[3], TextDecisionLook(40)[4],
     {41, "mkdir: " + kRoot + "\\Firebird_3_0"},
     {42, "console: Instalando o Firebird 3"}, {42, "log: Instalando o Firebird 3"},
     {43, "console: Alterando firebird.conf"}, {43, "log: Alterando firebird.conf"},
@@ -259,6 +283,10 @@ std::vector<Row> Option4Rows() {
     Child(50, 0), {50, "console: "}, {50, "delete: C:\\Migracao\\__temp1.dat"},
     {51, "console: Efetuando restore na versão 3"}, {51, "log: Efetuando restore na versão 3"},
     Child(51, 1), {51, "console: "}, {51, "console: " + kRestoreListing}, {51, kReconciled},
+    TextLook(51, "Firebird_3_0")[0], TextLook(51, "Firebird_3_0")[1],
+    TextLook(51, "Firebird_3_0")[2],
+    {51, "log: Conferência: 0 textos dos metadados, 0 valores de 0 colunas UNICODE_FSS e 0 "
+         "geradores iguais no Firebird 2.1 e no Firebird 3."},
     {52, "sleep: 1000"},
     Child(53, 0), {53, "console: "},
     {53, "delete: " + kRoot + "\\Firebird_3_0\\databases.conf"},
@@ -717,7 +745,8 @@ TEST_F(RunSequenceTest, TheGbakStepsAfterTheFirstBackupShowTheShareOfRecordsDone
                 "Efetuando backup - " + all, "Efetuando backup - " + all,
                 "Efetuando backup - " + all, "Efetuando backup - " + all,
                 "Efetuando backup - " + all, "Efetuando backup - " + all,
-                "Efetuando backup - " + all}},
+                "Efetuando backup - " + all,
+                "Efetuando backup - " + all}},  // the look at the texts after the backup
       // Against the second backup's 25002: the first table's data and its counts come in one
       // read, so there is no pace to tell the time left by.
       {51, 46, {"Efetuando restore na versão 3 - hh:mm:ss",
@@ -730,6 +759,8 @@ TEST_F(RunSequenceTest, TheGbakStepsAfterTheFirstBackupShowTheShareOfRecordsDone
                 "Efetuando restore na versão 3 - " + all,
                 "Efetuando restore na versão 3 - " + all,
                 "Efetuando restore na versão 3 - " + all,
+                "Efetuando restore na versão 3 - " + all,
+                // the look at the restored texts
                 "Efetuando restore na versão 3 - " + all}},
   };
   std::map<int, std::vector<std::string>> by_place = TitlesByPlace(host.titles);
