@@ -256,9 +256,13 @@ std::uint64_t ColumnValues::SumAfter(RestoreCharset charset) const {
 std::string MetadataTextLabel(const MetadataText& text) {
   const MetadataQuery* query = QueryOf(text.code);
   std::string label = query ? query->label : text.code;
-  if (!text.owner.empty()) label += " " + Displayable(text.owner) + ".";
-  else if (!text.name.empty()) label += " ";
-  return label + Displayable(text.name);
+  if (!text.owner.empty() || !text.name.empty()) label.push_back(' ');
+  if (!text.owner.empty()) {
+    label.append(Displayable(text.owner));
+    label.push_back('.');
+  }
+  label.append(Displayable(text.name));
+  return label;
 }
 
 std::string ColumnLabel(const ColumnValues& column) {

@@ -97,6 +97,14 @@ login_check_command() {
   printf '"%s\\Firebird_3_0\\isql.exe" -q -m -i %s\n' "$ROOT_W" "$script"
 }
 
+# The look at the texts that the restore on Firebird 3 converts, with the isql of a kit
+# (Firebird_2_1\bin or Firebird_3_0).
+text_look_command() {  # KIT_FOLDER
+  local script="$APP_W\\__textos.dat"
+  [[ $script != *' '* ]] || script="\"$script\""
+  printf '"%s\\%s\\isql.exe" -q -m -nodbtriggers -i %s\n' "$ROOT_W" "$1" "$script"
+}
+
 # expected_run_commands OPTION WITH_FB15: every command line of the run, in order. Options 1, 2,
 # 4 query each service before step 1 (option 2 queries Firebird 3's first, in its checks before
 # the run, and not again), and after the last step query each service that ran before and that
@@ -107,6 +115,9 @@ expected_run_commands() {
   before=" $(site_services "$option" "$fb15" | tr '\n' ' ') "
   steps=$(expected_commands "$option" "$fb15")
   [ "$option" != 2 ] || echo "sc.exe query FirebirdServerFirebird_3"
+  # Options 2 and 4 look at the texts before anything changes, after step 40's backup and after
+  # step 51's restore.
+  case $option in 2|4) text_look_command 'Firebird_2_1\bin' ;; esac
   if [ "$option" != 3 ]; then
     for name in $SERVICE_NAMES; do
       [ "$option" = 2 ] && [ "$name" = FirebirdServerFirebird_3 ] && continue
@@ -117,9 +128,12 @@ expected_run_commands() {
   # program then asks whether that service is there.
   refused=no
   [[ $before != *" FirebirdGuardianFirebird_2_1 "* ]] || refused=yes
-  PRIVILEGES="-i $APP_W\\__temp.dat" LOGIN=$(login_check_command) REFUSED=$refused awk '
+  PRIVILEGES="-i $APP_W\\__temp.dat" LOGIN=$(login_check_command) REFUSED=$refused \
+  LOOK21=$(text_look_command 'Firebird_2_1\bin') LOOK3=$(text_look_command Firebird_3_0) awk '
     function ends(text, tail) { return substr(text, length(text) - length(tail) + 1) == tail }
     { print }
+    index($0, "Firebird_2_1\\bin\\gbak.exe\" -b ") && ++backups == 2 { print ENVIRON["LOOK21"] }
+    index($0, "Firebird_3_0\\gbak.exe\" -c ") { print ENVIRON["LOOK3"] }
     ends($0, ENVIRON["PRIVILEGES"]) { print ENVIRON["LOGIN"] }
     ENVIRON["REFUSED"] == "yes" && ends($0, "instsvc.exe\" i -s -a -g -n Firebird_2_1") {
       print "sc.exe query FirebirdGuardianFirebird_2_1"

@@ -49,6 +49,9 @@
 //    one of them exists already it changes nothing and exits with 1, as the real one refuses.
 // Without STANDIN_SERVICES both only record their runs and exit with 0.
 //
+// Looks at the texts. isql.exe given "-i FILE" that holds the program's block of rows for the
+// texts (see kTextLookBlock) answers as on a database without a text to look at: the end row.
+//
 // Login checks. isql.exe given "-i FILE" whose lines hold CONNECT statements answers as the real
 // isql does on "CONNECT '...' USER 'U' PASSWORD '...' [ROLE 'R'];" followed by
 // "SELECT '{marker}', CURRENT_USER, CURRENT_ROLE FROM RDB$DATABASE;": each connection's row,
@@ -478,6 +481,13 @@ Answer LoginCheck(const std::string& script, const std::wstring& file) {
   return answer;
 }
 
+// The program's look at the texts: its block of rows, and what isql prints for it on a database
+// without a text to look at (the end row alone, in isql's list mode).
+constexpr const char kTextLookBlock[] =
+    "EXECUTE BLOCK RETURNS (M CHAR(1), B VARCHAR(32000) CHARACTER SET OCTETS)";
+constexpr const char kNoTextToLookAt[] =
+    "\r\nM                               E\r\nB                               <null>\r\n\r\n";
+
 // The file of isql's "-i FILE", or "".
 std::wstring ScriptArgument(const std::vector<std::wstring>& args) {
   for (std::size_t i = 1; i + 1 < args.size(); ++i)
@@ -499,7 +509,9 @@ Answer Respond(const std::wstring& tool, const std::vector<std::wstring>& args) 
   if (tool == L"ISQL") {
     const std::wstring file = ScriptArgument(args);
     std::string script;
-    if (!file.empty() && ReadFileBytes(file, &script) &&
+    if (!file.empty() && ReadFileBytes(file, &script) && script.find(kTextLookBlock) != std::string::npos)
+      return {0, kNoTextToLookAt};
+    if (!file.empty() && !script.empty() &&
         UpperAscii(script).find("CONNECT ") != std::string::npos)
       return LoginCheck(script, file);
   }
