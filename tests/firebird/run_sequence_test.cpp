@@ -15,6 +15,8 @@
 #include "fake_host.h"
 #include "gbak_fixtures.h"
 #include "migration_site.h"
+#include "text_look_answer.h"
+#include "firebird/text_bytes.h"
 #include "firebird/login_check.h"
 #include "firebird/option_set.h"
 #include "firebird/run_sequence.h"
@@ -29,6 +31,7 @@ using testing::FakeHost;
 using testing::GbakFixture;
 using testing::LayOutMigrationSite;
 using testing::PrepareMigrationRun;
+using testing::TextLookAnswer;
 using testing::WithCrLf;
 
 const std::string kRoot = "C:\\Program Files (x86)\\Firebird";
@@ -1096,6 +1099,157 @@ TEST_F(RunSequenceTest, IntermediateFilesOfAnEarlierRunAreGoneBeforeTheStepsThat
   }) - journal.begin();
   EXPECT_LT(at("delete: ScriptRecriarIndices.sql"), zuzudu);
   EXPECT_EQ(host.Content("C:\\Migracao\\ScriptRecriarIndices.sql"), "");  // this run's
+}
+
+}  // namespace
+}  // namespace updater
+
+namespace updater {
+namespace {
+
+// The texts step 51 converts, as a database written through a UTF-8 connection holds them.
+const std::string kObservation = "Observa\xC3\xA7\xC3\xA3o: a\xC3\xA7\xC3\xA3o de cobran\xC3\xA7" "a";
+const std::string kDescription = "Clientes e suas informa\xC3\xA7\xC3\xB5" "es de cobran\xC3\xA7" "a";
+std::string Utf8Site() {
+  return TextLookAnswer()
+      .Metadata("DT", "", "CLIENTE", kDescription)
+      .Column("CLIENTE", "OBS", {kObservation, "sem acento"})
+      .Text();
+}
+
+// Answers every look with `before` (through 2.1) and `after` (through Firebird 3).
+void AnswerLooks(FakeHost& host, const std::string& before, const std::string& after) {
+  host.text_look = [before, after](const std::string& command, const std::string&) {
+    return command.find("Firebird_3_0") != std::string::npos ? after : before;
+  };
+}
+
+std::string Step51Command(const std::vector<std::string>& journal) {
+  for (const std::string& line : journal)
+    if (line.find("Firebird_3_0\\gbak.exe\" -c") != std::string::npos) return line;
+  return "";
+}
+
+TEST_F(RunSequenceTest, TextsAlreadyInUtf8AreRestoredWithoutTheSwitchesAndComparedAfter) {
+  AnswerLooks(host, Utf8Site(), Utf8Site());
+  RunOption(4);
+  EXPECT_EQ(Step51Command(host.journal),
+            updater::Run(1, "\"" + kRoot + "\\Firebird_3_0\\gbak.exe\" -c -v -user SYSDBA -pas legacypw "
+                   "\"C:\\Dados\\VG_BACKUP_FILE.FBK\" \"C:\\Dados\\V3_BANCO.FDB\""));
+  const std::vector<std::string> log = LogMessages();
+  const std::string decided[] = {
+      "Conferência: textos dos metadados: 1 já em UTF-8, 0 no código de página do cliente; o "
+      "restore na versão 3 não os converte.",
+      "Conferência: valores das colunas UNICODE_FSS: 1 já em UTF-8, 0 no código de página do "
+      "cliente; o restore na versão 3 não os converte."};
+  for (const std::string& line : decided)  // before the run and after step 40
+    EXPECT_EQ(std::count(log.begin(), log.end(), line), 2) << line;
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "Conferência: 1 textos dos metadados, 2 valores de 1 colunas UNICODE_FSS e 0 "
+                      "geradores iguais no Firebird 2.1 e no Firebird 3."),
+            log.end());
+  // The customer's data reaches the program only: no value, in any form, is in the run log.
+  for (const std::string& entry : ctx.log.Entries()) {
+    EXPECT_EQ(entry.find("Observa"), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("4F6273657276"), std::string::npos) << entry;  // its hexadecimal
+    EXPECT_EQ(entry.find("sem acento"), std::string::npos) << entry;
+  }
+}
+
+TEST_F(RunSequenceTest, TextsOfBothKindsStopTheRunBeforeAnythingChanges) {
+  AnswerLooks(host,
+              TextLookAnswer()
+                  .Metadata("DT", "", "CLIENTE", kDescription)
+                  .Metadata("FP", "", "SP_X", "/* sauda\xE7\xE3o */")
+                  .Text(),
+              "");
+  try {
+    RunOption(4);
+    ADD_FAILURE() << "the run went on";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.report(),
+              "Exception: Textos acentuados gravados de dois modos no banco de dados (parte já em "
+              "UTF-8, parte no código de página do cliente): descrição da tabela CLIENTE. O "
+              "restore no Firebird 3 estragaria uma das partes; chame o suporte para corrigi-los "
+              "no Firebird 2.1 antes da migração. A lista completa está no log desta execução. "
+              "Nada foi alterado.");
+  }
+  EXPECT_FALSE(ctx.steps_begun);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{TextLook(0, "")[0].line,
+                                                  TextLook(0, "Firebird_2_1\\bin")[1].line,
+                                                  TextLook(0, "")[2].line}));
+}
+
+TEST_F(RunSequenceTest, ALookThatFailsStopsTheRunBeforeAnythingChanges) {
+  host.text_look = [](const std::string&, const std::string&) {
+    return std::string("Statement failed, SQLSTATE = 28000\r\nYour user name and password are "
+                       "not defined. Ask your database administrator to set up a Firebird "
+                       "login.\r\n");
+  };
+  try {
+    RunOption(2);
+    ADD_FAILURE() << "the run went on";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.report(),
+              "Exception: Não foi possível ler os textos do banco de dados C:\\Dados\\BANCO.FDB no "
+              "Firebird 2.1 (Your user name and password are not defined. Ask your database "
+              "administrator to set up a Firebird login.). Nada foi alterado.");
+  }
+  EXPECT_FALSE(ctx.steps_begun);
+}
+
+TEST_F(RunSequenceTest, ARestoreThatChangedATextOrAValueStopsTheRun) {
+  // Step 51 given the old switches by force: the texts that were UTF-8 come back
+  // double-encoded.
+  const std::string doubled_description = ConvertedBy(RestoreCharset::Iso8859_1, kDescription);
+  AnswerLooks(host, Utf8Site(),
+              TextLookAnswer()
+                  .Metadata("DT", "", "CLIENTE", doubled_description)
+                  .Column("CLIENTE", "OBS",
+                          {ConvertedBy(RestoreCharset::Iso8859_1, kObservation), "sem acento"})
+                  .Text());
+  try {
+    RunOption(4);
+    ADD_FAILURE() << "the run went on";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.report(),
+              "Exception: Restore na versão 3 com diferenças de conteúdo:\r\n"
+              "Texto alterado: descrição da tabela CLIENTE\r\n"
+              "Valores alterados: CLIENTE.OBS");
+  }
+  // Nothing ran after the look at the restored database.
+  const std::vector<std::string> journal = Journal();
+  std::size_t last_run = 0;
+  for (std::size_t i = 0; i < journal.size(); ++i)
+    if (journal[i].rfind("run(", 0) == 0) last_run = i;
+  EXPECT_EQ(journal[last_run], TextLook(51, "Firebird_3_0")[1].line);
+}
+
+TEST_F(RunSequenceTest, TextsThatTheSitesScriptsMadeMixedStopTheRunAfterTheSecondBackup) {
+  int looks = 0;
+  host.text_look = [&looks](const std::string&, const std::string&) {
+    // The domain scripts ran through isql with no character set: 2.1 kept their raw bytes. One
+    // text of each kind: the UTF-8 one is named.
+    return ++looks == 1 ? Utf8Site()
+                        : TextLookAnswer()
+                              .Metadata("DT", "", "CLIENTE", kDescription)
+                              .Metadata("DD", "", "DM_NOME", "Nome do cidad\xE3o")
+                              .Text();
+  };
+  try {
+    RunOption(4);
+    ADD_FAILURE() << "the run went on";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.report().rfind("Exception: Textos acentuados gravados de dois modos no "
+                                     "banco de dados (parte já em UTF-8, parte no código de "
+                                     "página do cliente): descrição da tabela CLIENTE. ",
+                                     0),
+              0u)
+        << failure.report();
+    EXPECT_EQ(failure.report().find("Nada foi alterado"), std::string::npos);
+  }
+  EXPECT_EQ(looks, 2);
+  EXPECT_EQ(Step51Command(host.journal), "");
 }
 
 }  // namespace
