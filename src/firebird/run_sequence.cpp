@@ -413,20 +413,13 @@ void CheckIndicesRecreated(Sequence& s) {
 
 constexpr const char kNothingChanged[] = " Nada foi alterado.";
 
-/// What a look that did not come to its end says: "Não foi possível ler os textos do banco de
-/// dados <path> no Firebird 2.1 (<isql's words>)."
-std::string UnreadTexts(const TextLookTarget& target, const TextLook& look) {
-  return "Não foi possível ler os textos do banco de dados " + target.database + " no Firebird " +
-         (target.firebird3 ? "3" : "2.1") + " (" + look.error + ").";
-}
-
 /// Looks at the 2.1 database's texts and decides what the restore must do with them; logs the
 /// decision. Gives the failure's message, "" when the texts can be restored.
 std::string LookAndDecide(Context& ctx, TextLook* look, TextDecision* decision,
                           const TextDecision* earlier) {
   const TextLookTarget target{false, ctx.state.DatabaseName};
   *look = LookAtTexts(ctx, target);
-  if (!look->complete) return UnreadTexts(target, *look);
+  if (!look->complete) return UnreadTextsMessage(target, *look);
   *decision = DecideTexts(*look);
   for (const std::string& line : DecisionLogLines(*decision)) ctx.log.Add(line);
   if (decision->Mixed() ||
@@ -462,7 +455,7 @@ void LookAtConvertedTexts(Sequence& s) {
 void CompareRestoredContent(Sequence& s) {
   const TextLookTarget target{true, s.state().DatabaseName};
   const TextLook restored = LookAtTexts(s.ctx, target);
-  if (!restored.complete) Stop(s, UnreadTexts(target, restored));
+  if (!restored.complete) Stop(s, UnreadTextsMessage(target, restored));
   const ContentComparison comparison = CompareContent(s.converted_texts, s.switches, restored,
                                                       s.converted_backup, s.gbak_output);
   if (!comparison.differences.empty()) {

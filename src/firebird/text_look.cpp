@@ -412,6 +412,11 @@ void TextLookReader::EndText() {
   column.sum_from_win += print.from_win;
 }
 
+std::string UnreadTextsMessage(const TextLookTarget& target, const TextLook& look) {
+  return "Não foi possível ler os textos do banco de dados " + target.database + " no Firebird " +
+         (target.firebird3 ? "3" : "2.1") + " (" + look.error + ").";
+}
+
 TextLook LookAtTexts(Context& ctx, const TextLookTarget& target) {
   const RunState& state = ctx.state;
   const char* endpoint = target.firebird3 ? kits::kFirebird3Endpoint : kits::kFirebird21Endpoint;

@@ -97,6 +97,10 @@ struct TextLookTarget {
   std::string database;  // bare path
 };
 
+/// "Não foi possível ler os textos do banco de dados <path> no Firebird 2.1 (<isql's words>).":
+/// a look that did not come to its end.
+std::string UnreadTextsMessage(const TextLookTarget& target, const TextLook& look);
+
 /// Writes the script `{AppDir}\__textos.dat`, runs it with isql (nothing on the console, only
 /// the command and the trailer in the run log) and deletes it as soon as isql returns.
 TextLook LookAtTexts(Context& ctx, const TextLookTarget& target);

@@ -11,6 +11,8 @@
 #include "firebird/reserved_words.h"
 #include "firebird/run_journal.h"
 #include "firebird/site_survey.h"
+#include "firebird/text_classes.h"
+#include "firebird/text_look.h"
 #include "host/host.h"
 #include "host/path_parts.h"
 #include "text/ascii_case.h"
@@ -104,7 +106,32 @@ bool CheckWhatARunChecks(Context& ctx, const WizardStages& stages, Report& repor
 
 std::string Megabytes(std::uint64_t bytes) { return std::to_string((bytes + kMegabyte - 1) / kMegabyte); }
 
-void ReportDatabase(Context& ctx, const SiteSurvey& survey, Report& report) {
+/// The look that the run makes at the texts its restore converts, and how long it took (the run
+/// makes it three times).
+struct TextsLooked {
+  TextLookTarget target;
+  TextLook look;
+  std::uint64_t seconds = 0;
+};
+
+TextsLooked LookAtTheTexts(Context& ctx) {
+  TextsLooked looked{{false, ctx.state.DatabaseName}, {}, 0};
+  const std::uint64_t start = ctx.host.Milliseconds();
+  looked.look = LookAtTexts(ctx, looked.target);
+  looked.seconds = (ctx.host.Milliseconds() - start + 999) / 1000;
+  return looked;
+}
+
+void ReportTexts(Context& ctx, const TextsLooked& looked, Report& report) {
+  if (!looked.look.complete) return report.Add(kBlocks, UnreadTextsMessage(looked.target, looked.look));
+  const TextDecision decision = DecideTexts(looked.look);
+  for (const std::string& line : DecisionLogLines(decision)) ctx.log.Add(line);
+  if (decision.Mixed()) return report.Add(kBlocks, MixedTextsReport(decision));
+  report.Add(kOk, TextsSentence(decision));
+}
+
+void ReportDatabase(Context& ctx, const SiteSurvey& survey, std::uint64_t look_seconds,
+                    Report& report) {
   const std::string database = ctx.state.DatabaseName;
   report.Add(kOk, "O Firebird 2.1 responde na porta 3052 e o SYSDBA abre o banco de dados " +
                       database + ".");
@@ -115,12 +142,18 @@ void ReportDatabase(Context& ctx, const SiteSurvey& survey, Report& report) {
                       ".");
   if (!size) return;
   const std::uint64_t megabytes = (*size + kMegabyte - 1) / kMegabyte;
-  const std::uint64_t minutes =
-      (2 * megabytes + kBackupAndRestoreMegabytesPerMinute - 1) / kBackupAndRestoreMegabytesPerMinute;
+  // The run looks at the texts three times, each look as long as the one of this check.
+  const std::uint64_t seconds =
+      2 * megabytes * 60 / kBackupAndRestoreMegabytesPerMinute + 3 * look_seconds;
+  const std::uint64_t minutes = (seconds + 59) / 60;
   report.Add(kOk, "Tempo estimado da migração: cerca de " + std::to_string(minutes < 1 ? 1 : minutes) +
                       " minuto(s), para 2 backups e 2 restores de " + std::to_string(megabytes) +
                       " MB a " + std::to_string(kBackupAndRestoreMegabytesPerMinute) +
-                      " MB por minuto (um backup mais um restore).");
+                      " MB por minuto (um backup mais um restore)" +
+                      (look_seconds ? " e 3 leituras dos textos de " + std::to_string(look_seconds) +
+                                          " segundo(s) cada, como a desta verificação"
+                                    : std::string()) +
+                      ".");
 }
 
 void ReportConnections(const SiteSurvey& survey, Report& report) {
@@ -230,7 +263,8 @@ int RunSiteCheck(Context& ctx, const WizardStages& stages) {
                               state.DatabaseName +
                               " pela porta 3052 com o SYSDBA: " + survey.refusal);
     } else {
-      ReportDatabase(ctx, survey, report);
+      const TextsLooked texts = LookAtTheTexts(ctx);
+      ReportDatabase(ctx, survey, texts.seconds, report);
       for (const std::string& failure : survey.failed_queries) {
         report.Add(kAttention, "Uma consulta da verificação falhou no Firebird 2.1 (" + failure +
                                    "): o que ela confere não foi verificado; veja o log da "
@@ -240,6 +274,7 @@ int RunSiteCheck(Context& ctx, const WizardStages& stages) {
       ReportReservedWords(survey, report);
       ReportExternalFunctions(survey, package, report);
       ReportInactiveIndices(survey, report);
+      ReportTexts(ctx, texts, report);
     }
   }
   for (const std::string& line : report.lines()) {

@@ -22,6 +22,11 @@
 # which it adds a column and a procedure variable named with Firebird 3 reserved words
 # (tests/e2e/site_check_fixture.sql); the report must name both, and the site and its servers
 # must be as they were before the check.
+# --accented-texts: option 4 on this scenario's own copy of the sample database, to which it adds
+# a UNICODE_FSS column with accented values, an accented table description and a procedure with
+# an accented source, all written through a UTF8 connection (tests/e2e/accented_texts_fixture.sql):
+# step 51 must restore them without the character-set switches, and each must read on Firebird
+# 3 exactly as on 2.1.
 # --replay runs option 4's command lines without the wizard (tests/e2e/replay.sh).
 #
 # The site's Windows services (what sc.exe and instsvc.exe see) are a registry in the relay; on
@@ -46,6 +51,7 @@ case "${1:-}" in
   --refused-login) SCENARIO=refused-login; shift ;;
   --option1) SCENARIO=option1; shift ;;
   --site-check) SCENARIO=site-check; shift ;;
+  --accented-texts) SCENARIO=accented-texts; shift ;;
 esac
 BUILD_DIR=$(cd "${1:-$SOURCE_DIR/build/windows}" 2>/dev/null && pwd) ||
   die "no build folder ${1:-$SOURCE_DIR/build/windows}: build the windows preset first"
@@ -134,6 +140,10 @@ legacy_isql -ch UTF8 -i "$SITE_FILES/sample/create_sample.sql" "127.0.0.1/3052:$
 if [ "$SCENARIO" = site-check ]; then
   say "adding Firebird 3 reserved words to this scenario's copy of the sample database"
   legacy_isql -i "$E2E_DIR/site_check_fixture.sql" "127.0.0.1/3052:$DBDIR/BANCO.FDB"
+fi
+if [ "$SCENARIO" = accented-texts ]; then
+  say "adding accented texts to this scenario's copy of the sample database"
+  legacy_isql -ch UTF8 -i "$E2E_DIR/accented_texts_fixture.sql" "127.0.0.1/3052:$DBDIR/BANCO.FDB"
 fi
 
 # What the original holds, for the checks at the end: the file itself (a failed run must move
@@ -294,6 +304,7 @@ case $SCENARIO in
     exit "$failed" ;;
   refused-login) verify_refused_login; exit ;;
   option1) verify_option1; exit ;;
+  accented-texts) verify_accented_texts; exit ;;
 esac
 failed=0
 verify_migration || failed=1

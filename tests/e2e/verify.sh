@@ -214,7 +214,8 @@ SITE_SERVICES="FirebirdGuardianDefaultInstance FirebirdServerDefaultInstance Fir
 check_services_learned() {  # RUN_LOG
   local first expected="" name status=0
   for name in $SITE_SERVICES; do expected+="sc.exe query $name"$'\n'; done
-  first=$(relay_tools | sed -n 1,5p)
+  # The look at the texts comes before them, and changes nothing either.
+  first=$(relay_tools | grep -vF '\__textos.dat' | sed -n 1,5p)
   echo "first tools started:"; echo "$first"
   [ "$(sort <<<"$first")" = "$(sed '/^$/d' <<<"$expected" | sort)" ] || status=1
   ! grep -nE 'STATE +: 4 +RUNNING' "$CONSOLE" || { echo "a query's answer is on the console"; status=1; }
@@ -995,5 +996,51 @@ verify_site_check() {
   check "no password in the run log, the report, on the console or in the relay's log" \
     check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$(site_check_report_file)" "$CONSOLE" \
     "$SANDBOX/relay.log"
+  report_end "${run_log:-none}"
+}
+
+# ---- Accented texts ------------------------------------------------------------------------------
+
+# What a text of the fixture reads on a server (through a UTF8 connection): the table's
+# description, the procedure's source.
+accented_text() {  # PORT DATABASE PASSWORD QUERY
+  echo "set list on; set blob all; $4" |
+    isql-fb -q -ch UTF8 -user SYSDBA -password "$3" "127.0.0.1/$1:$2" | sed '/^\s*$/d'
+}
+check_text_kept() {  # QUERY WORD: the same on Firebird 3 as on 2.1, and it holds WORD
+  local before after
+  before=$(accented_text 3052 "$DBDIR/BANCO.FDB" "$LEGACY_PW" "$1")
+  after=$(accented_text 3053 "$DBDIR/V3_BANCO.FDB" "$SYSDBA_PW" "$1")
+  echo "2.1: $before"; echo "3: $after"
+  grep -qF -- "$2" <<<"$after" && [ "$before" = "$after" ]
+}
+
+check_step51_without_switches() {
+  local restore
+  restore=$(relay_tools | grep -E '^gbak\.exe -c ' | tail -1)
+  echo "$restore"
+  grep -qE '^gbak\.exe -c -v -user SYSDBA -pas ' <<<"$restore"
+}
+
+verify_accented_texts() {
+  local run_log
+  run_log=$(newest_run_log)
+  report_start "End-to-end migration of accented texts written through a UTF8 connection"
+  migration_checks "$run_log"
+  check "step 51 restored without -fix_fss_d and -fix_fss_m" check_step51_without_switches
+  check "the UNICODE_FSS values read on Firebird 3 as on 2.1" check_text_kept \
+    "select id, obs_fss from paciente order by id;" "Observação: ação de cobrança"
+  check "the table's description reads on Firebird 3 as on 2.1" check_text_kept \
+    "select rdb\$description from rdb\$relations where rdb\$relation_name = 'PACIENTE';" \
+    "informações de cobrança"
+  check "the procedure's source reads on Firebird 3 as on 2.1" check_text_kept \
+    "select rdb\$procedure_source from rdb\$procedures where rdb\$procedure_name = 'SP_SAUDACAO';" \
+    "saudação padrão do balcão"
+  check "the run log gives the decision for the metadata" check_logged_only "${run_log:-/nonexistent}" \
+    "o restore na versão 3 não os converte."
+  check "the run log compares the texts and generators" bash -c \
+    "iconv -f CP1252 -t UTF-8 <'${run_log:-/nonexistent}' | grep -E 'Conferência: [0-9]+ textos dos metadados, 3 valores de 1 colunas UNICODE_FSS e [0-9]+ geradores iguais no Firebird 2.1 e no Firebird 3\.'"
+  check "no UNICODE_FSS value in the run log" bash -c \
+    "! iconv -f CP1252 -t UTF-8 <'${run_log:-/nonexistent}' | grep -E 'cobrança|pendências|4F6273657276'"
   report_end "${run_log:-none}"
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "text_look_answer.h"
 #include "text/text_codec.h"
 #include "wizard/driver.h"
 #include "zip_writer.h"
@@ -120,6 +121,7 @@ TEST(SiteCheck, ReportsEachFindingAndChangesNothing) {
       "pacote do Firebird 3.",
       "ATENÇÃO O índice IX_NOME da tabela CIDADE está inativo no banco original: a conferência "
       "da migração não o verá recriado como ativo.",
+      "OK Textos acentuados: nenhum.",
   };
   EXPECT_EQ(site.ReportLines(), expected);
   const Lines console_tail(site.host.console.end() - static_cast<long>(expected.size()) - 2,
@@ -132,9 +134,13 @@ TEST(SiteCheck, ReportsEachFindingAndChangesNothing) {
   EXPECT_NE(script.find("PASSWORD 'SenhaAntiga'"), std::string::npos);
   EXPECT_NE(script.find("CONNECT '127.0.0.1/3052:C:\\Dados\\BANCO.FDB'"), std::string::npos);
   EXPECT_FALSE(site.host.Exists("C:\\Migracao\\__verificacao.dat"));
-  // Nothing on the machine changed: one tool, and writes only of the script, the probe, the
-  // report and the run log, each file written by the check gone or its own.
-  for (const std::string& action : site.host.Actions()) {
+  // Nothing on the machine changed: two tools, the survey and the look at the texts, and writes
+  // only of their scripts, the probe, the report and the run log, each file written by the
+  // check gone or its own.
+  EXPECT_FALSE(site.host.Exists("C:\\Migracao\\__textos.dat"));
+  for (std::string action : site.host.Actions()) {
+    if (const std::size_t at = action.find("__textos.dat"); at != std::string::npos)
+      action.replace(at, 12, "__verificacao.dat");
     const bool changes = action.rfind("move: ", 0) == 0 || action.rfind("copy: ", 0) == 0 ||
                          action.rfind("mkdir: ", 0) == 0 ||
                          (action.rfind("run(", 0) == 0 && action.find("__verificacao.dat") == std::string::npos) ||
@@ -175,6 +181,43 @@ TEST(SiteCheck, AQueryTheServerRefusesIsNamedNotPassedOver) {
                       "unknown -RDB$SYSTEM_FLAG): o que ela confere não foi verificado; veja o log "
                       "da execução."),
             report.end());
+}
+
+TEST(SiteCheck, SaysWhatTheRestoreWillDoWithTheTextsAndHowLongTheirLooksTake) {
+  CheckedSite site;
+  site.host.ms_per_chunk = 500;  // the look answers in 8 reads: 4 s
+  site.host.text_look = [](const std::string&, const std::string&) {
+    return testing::TextLookAnswer()
+        .Metadata("DT", "", "CLIENTE", "Clientes e suas informa\xC3\xA7\xC3\xB5" "es")
+        .Column("CLIENTE", "OBS", {"Observa\xE7\xE3o"})
+        .Text();
+  };
+  EXPECT_EQ(RunWizard(site.host, site.stages), 0);
+  const Lines report = site.ReportLines();
+  for (const char* line :
+       {"OK Tempo estimado da migração: cerca de 1 minuto(s), para 2 backups e 2 restores de 3 MB "
+        "a 100 MB por minuto (um backup mais um restore) e 3 leituras dos textos de 4 segundo(s) "
+        "cada, como a desta verificação.",
+        "OK Textos acentuados: 1 nos metadados e 1 nas colunas UNICODE_FSS; o restore na versão 3 "
+        "não os converte nos metadados e os converte de ISO8859_1 nas colunas UNICODE_FSS."})
+    EXPECT_NE(std::find(report.begin(), report.end(), line), report.end()) << line;
+
+  // Texts of both kinds in one class would stop the run: they block the migration.
+  CheckedSite mixed;
+  mixed.host.text_look = [](const std::string&, const std::string&) {
+    return testing::TextLookAnswer()
+        .Metadata("DT", "", "CLIENTE", "Clientes e suas informa\xC3\xA7\xC3\xB5" "es")
+        .Metadata("FP", "", "SP_X", "/* sauda\xE7\xE3o */")
+        .Metadata("FP", "", "SP_Y", "/* sauda\xE7\xE3o */")
+        .Text();
+  };
+  EXPECT_EQ(RunWizard(mixed.host, mixed.stages), 1);
+  const Lines blocked = mixed.ReportLines();
+  EXPECT_EQ(blocked.back(),
+            "IMPEDE Textos acentuados gravados de dois modos no banco de dados (parte já em UTF-8, "
+            "parte no código de página do cliente): descrição da tabela CLIENTE. O restore no "
+            "Firebird 3 estragaria uma das partes; chame o suporte para corrigi-los no Firebird "
+            "2.1 antes da migração. A lista completa está no log desta execução.");
 }
 
 TEST(SiteCheck, WhatWouldStopARunBlocksIt) {
