@@ -118,7 +118,7 @@ TextsLooked LookAtTheTexts(Context& ctx) {
   TextsLooked looked{{false, ctx.state.DatabaseName}, {}, 0};
   const std::uint64_t start = ctx.host.Milliseconds();
   looked.look = LookAtTexts(ctx, looked.target);
-  looked.seconds = (ctx.host.Milliseconds() - start + 999) / 1000;
+  looked.seconds = (ctx.host.Milliseconds() - start + 500) / 1000;
   return looked;
 }
 
@@ -142,15 +142,16 @@ void ReportDatabase(Context& ctx, const SiteSurvey& survey, std::uint64_t look_s
                       ".");
   if (!size) return;
   const std::uint64_t megabytes = (*size + kMegabyte - 1) / kMegabyte;
-  // The run looks at the texts three times, each look as long as the one of this check.
-  const std::uint64_t seconds =
-      2 * megabytes * 60 / kBackupAndRestoreMegabytesPerMinute + 3 * look_seconds;
+  // The run looks at the texts three times, each look as long as the one of this check; the
+  // report names them once they add a minute.
+  const std::uint64_t looks = 3 * look_seconds;
+  const std::uint64_t seconds = 2 * megabytes * 60 / kBackupAndRestoreMegabytesPerMinute + looks;
   const std::uint64_t minutes = (seconds + 59) / 60;
   report.Add(kOk, "Tempo estimado da migração: cerca de " + std::to_string(minutes < 1 ? 1 : minutes) +
                       " minuto(s), para 2 backups e 2 restores de " + std::to_string(megabytes) +
                       " MB a " + std::to_string(kBackupAndRestoreMegabytesPerMinute) +
                       " MB por minuto (um backup mais um restore)" +
-                      (look_seconds ? " e 3 leituras dos textos de " + std::to_string(look_seconds) +
+                      (looks >= 60 ? " e 3 leituras dos textos de " + std::to_string(look_seconds) +
                                           " segundo(s) cada, como a desta verificação"
                                     : std::string()) +
                       ".");

@@ -908,18 +908,21 @@ sys.exit(status)
 PY
 }
 
-# The tools the relay ran for the check: the 2.1 kit's isql.exe, once, in list mode on the
-# check's script in the program folder, and it answered.
+# The tools the relay ran for the check: the 2.1 kit's isql.exe, twice: in list mode on the
+# check's script in the program folder, then on the look at the texts, and both answered.
 check_site_check_tools() {
   local tools
   tools=$(tail -n "+$RELAY_LOG_FROM" "$SANDBOX/relay.log" | grep -E '^[0-9:.]+ [a-z0-9]+\.exe ' || true)
   echo "$tools"
-  [ "$(grep -c . <<<"$tools")" = 1 ] || { echo "expected one tool"; return 1; }
-  grep -qE '^[0-9:.]+ isql\.exe \[[^]]*\\Firebird_2_1\\bin\\isql\.exe\] -q -m -i Z:[^ ]*\\Migracao\\__verificacao\.dat \(in ' <<<"$tools" ||
+  [ "$(grep -c . <<<"$tools")" = 2 ] || { echo "expected two tools"; return 1; }
+  sed -n 1p <<<"$tools" | grep -qE '^[0-9:.]+ isql\.exe \[[^]]*\\Firebird_2_1\\bin\\isql\.exe\] -q -m -i Z:[^ ]*\\Migracao\\__verificacao\.dat \(in ' ||
     { echo "not the 2.1 kit's isql on __verificacao.dat"; return 1; }
-  tail -n "+$RELAY_LOG_FROM" "$SANDBOX/relay.log" | grep -qF -- '-> status 0 ' ||
+  sed -n 2p <<<"$tools" | grep -qE '^[0-9:.]+ isql\.exe \[[^]]*\\Firebird_2_1\\bin\\isql\.exe\] -q -m -nodbtriggers -i Z:[^ ]*\\Migracao\\__textos\.dat \(in ' ||
+    { echo "not the 2.1 kit's isql on __textos.dat"; return 1; }
+  [ "$(tail -n "+$RELAY_LOG_FROM" "$SANDBOX/relay.log" | grep -cF -- '-> status 0 ')" = 2 ] ||
     { echo "isql did not end with status 0"; return 1; }
   [ ! -e "$APP/__verificacao.dat" ] || { echo "__verificacao.dat left in $APP"; return 1; }
+  [ ! -e "$APP/__textos.dat" ] || { echo "__textos.dat left in $APP"; return 1; }
   [ -z "$(ls -1A "$RUN/scratch" 2>/dev/null)" ] || { echo "the relay's copy of the script left"; return 1; }
 }
 

@@ -15,7 +15,8 @@
 source "$(dirname "$0")/site_lib.sh"
 
 # What the server answers in list mode: the database row, and a column whose name Firebird 3
-# reserves (the answer of a server that holds such a database).
+# reserves (the answer of a server that holds such a database). Every isql run gets it: the look
+# at the texts reads its end row (no text with accents), the survey the rest.
 write_answer() {
   printf '%s\r\n' "" \
     "MARCA                           VERIF_BANCO" \
@@ -26,6 +27,9 @@ write_answer() {
     "MARCA                           VERIF_NOME" \
     "TIPO                            coluna" \
     "NOME                            CIDADE.OFFSET" \
+    "" \
+    "M                               E" \
+    "B                               <null>" \
     "" >"$S/answer.txt"
   export STANDIN_ANSWER_ISQL
   STANDIN_ANSWER_ISQL=$(winpath "$S/answer.txt")
@@ -81,12 +85,14 @@ check_report() {
   assert_same "$S/expected-end.txt" "$S/end.txt"
 }
 
-# check_tools LABEL: the one tool that ran is the 2.1 kit's isql on the check's script, which
+# check_tools LABEL: the tools that ran are the 2.1 kit's isql on the check's script, which
 # connects to the database through 3052 as SYSDBA with the legacy password and then only sets
-# isql's list mode and selects.
+# isql's list mode and selects, and then on the look at the texts.
 check_tools() {
   local label=$1 script="$APP_W\\__verificacao.dat"
-  printf '"%s\\Firebird_2_1\\bin\\isql.exe" -q -m -i %s\n' "$ROOT_W" "$script" >"$S/expected-commands.txt"
+  { printf '"%s\\Firebird_2_1\\bin\\isql.exe" -q -m -i %s\n' "$ROOT_W" "$script"
+    text_look_command 'Firebird_2_1\bin'
+  } >"$S/expected-commands.txt"
   check_commands "$S/expected-commands.txt"
   journal_text "$S/journal" | grep -A1 -xF "file: $script" | sed -n 's/^hex: //p' | xxd -r -p |
     iconv -f "$ANSI_CODE_PAGE" -t UTF-8 | sed 's/\r$//' >"$S/script.txt"
@@ -98,6 +104,7 @@ check_tools() {
     fail "$label: the script does more than read"
   fi
   [ ! -e "$APP/__verificacao.dat" ] || fail "$label: __verificacao.dat left behind"
+  [ ! -e "$APP/__textos.dat" ] || fail "$label: __textos.dat left behind"
 }
 
 check_no_secrets() {  # LABEL
@@ -124,6 +131,7 @@ OK Nenhuma outra conexão ao banco de dados.
 ATENÇÃO O nome do(a) coluna CIDADE.OFFSET é palavra reservada no Firebird 3.
 OK Funções externas: nenhum módulo falta no pacote.
 OK Nenhum índice inativo.
+OK Textos acentuados: nenhum.
 EOF
 }
 

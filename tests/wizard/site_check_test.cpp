@@ -185,7 +185,7 @@ TEST(SiteCheck, AQueryTheServerRefusesIsNamedNotPassedOver) {
 
 TEST(SiteCheck, SaysWhatTheRestoreWillDoWithTheTextsAndHowLongTheirLooksTake) {
   CheckedSite site;
-  site.host.ms_per_chunk = 500;  // the look answers in 8 reads: 4 s
+  site.host.ms_per_chunk = 2500;  // the look answers in 8 reads: 20 s
   site.host.text_look = [](const std::string&, const std::string&) {
     return testing::TextLookAnswer()
         .Metadata("DT", "", "CLIENTE", "Clientes e suas informa\xC3\xA7\xC3\xB5" "es")
@@ -195,8 +195,8 @@ TEST(SiteCheck, SaysWhatTheRestoreWillDoWithTheTextsAndHowLongTheirLooksTake) {
   EXPECT_EQ(RunWizard(site.host, site.stages), 0);
   const Lines report = site.ReportLines();
   for (const char* line :
-       {"OK Tempo estimado da migração: cerca de 1 minuto(s), para 2 backups e 2 restores de 3 MB "
-        "a 100 MB por minuto (um backup mais um restore) e 3 leituras dos textos de 4 segundo(s) "
+       {"OK Tempo estimado da migração: cerca de 2 minuto(s), para 2 backups e 2 restores de 3 MB "
+        "a 100 MB por minuto (um backup mais um restore) e 3 leituras dos textos de 20 segundo(s) "
         "cada, como a desta verificação.",
         "OK Textos acentuados: 1 nos metadados e 1 nas colunas UNICODE_FSS; o restore na versão 3 "
         "não os converte nos metadados e os converte de ISO8859_1 nas colunas UNICODE_FSS."})
