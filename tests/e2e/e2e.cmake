@@ -29,8 +29,10 @@ add_test(NAME e2e.site_check
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --site-check ${CMAKE_BINARY_DIR})
 add_test(NAME e2e.accented_texts
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --accented-texts ${CMAKE_BINARY_DIR})
+add_test(NAME e2e.forced_switches
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --forced-switches ${CMAKE_BINARY_DIR})
 set_tests_properties(e2e.migration e2e.damaged_backup e2e.refused_login e2e.option1 e2e.site_check
-  e2e.accented_texts
+  e2e.accented_texts e2e.forced_switches
   PROPERTIES
   TIMEOUT 900
   RUN_SERIAL TRUE

@@ -24,6 +24,10 @@ fb3_pid, ini (Updater.ini: its passwords are masked in the relay's log), winepre
                   Firebird 3 kit's gbak cuts the backup file it is asked to restore in half
                   before the real gbak reads it, as a disk or a copy could damage it (deleting
                   the file mends the site for the next run);
+  force_fss_switches_on_fb3_restore  the path of a switch file: while that file exists, the
+                  Firebird 3 kit's gbak restores with -fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1
+                  whatever the wizard asked (the switches it always used to pass), so that the
+                  wizard's comparison after the restore must find the texts it changed;
   drop_statements {"FILE NAME": ["START", ...]}: isql reads a script of that name without its
                   statements that begin with one of the STARTs (letter case aside), as if the
                   wizard had not written them;
@@ -555,6 +559,10 @@ class Relay:
                         and os.path.exists(switch):
                     self.cut_in_half(self.linux(args[-2]))
                 arguments = [self.linux(a) for a in args]
+                force = self.config.get("force_fss_switches_on_fb3_restore")
+                if restore and root == self.config["fb3_shadow"] and force \
+                        and os.path.exists(force):
+                    arguments = self.with_specified_switches(arguments)
                 copy = None
                 try:
                     if tool == "isql.exe":
@@ -572,6 +580,21 @@ class Relay:
             status = 1
         self.log(f"  -> status {status} in {time.monotonic() - started:.2f} s")
         return status
+
+    def with_specified_switches(self, arguments):
+        """gbak -c's arguments with -fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1 right after -v,
+        whichever of them the wizard left out or changed."""
+        kept, skip = [], False
+        for arg in arguments:
+            if skip:
+                skip = False
+            elif arg.lower() in ("-fix_fss_d", "-fix_fss_m"):
+                skip = True
+            else:
+                kept.append(arg)
+        at = kept.index("-v") + 1 if "-v" in kept else 1
+        self.log("  the restore's character-set switches forced to ISO8859_1")
+        return kept[:at] + ["-fix_fss_d", "ISO8859_1", "-fix_fss_m", "ISO8859_1"] + kept[at:]
 
     def isql_script(self, arguments, folder):
         """isql -i SCRIPT: the script as the Linux isql must read it. Its Windows paths (the

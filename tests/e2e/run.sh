@@ -27,6 +27,9 @@
 # an accented source, all written through a UTF8 connection (tests/e2e/accented_texts_fixture.sql):
 # step 51 must restore them without the character-set switches, and each must read on Firebird
 # 3 exactly as on 2.1.
+# --forced-switches: the same site, but the relay gives step 51's restore the switches the wizard
+# always used to pass (-fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1), which double-encode those
+# texts: the wizard's comparison after the restore must stop the run and give the site back.
 # --replay runs option 4's command lines without the wizard (tests/e2e/replay.sh).
 #
 # The site's Windows services (what sc.exe and instsvc.exe see) are a registry in the relay; on
@@ -52,6 +55,7 @@ case "${1:-}" in
   --option1) SCENARIO=option1; shift ;;
   --site-check) SCENARIO=site-check; shift ;;
   --accented-texts) SCENARIO=accented-texts; shift ;;
+  --forced-switches) SCENARIO=forced-switches; shift ;;
 esac
 BUILD_DIR=$(cd "${1:-$SOURCE_DIR/build/windows}" 2>/dev/null && pwd) ||
   die "no build folder ${1:-$SOURCE_DIR/build/windows}: build the windows preset first"
@@ -141,7 +145,7 @@ if [ "$SCENARIO" = site-check ]; then
   say "adding Firebird 3 reserved words to this scenario's copy of the sample database"
   legacy_isql -i "$E2E_DIR/site_check_fixture.sql" "127.0.0.1/3052:$DBDIR/BANCO.FDB"
 fi
-if [ "$SCENARIO" = accented-texts ]; then
+if [ "$SCENARIO" = accented-texts ] || [ "$SCENARIO" = forced-switches ]; then
   say "adding accented texts to this scenario's copy of the sample database"
   legacy_isql -ch UTF8 -i "$E2E_DIR/accented_texts_fixture.sql" "127.0.0.1/3052:$DBDIR/BANCO.FDB"
 fi
@@ -215,6 +219,9 @@ DROPPED='{}'   # the statements isql does not get to read, by script
 # While this file exists the restore on Firebird 3 reads a damaged backup.
 DAMAGE_SWITCH=$RUN/damage-backup-before-fb3-restore
 [ "$SCENARIO" != damaged-backup ] || : >"$DAMAGE_SWITCH"
+# While this file exists the restore on Firebird 3 gets the old character-set switches.
+FORCE_SWITCH=$RUN/force-fss-switches-on-fb3-restore
+[ "$SCENARIO" != forced-switches ] || : >"$FORCE_SWITCH"
 cat >"$RUN/relay.json" <<EOF
 {
   "port_file": "$RUN/relay.port", "pid_file": "$RUN/relay.pid", "log": "$SANDBOX/relay.log",
@@ -225,6 +232,7 @@ cat >"$RUN/relay.json" <<EOF
                "FirebirdServerDefaultInstance": "running"},
   "services_file": "$RUN/services.txt",
   "damage_backup_before_fb3_restore": "$DAMAGE_SWITCH",
+  "force_fss_switches_on_fb3_restore": "$FORCE_SWITCH",
   "drop_statements": $DROPPED,
   "watch_files": ["$APP/Updater-recuperacao.dat", "$APP/Updater-recuperacao-databases.conf"]
 }
@@ -305,6 +313,7 @@ case $SCENARIO in
   refused-login) verify_refused_login; exit ;;
   option1) verify_option1; exit ;;
   accented-texts) verify_accented_texts; exit ;;
+  forced-switches) verify_forced_switches; exit ;;
 esac
 failed=0
 verify_migration || failed=1

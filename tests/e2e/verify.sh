@@ -1047,3 +1047,49 @@ verify_accented_texts() {
     "! iconv -f CP1252 -t UTF-8 <'${run_log:-/nonexistent}' | grep -E 'cobrança|pendências|4F6273657276'"
   report_end "${run_log:-none}"
 }
+
+# ---- The old switches forced on the restore ------------------------------------------------------
+
+# The look at the restored database was the last tool on data, right after the forced restore.
+check_look_after_forced_restore() {
+  local tools
+  tools=$(relay_tools | grep -E '^(gbak|isql|ibescript)\.exe ' | tail -2)
+  echo "$tools"
+  grep -q "switches forced to ISO8859_1" "$SANDBOX/relay.log" || { echo "the restore was not forced"; return 1; }
+  [ "$(sed -n 1p <<<"$tools" | cut -d' ' -f1-2)" = "gbak.exe -c" ] &&
+    sed -n 2p <<<"$tools" | grep -qE '^isql\.exe -q -m -nodbtriggers -i Z:.*\\__textos\.dat$'
+}
+
+verify_forced_switches() {
+  local run_log
+  run_log=$(newest_run_log)
+  report_start "Step 51 forced to the old switches: the comparison finds the changed texts and the site is given back"
+  check "Updater.exe ended with exit status 1" test "$status" = 1
+  check "the run stopped at step 51" check_stopped_after_comparison
+  check "the look at the restored database came right after the forced restore, the last tool on data" \
+    check_look_after_forced_restore
+  given_back_checks "${run_log:-/nonexistent}" "Efetuando restore na versão 3" \
+    Updater-recuperacao.dat BANCO.FDB VG_BACKUP_FILE.FBK BKP_ORIGINAL_VG_BACKUP_FILE.FBK V3_BANCO.FDB
+  check "databases.conf of Firebird_3_0 is still the package's" check_databases_conf_not_installed
+  check "the run log ends with the differences: the description, the source, the UNICODE_FSS column" \
+    check_log_ends_with_report "${run_log:-/nonexistent}" \
+    'Exception: Restore na versão 3 com diferenças de conteúdo:' \
+    'Texto alterado: descrição da tabela PACIENTE' \
+    'Texto alterado: fonte do procedimento SP_SAUDACAO' \
+    'Valores alterados: PACIENTE.OBS_FSS'
+  check "no UNICODE_FSS value in the run log" bash -c \
+    "! iconv -f CP1252 -t UTF-8 <'${run_log:-/nonexistent}' | grep -E 'cobrança|pendências|4F6273657276'"
+  check "no password in the run log, on the console or in the relay's log" \
+    check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$CONSOLE" "$SANDBOX/relay.log"
+  report_end "${run_log:-none}"
+}
+
+# The console's failure report is the comparison's, after step 51's heading.
+check_stopped_after_comparison() {
+  local heading
+  heading=$(grep -E '^(Efetuando|Guardando|Criando|Removendo|Executando|Alterando|Recriando|Parando|Deletando|Instalando|Iniciando)' "$CONSOLE" | tail -1)
+  echo "last step shown: $heading"
+  sed -n '/^Exception: /,$p' "$CONSOLE"
+  [ "$heading" = "Efetuando restore na versão 3" ] &&
+    grep -qxF 'Exception: Restore na versão 3 com diferenças de conteúdo:' "$CONSOLE"
+}
