@@ -74,13 +74,15 @@ replay_load() {
     [[ $step =~ ^[0-9]+$ ]] || die "replay: $REPLAY_STEP_COMMANDS: not a step: $step|$options|$command"
     [ "$step" -eq "$REPLAY_STEP" ] && [ -n "$command" ] || continue
     unknown=$command
-    for name in ROOT DB APP LEGACY SYSDBA; do unknown=${unknown//\{$name\}/}; done
+    for name in ROOT DB APP LEGACY SYSDBA FSS; do unknown=${unknown//\{$name\}/}; done
     [[ $unknown != *'{'* ]] || die "replay: unknown placeholder in step $step: $command"
     command=${command//\{ROOT\}/$ROOT_W}
     command=${command//\{DB\}/$DBDIR_W}
     command=${command//\{APP\}/$APP_W}
     command=${command//\{LEGACY\}/$LEGACY_PW}
     command=${command//\{SYSDBA\}/$SYSDBA_PW}
+    # The sample's texts have no accents: the switches that change nothing for them.
+    command=${command//\{FSS\}/ -fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1}
     REPLAY_LINES+=("$command")
   done <"$REPLAY_STEP_COMMANDS"
 }

@@ -80,11 +80,15 @@ struct ListedStep {
 };
 using StepTable = std::map<int, ListedStep>;
 
+// The restore's switches of a site whose texts have no accents (the table's {FSS}).
+const std::string kNoAccentSwitches = " -fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1";
+
 // This site's values in place of the table's placeholders.
 std::string OnThisSite(std::string command) {
   const std::pair<std::string, std::string> values[] = {
       {"{ROOT}", kRoot},         {"{DB}", "C:\\Dados"},     {"{APP}", "C:\\Migracao"},
       {"{LEGACY}", "legacypw"},  {"{SYSDBA}", "sysdbapw"},
+      {"{FSS}", kNoAccentSwitches},
   };
   for (const auto& [placeholder, value] : values) {
     for (std::size_t at = command.find(placeholder); at != std::string::npos;
@@ -1133,9 +1137,10 @@ std::string Step51Command(const std::vector<std::string>& journal) {
 TEST_F(RunSequenceTest, TextsAlreadyInUtf8AreRestoredWithoutTheSwitchesAndComparedAfter) {
   AnswerLooks(host, Utf8Site(), Utf8Site());
   RunOption(4);
-  EXPECT_EQ(Step51Command(host.journal),
-            updater::Run(1, "\"" + kRoot + "\\Firebird_3_0\\gbak.exe\" -c -v -user SYSDBA -pas legacypw "
-                   "\"C:\\Dados\\VG_BACKUP_FILE.FBK\" \"C:\\Dados\\V3_BANCO.FDB\""));
+  // The table's variant for a site whose accented texts are all UTF-8: no switch.
+  std::string restore = ReadStepTable()[51].commands.at(0);
+  restore.replace(restore.find(kNoAccentSwitches), kNoAccentSwitches.size(), "");
+  EXPECT_EQ(Step51Command(host.journal), updater::Run(1, restore));
   const std::vector<std::string> log = LogMessages();
   const std::string decided[] = {
       "Conferência: textos dos metadados: 1 já em UTF-8, 0 no código de página do cliente; o "

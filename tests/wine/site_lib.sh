@@ -24,7 +24,8 @@ CLOSING="******* PROCESSO FINALIZADO, PRESSIONE <ENTER> PARA FECHAR. *******"
 # "STEP|OPTIONS|command" a line, OPTIONS the options that run the step ("1,2,4", followed by
 # " if Firebird_1_5" for a step that runs only on a site with Firebird 1.5), no command for a
 # step that starts nothing, and in the commands {ROOT} for the installation folder, {DB} for the
-# database's folder, {APP} for AppDir and {LEGACY}, {SYSDBA} for the passwords (see the file).
+# database's folder, {APP} for AppDir, {LEGACY}, {SYSDBA} for the passwords and {FSS} for the
+# restore's switches of a site without accented texts (see the file).
 STEP_COMMANDS=$UPDATER_SOURCE_DIR/tests/data/step_commands.txt
 
 # expected_commands OPTION WITH_FB15: the command lines of the steps the table lists for the
@@ -39,7 +40,7 @@ expected_commands() {
     [[ $numbers =~ ^[1-4](,[1-4])*$ && ( -z $condition || $condition == 'if Firebird_1_5' ) ]] ||
       fail "$STEP_COMMANDS: not a list of options in step $step: $options"
     unknown=$command
-    for name in ROOT DB APP LEGACY SYSDBA; do unknown=${unknown//\{$name\}/}; done
+    for name in ROOT DB APP LEGACY SYSDBA FSS; do unknown=${unknown//\{$name\}/}; done
     [[ $unknown != *'{'* ]] || fail "$STEP_COMMANDS: unknown placeholder in step $step: $command"
     [[ ,$numbers, == *",$option,"* ]] || continue
     [[ -z $condition || $fb15 == yes ]] || continue
@@ -49,6 +50,7 @@ expected_commands() {
     command=${command//\{APP\}/$APP_W}
     command=${command//\{LEGACY\}/$LEGACY}
     command=${command//\{SYSDBA\}/$SYSDBA}
+    command=${command//\{FSS\}/ -fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1}  # no accented text
     printf '%s\n' "$command"
   done <"$STEP_COMMANDS"
 }
