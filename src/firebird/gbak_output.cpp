@@ -83,20 +83,11 @@ bool ReadGenerator(std::string_view line, GeneratorValue* generator) {
 }  // namespace
 
 void GbakOutput::Feed(std::string_view chunk) {
-  for (;;) {
-    const std::size_t end = chunk.find('\n');
-    if (end == std::string_view::npos) break;
-    partial_.append(chunk.substr(0, end));
-    TakeLine(partial_);
-    partial_.clear();
-    chunk.remove_prefix(end + 1);
-  }
-  partial_.append(chunk);
+  lines_.Feed(chunk, [this](std::string_view line) { TakeLine(line); });
 }
 
 void GbakOutput::Finish() {
-  if (!partial_.empty()) TakeLine(partial_);
-  partial_.clear();
+  lines_.Finish([this](std::string_view line) { TakeLine(line); });
 }
 
 void GbakOutput::TakeLine(std::string_view raw) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/chunked_lines.h"
+
 namespace updater {
 
 /// One generator of a backup or restore and the value gbak reported for it.
@@ -51,7 +53,7 @@ class GbakOutput {
  private:
   void TakeLine(std::string_view line);
 
-  std::string partial_;
+  ChunkedLines lines_;
   std::vector<TableCount> tables_;
   std::vector<std::string> indices_;
   std::vector<std::string> inactive_indices_;

@@ -294,20 +294,11 @@ std::string TextLookQueries() {
 }
 
 void TextLookReader::Feed(std::string_view chunk) {
-  for (;;) {
-    const std::size_t end = chunk.find('\n');
-    if (end == std::string_view::npos) break;
-    partial_.append(chunk.substr(0, end));
-    TakeLine(partial_);
-    partial_.clear();
-    chunk.remove_prefix(end + 1);
-  }
-  partial_.append(chunk);
+  lines_.Feed(chunk, [this](std::string_view line) { TakeLine(line); });
 }
 
 TextLook TextLookReader::Finish() {
-  if (!partial_.empty()) TakeLine(partial_);
-  partial_.clear();
+  lines_.Finish([this](std::string_view line) { TakeLine(line); });
   EndText();
   return std::move(look_);
 }

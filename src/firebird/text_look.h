@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "firebird/text_bytes.h"
+#include "text/chunked_lines.h"
 #include "run_context.h"
 
 namespace updater {
@@ -82,7 +83,7 @@ class TextLookReader {
   void EndText();
 
   TextLook look_;
-  std::string partial_;
+  ChunkedLines lines_;
   char marker_ = 0;               // the M of the row being read
   bool in_text_ = false;          // bytes of a text are being gathered
   bool in_column_ = false;        // the texts are the values of the last column listed

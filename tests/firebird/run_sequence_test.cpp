@@ -1134,6 +1134,16 @@ std::string Step51Command(const std::vector<std::string>& journal) {
   return "";
 }
 
+// The report of the failure that stops `option`'s run; "" when the run goes on to its end.
+std::string StopReport(RunSequenceTest& test, int option) {
+  try {
+    test.RunOption(option);
+  } catch (const Failure& failure) {
+    return failure.report();
+  }
+  return "";
+}
+
 TEST_F(RunSequenceTest, TextsAlreadyInUtf8AreRestoredWithoutTheSwitchesAndComparedAfter) {
   AnswerLooks(host, Utf8Site(), Utf8Site());
   RunOption(4);
@@ -1168,17 +1178,12 @@ TEST_F(RunSequenceTest, TextsOfBothKindsStopTheRunBeforeAnythingChanges) {
                   .Metadata("FP", "", "SP_X", "/* sauda\xE7\xE3o */")
                   .Text(),
               "");
-  try {
-    RunOption(4);
-    ADD_FAILURE() << "the run went on";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.report(),
+  EXPECT_EQ(StopReport(*this, 4),
               "Exception: Textos acentuados gravados de dois modos no banco de dados (parte já em "
               "UTF-8, parte no código de página do cliente): descrição da tabela CLIENTE. O "
               "restore no Firebird 3 estragaria uma das partes; chame o suporte para corrigi-los "
               "no Firebird 2.1 antes da migração. A lista completa está no log desta execução. "
               "Nada foi alterado.");
-  }
   EXPECT_FALSE(ctx.steps_begun);
   EXPECT_EQ(Journal(), (std::vector<std::string>{TextLook(0, "")[0].line,
                                                   TextLook(0, "Firebird_2_1\\bin")[1].line,
@@ -1191,15 +1196,10 @@ TEST_F(RunSequenceTest, ALookThatFailsStopsTheRunBeforeAnythingChanges) {
                        "not defined. Ask your database administrator to set up a Firebird "
                        "login.\r\n");
   };
-  try {
-    RunOption(2);
-    ADD_FAILURE() << "the run went on";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.report(),
+  EXPECT_EQ(StopReport(*this, 2),
               "Exception: Não foi possível ler os textos do banco de dados C:\\Dados\\BANCO.FDB no "
               "Firebird 2.1 (Your user name and password are not defined. Ask your database "
               "administrator to set up a Firebird login.). Nada foi alterado.");
-  }
   EXPECT_FALSE(ctx.steps_begun);
 }
 
@@ -1213,15 +1213,10 @@ TEST_F(RunSequenceTest, ARestoreThatChangedATextOrAValueStopsTheRun) {
                   .Column("CLIENTE", "OBS",
                           {ConvertedBy(RestoreCharset::Iso8859_1, kObservation), "sem acento"})
                   .Text());
-  try {
-    RunOption(4);
-    ADD_FAILURE() << "the run went on";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.report(),
+  EXPECT_EQ(StopReport(*this, 4),
               "Exception: Restore na versão 3 com diferenças de conteúdo:\r\n"
               "Texto alterado: descrição da tabela CLIENTE\r\n"
               "Valores alterados: CLIENTE.OBS");
-  }
   // Nothing ran after the look at the restored database.
   const std::vector<std::string> journal = Journal();
   std::size_t last_run = 0;
@@ -1241,18 +1236,12 @@ TEST_F(RunSequenceTest, TextsThatTheSitesScriptsMadeMixedStopTheRunAfterTheSecon
                               .Metadata("DD", "", "DM_NOME", "Nome do cidad\xE3o")
                               .Text();
   };
-  try {
-    RunOption(4);
-    ADD_FAILURE() << "the run went on";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.report().rfind("Exception: Textos acentuados gravados de dois modos no "
-                                     "banco de dados (parte já em UTF-8, parte no código de "
-                                     "página do cliente): descrição da tabela CLIENTE. ",
-                                     0),
-              0u)
-        << failure.report();
-    EXPECT_EQ(failure.report().find("Nada foi alterado"), std::string::npos);
-  }
+  const std::string report = StopReport(*this, 4);
+  EXPECT_EQ(report,
+            "Exception: Textos acentuados gravados de dois modos no banco de dados (parte já em "
+            "UTF-8, parte no código de página do cliente): descrição da tabela CLIENTE. O "
+            "restore no Firebird 3 estragaria uma das partes; chame o suporte para corrigi-los "
+            "no Firebird 2.1 antes da migração. A lista completa está no log desta execução.");
   EXPECT_EQ(looks, 2);
   EXPECT_EQ(Step51Command(host.journal), "");
 }
