@@ -11,6 +11,7 @@
 #include "firebird/migration_files.h"
 #include "firebird/option.h"
 #include "firebird/package_layout.h"
+#include "firebird/run_journal.h"
 #include "firebird/service_control.h"
 #include "firebird/zip_extract.h"
 #include "host/file_errors.h"
@@ -26,7 +27,9 @@ namespace {
 constexpr const char kNothingChanged[] = "Nada foi alterado.";
 constexpr const char kEarlierRunFiles[] =
     "Arquivos de uma execução anterior deste aplicativo foram encontrados:";
-constexpr const char kMoveThem[] = "Mova ou renomeie estes arquivos e execute novamente. ";
+constexpr const char kAskWhichIsInUse[] =
+    "Descubra com o suporte qual arquivo é o banco em uso antes de mover ou renomear qualquer um "
+    "deles. ";
 constexpr std::uint64_t kMegabyte = 1024 * 1024;
 // Beside the database the run writes two backups, the restored database and the V3 database.
 constexpr std::uint64_t kDatabaseCopies = 4;
@@ -40,15 +43,27 @@ Failure NothingChanged(const Failure& failure) {
 }
 
 /// The BKP_ORIGINAL_ and V3_ files of an earlier run: steps 18 and 47 would find their names
-/// taken, the move would fail and the restore would keep the earlier database.
+/// taken, the move would fail and the restore would keep the earlier database. Moving either
+/// one may be what loses the customer's data: with both there and no journal, the site was
+/// migrated (the V3_ file is the live Firebird 3 database); with one, only support can tell
+/// which file is in use.
 void CheckEarlierRunFiles(Context& ctx) {
-  std::string found;
-  for (const std::string& path :
-       {SavedOriginalPath(ctx.state), Firebird3DatabasePath(ctx.state.DatabaseName)}) {
-    if (ctx.host.FileExists(path) || ctx.host.DirectoryExists(path)) found += path + "\r\n";
+  const std::string saved = SavedOriginalPath(ctx.state);
+  const std::string migrated = Firebird3DatabasePath(ctx.state.DatabaseName);
+  const auto there = [&ctx](const std::string& path) {
+    return ctx.host.FileExists(path) || ctx.host.DirectoryExists(path);
+  };
+  if (there(saved) && there(migrated) && !ctx.host.FileExists(JournalPath(ctx.state.AppDir))) {
+    throw Failure::Base("Este banco de dados já foi migrado: " + migrated +
+                        " é o banco do Firebird 3 e " + saved +
+                        " guarda o banco original. Não execute a migração de novo sobre ele. " +
+                        kNothingChanged);
   }
+  std::string found;
+  for (const std::string& path : {saved, migrated})
+    if (there(path)) found += path + "\r\n";
   if (!found.empty()) {
-    throw Failure::Base(std::string(kEarlierRunFiles) + "\r\n" + found + kMoveThem +
+    throw Failure::Base(std::string(kEarlierRunFiles) + "\r\n" + found + kAskWhichIsInUse +
                         kNothingChanged);
   }
 }

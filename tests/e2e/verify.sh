@@ -362,16 +362,10 @@ site_state() {
 verify_second_run() {
   report_start "Second option-4 run on the migrated site"
   check "Updater.exe ended with exit status 1" test "$status" = 1
-  check "it named the first run's files and said nothing was changed" \
-    grep -qF "Exception: Arquivos de uma execução anterior deste aplicativo foram encontrados:" \
-    "$SANDBOX/console2.txt"
-  check "  $(winpath "$DBDIR")\\BKP_ORIGINAL_BANCO.FDB" \
-    grep -qxF "$(winpath "$DBDIR")\\BKP_ORIGINAL_BANCO.FDB" "$SANDBOX/console2.txt"
-  check "  $(winpath "$DBDIR")\\V3_BANCO.FDB" \
-    grep -qxF "$(winpath "$DBDIR")\\V3_BANCO.FDB" "$SANDBOX/console2.txt"
-  check "  Mova ou renomeie estes arquivos e execute novamente. Nada foi alterado." \
-    grep -qxF "Mova ou renomeie estes arquivos e execute novamente. Nada foi alterado." \
-    "$SANDBOX/console2.txt"
+  local migrated
+  migrated="Exception: Este banco de dados já foi migrado: $(winpath "$DBDIR")\\V3_BANCO.FDB é o banco do Firebird 3 e $(winpath "$DBDIR")\\BKP_ORIGINAL_BANCO.FDB guarda o banco original. Não execute a migração de novo sobre ele. Nada foi alterado."
+  check "it said the site has been migrated, naming both files, and that nothing was changed" \
+    grep -qxF "$migrated" "$SANDBOX/console2.txt"
   check "no tool started, every file, service and both servers as the first run left them" \
     diff "$SANDBOX/state-before.txt" <(site_state)
   echo "Console: $SANDBOX/console2.txt"

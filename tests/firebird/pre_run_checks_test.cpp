@@ -115,26 +115,29 @@ TEST_F(PreRunChecksTest, ASiteReadyForTheRunPassesEveryOption) {
 }
 
 TEST_F(PreRunChecksTest, FilesOfAnEarlierRunStopOptions2And4) {
+  // Both, and no journal: a migrated site, whose V3_ file is the live database.
   host.AddFile("D:\\Dados\\BKP_ORIGINAL_BANCO.FDB", "first run's original");
   host.AddFile("D:\\Dados\\V3_BANCO.FDB", "first run's migration");
   const std::string expected =
-      "Exception: Arquivos de uma execução anterior deste aplicativo foram encontrados:\r\n"
-      "D:\\Dados\\BKP_ORIGINAL_BANCO.FDB\r\n"
-      "D:\\Dados\\V3_BANCO.FDB\r\n"
-      "Mova ou renomeie estes arquivos e execute novamente. Nada foi alterado.";
+      "Exception: Este banco de dados já foi migrado: D:\\Dados\\V3_BANCO.FDB é o banco do "
+      "Firebird 3 e D:\\Dados\\BKP_ORIGINAL_BANCO.FDB guarda o banco original. Não execute a "
+      "migração de novo sobre ele. Nada foi alterado.";
   EXPECT_EQ(Check(2), expected);
   EXPECT_EQ(Check(4), expected);
   EXPECT_EQ(Check(1), "");  // installs only: the database is not touched
   EXPECT_EQ(Check(3), "");
   ExpectNothingChanged();
 
-  // Either one alone is enough.
-  ReadySite site;
-  site.host.AddFile("D:\\Dados\\V3_BANCO.FDB");
-  EXPECT_EQ(site.Check(2),
-            "Exception: Arquivos de uma execução anterior deste aplicativo foram encontrados:\r\n"
-            "D:\\Dados\\V3_BANCO.FDB\r\n"
-            "Mova ou renomeie estes arquivos e execute novamente. Nada foi alterado.");
+  // Either one alone is enough; which file is in use, only support can tell.
+  for (const char* name : {"V3_BANCO.FDB", "BKP_ORIGINAL_BANCO.FDB"}) {
+    ReadySite site;
+    site.host.AddFile(std::string("D:\\Dados\\") + name);
+    EXPECT_EQ(site.Check(2),
+              "Exception: Arquivos de uma execução anterior deste aplicativo foram encontrados:\r\n"
+              "D:\\Dados\\" + std::string(name) + "\r\n"
+              "Descubra com o suporte qual arquivo é o banco em uso antes de mover ou renomear "
+              "qualquer um deles. Nada foi alterado.");
+  }
 }
 
 TEST_F(PreRunChecksTest, APackageTheRunCannotUseStopsOptions1And4) {

@@ -304,7 +304,8 @@ TEST_F(DriverTest, AFailedCheckBeforeTheRunEndsItWithNothingButTheLogWritten) {
             (Lines{std::string(kStamp) + "Exception: Arquivos de uma execução anterior deste "
                                          "aplicativo foram encontrados:",
                    "C:\\Dados\\V3_BANCO.FDB",
-                   "Mova ou renomeie estes arquivos e execute novamente. Nada foi alterado."}));
+                   "Descubra com o suporte qual arquivo é o banco em uso antes de mover ou "
+                   "renomear qualquer um deles. Nada foi alterado."}));
 }
 
 TEST_F(DriverTest, SuccessShowsTheClosingLineThenWritesTheLogThenWaits) {

@@ -233,7 +233,8 @@ TEST(SiteCheck, WhatWouldStopARunBlocksIt) {
       {"an earlier run's files",
        [](CheckedSite& s) { s.host.AddFile("C:\\Dados\\V3_BANCO.FDB"); },
        "IMPEDE Arquivos de uma execução anterior deste aplicativo foram encontrados: "
-       "C:\\Dados\\V3_BANCO.FDB Mova ou renomeie estes arquivos e execute novamente."},
+       "C:\\Dados\\V3_BANCO.FDB Descubra com o suporte qual arquivo é o banco em uso antes de "
+       "mover ou renomear qualquer um deles."},
       {"the server refuses SYSDBA",
        [](CheckedSite& s) {
          s.host.on_run = [](const std::string&) {
