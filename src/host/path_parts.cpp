@@ -1,5 +1,7 @@
 #include "host/path_parts.h"
 
+#include "text/trim.h"
+
 namespace updater::paths {
 
 std::string Quoted(const std::string& text) {
@@ -32,6 +34,12 @@ std::string InFolderAsWritten(const std::string& folder, const std::string& name
 std::string FileIn(const std::string& folder, const std::string& name) {
   if (!folder.empty() && folder.back() == '\\') return folder + name;
   return folder + "\\" + name;
+}
+
+std::string WithoutEnclosingQuotes(const std::string& path) {
+  const std::string trimmed = Trim(path);
+  if (trimmed.size() < 2 || trimmed.front() != '"' || trimmed.back() != '"') return path;
+  return trimmed.substr(1, trimmed.size() - 2);
 }
 
 std::string WithBackslashes(std::string path) {

@@ -24,6 +24,9 @@ std::string InFolderAsWritten(const std::string& folder, const std::string& name
 /// A file the program opens and names itself: `{folder}\{name}` with one backslash after a
 /// drive root ("C:\" gives C:\name).
 std::string FileIn(const std::string& folder, const std::string& name);
+/// A path as Explorer's "Copiar como caminho" gives it, between double quotes ("C:\Dados\B.FDB",
+/// blanks around them aside), without them; any other text as it is.
+std::string WithoutEnclosingQuotes(const std::string& path);
 /// The path with every "/" turned into "\", as Windows reads it (D:/Dados gives D:\Dados).
 std::string WithBackslashes(std::string path);
 /// The extension of `path`: its text from its last dot on, when that dot comes after every

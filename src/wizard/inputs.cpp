@@ -13,8 +13,9 @@
 //   F  derived paths                    every option
 //
 // File names without a folder, and both wildcard searches, refer to the current folder. The
-// package and the database are taken as Windows reads paths ("/" as "\"), and a name that holds
-// a control character is a file that does not exist.
+// package and the database are taken as Windows reads paths ("/" as "\"), without the double
+// quotes around a path that Explorer copies, and a name that holds a control character is a file
+// that does not exist.
 
 #include "wizard/inputs.h"
 
@@ -134,9 +135,10 @@ void CheckPackage(Context& ctx) {
   Host& host = ctx.host;
   RunState& state = ctx.state;
   RequireFile(host, kFirebirdConf);
+  state.PackageFile = paths::WithoutEnclosingQuotes(state.PackageFile);
   if (IsBlank(state.PackageFile)) {
-    state.PackageFile = AskWithOffer(ctx, kPackagePattern, kPackageOfferBefore,
-                                     kPackageOfferAfter, kPackagePrompt);
+    state.PackageFile = paths::WithoutEnclosingQuotes(AskWithOffer(
+        ctx, kPackagePattern, kPackageOfferBefore, kPackageOfferAfter, kPackagePrompt));
     if (IsBlank(state.PackageFile)) state.PackageFile = state.FoundFile;
     if (IsBlank(state.PackageFile)) throw Failure::Base(kPackageBlank);
     if (!Contains(UpperAscii(state.PackageFile), ".ZIP")) state.PackageFile += ".zip";
@@ -150,10 +152,11 @@ void CheckPackage(Context& ctx) {
 
 void CheckDatabase(Context& ctx) {
   RunState& state = ctx.state;
+  state.DatabaseName = paths::WithoutEnclosingQuotes(state.DatabaseName);
   if (IsBlank(state.DatabaseName)) {
     state.FoundFile.clear();
-    state.DatabaseName = AskWithOffer(ctx, kDatabasePattern, kDatabaseOfferBefore,
-                                      kDatabaseOfferAfter, kDatabasePrompt);
+    state.DatabaseName = paths::WithoutEnclosingQuotes(AskWithOffer(
+        ctx, kDatabasePattern, kDatabaseOfferBefore, kDatabaseOfferAfter, kDatabasePrompt));
     if (IsBlank(state.DatabaseName)) {
       state.DatabaseName = state.FoundFile;
     } else if (!Contains(UpperAscii(state.DatabaseName), ".FDB")) {

@@ -209,6 +209,9 @@ TEST(GatherInputs, AsksForThePackageAndCompletesItsName) {
        kMissing},
       {"", {"fb3.zip"}, {}, "fb3.zip\x1B", "fb3.zip\x1B", kMissing},
       {"fb\x01" "3.zip", {"fb3.zip"}, {}, "", "fb\x01" "3.zip", kMissing},
+      // A path copied from Explorer, typed or passed, is read without its double quotes first.
+      {"", {"D:\\Kits\\fb 3.zip"}, {}, "\"D:\\Kits\\fb 3\"", "D:\\Kits\\fb 3.zip", ""},
+      {"\"D:\\Kits\\FB3.ZIP\"", {"D:\\Kits\\FB3.ZIP"}, {}, "", "D:\\Kits\\FB3.ZIP", ""},
   };
   for (const Case& c : cases) {
     Site site;
@@ -259,6 +262,13 @@ TEST(GatherInputs, AsksForTheDatabaseAndCompletesItsName) {
       {"BAN\x1F" "CO.FDB", {"BANCO.FDB"}, {}, "", "BAN\x1F" "CO.FDB", false},
       // A tab is no control character here: the name is simply not there.
       {"", {"BANCO.FDB"}, {}, "BAN\tCO.FDB", "BAN\tCO.FDB", false},
+      // A path copied from Explorer comes between double quotes: read without them, first.
+      {"", {"D:\\Dados\\SITE.FDB"}, {}, "\"D:\\Dados\\SITE.FDB\"", "D:\\Dados\\SITE.FDB", true},
+      {"", {"D:\\Dados\\SITE.FDB"}, {}, " \"D:\\Dados\\SITE\" ", "D:\\Dados\\SITE.FDB", true},
+      {"\"D:\\Dados\\BANCO.FDB\"", {"D:\\Dados\\BANCO.FDB"}, {}, "", "D:\\Dados\\BANCO.FDB",
+       true},
+      // A quote on one side only is part of the name.
+      {"", {"BANCO.FDB"}, {}, "\"BANCO.FDB", "\"BANCO.FDB", false},
   };
   for (const Case& c : cases) {
     Site site;
