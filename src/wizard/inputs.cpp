@@ -9,7 +9,8 @@
 //   B  privileges procedures script     options 2, 4 (required), 3 (a warning only)
 //   C  firebird.conf and the package    options 1, 4
 //   D  the database                     options 2, 3, 4
-//   E  the installation folder          options 2, 4
+//   E  the installation folder and      options 2, 4
+//      its 2.1 isql
 //   F  derived paths                    every option
 //
 // File names without a folder, and both wildcard searches, refer to the current folder. The
@@ -22,6 +23,7 @@
 #include <string>
 
 #include "failure.h"
+#include "firebird/firebird_kits.h"
 #include "firebird/option.h"
 #include "funcoes.h"
 #include "host/host.h"
@@ -171,6 +173,9 @@ void CheckDatabase(Context& ctx) {
 
 void CheckInstallRoot(Context& ctx) {
   if (IsBlank(ctx.state.InstallRoot)) throw Failure::Base(kInstallRootMissing);
+  // The 2.1 kit's isql looks at the database before anything changes.
+  const std::string isql = kits::ToolFolder(ctx.state.InstallRoot, kits::Kit::Firebird21) + "isql.exe";
+  if (!ctx.host.FileExists(isql)) throw Failure::Base("Arquivo " + isql + " inexistente!");
 }
 
 /// The database folder and the backup file beside the database. A database named without a

@@ -41,6 +41,7 @@ struct Site {
   Site() {
     ctx.state.AppDir = "C:\\Kit";
     ctx.state.InstallRoot = "C:\\Program Files (x86)\\Firebird";
+    host.AddFile("C:\\Program Files (x86)\\Firebird\\Firebird_2_1\\bin\\isql.exe");
     ctx.log.Begin();
   }
 
@@ -107,6 +108,8 @@ TEST(GatherInputs, RaisesTheFirstMissingPrerequisiteInOrder) {
       {"A instalação do Firebird 2.1 não foi encontrada no registro do windows e nos locais "
        "padrão!",
        [](Site& s) { s.ctx.state.InstallRoot = "C:\\Program Files\\Firebird\\"; }},
+      {"Arquivo C:\\Program Files\\Firebird\\\\Firebird_2_1\\bin\\isql.exe inexistente!",
+       [](Site& s) { s.host.AddFile("C:\\Program Files\\Firebird\\Firebird_2_1\\bin\\isql.exe"); }},
   };
   for (std::size_t failing = 0; failing <= rows.size(); ++failing) {
     Site site;
@@ -158,6 +161,7 @@ TEST(GatherInputs, ChecksWhatEachOptionNeedsAndNothingElse) {
   for (const Case& c : cases) {
     Site site;
     for (const std::string& file : c.files) site.host.AddFile(file);
+    site.host.AddFile("C:\\FB\\Firebird_2_1\\bin\\isql.exe");
     site.ctx.state.DatabaseName = c.database;
     site.ctx.state.PackageFile = c.package;
     site.ctx.state.InstallRoot = c.install_root;

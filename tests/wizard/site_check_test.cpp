@@ -68,7 +68,7 @@ struct CheckedSite {
                                                    {"isql.exe", "q", false},
                                                    {"gbak.exe", "g", false},
                                                    {"UDF/ib_udf.dll", "u", false}}));
-    host.AddDir(kRoot + "\\Firebird_2_1\\bin");
+    host.AddFile(kRoot + "\\Firebird_2_1\\bin\\isql.exe");
     host.AddFile("C:\\Dados\\BANCO.FDB", std::string(3 * 1024 * 1024, 'd'));
     host.args = {"/Verificar", "C:\\Dados\\BANCO.FDB", "C:\\Migracao\\fb3.zip"};
     host.input = {""};
