@@ -5,6 +5,8 @@
 
 namespace updater {
 
+/// The settings `{AppDir}\Updater.ini`.
+inline constexpr const char kSettingsFileName[] = "Updater.ini";
 /// The SYSDBA script `{AppDir}\__temp1.dat` (holds a password).
 inline constexpr const char kSysdbaScriptName[] = "__temp1.dat";
 /// The privileges script `{AppDir}\__temp.dat` (holds passwords).

@@ -62,13 +62,13 @@ std::uint32_t FollowChild(Context& ctx, std::unique_ptr<ChildProcess> child, Run
 ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
                                             std::uint16_t AShowMode, RunLog& OutPut,
                                             bool AWithCmd, const ChildOutputObserver& AObserver,
-                                            ChildEcho AEcho) {
+                                            ChildEcho AEcho, ChildOutputCode ACode) {
   Host& host = ctx.host;
   ChildOutcome outcome;
   OutPut.AddRaw(AEcho == ChildEcho::CallerOnly ? ACommand : "");
 
   const std::string command_line = AWithCmd ? kCommandInterpreter + ACommand : ACommand;
-  ChildStart start = host.StartChild(command_line, AShowMode, ctx.state.AppDir);
+  ChildStart start = host.StartChild(command_line, AShowMode, ctx.state.AppDir, ACode);
   if (!start && start.error().step == ChildStartFailure::Step::Pipe) return outcome;
 
   // The code the trailer gives: the read's that ended the output, or the reason the start failed.

@@ -30,13 +30,15 @@ namespace TFuncoes {
 
 /// Runs `ACommand` in AppDir with its output shown and appended raw to `OutPut`, then the
 /// trailer. `AObserver`, when given, sees every chunk right after it is recorded. With
-/// ChildEcho::LogOnly nothing reaches the console: the same entries, trailer and outcome. A tool
+/// ChildEcho::LogOnly nothing reaches the console: the same entries, trailer and outcome.
+/// `ACode` says how the child's output is read (host/child_process.h). A tool
 /// ended by Ctrl+C raises RunInterrupted once its record is closed, unless the site is being
 /// given back.
 ChildOutcome CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
                                   std::uint16_t AShowMode, RunLog& OutPut, bool AWithCmd,
                                   const ChildOutputObserver& AObserver = {},
-                                  ChildEcho AEcho = ChildEcho::Console);
+                                  ChildEcho AEcho = ChildEcho::Console,
+                                  ChildOutputCode ACode = ChildOutputCode::Oem);
 
 }  // namespace TFuncoes
 }  // namespace updater

@@ -23,6 +23,7 @@
 #include "firebird/run_journal.h"
 #include "host/secret_files.h"
 #include "firebird/service_control.h"
+#include "firebird/site_look.h"
 #include "firebird/text_classes.h"
 #include "firebird/text_comparison.h"
 #include "firebird/text_look.h"
@@ -413,14 +414,12 @@ void CheckIndicesRecreated(Sequence& s) {
 
 constexpr const char kNothingChanged[] = " Nada foi alterado.";
 
-/// Looks at the 2.1 database's texts and decides what the restore must do with them; logs the
+/// Decides from a look at the 2.1 database's texts what the restore must do with them; logs the
 /// decision. Gives the failure's message, "" when the texts can be restored.
-std::string LookAndDecide(Context& ctx, TextLook* look, TextDecision* decision,
-                          const TextDecision* earlier) {
-  const TextLookTarget target{false, ctx.state.DatabaseName};
-  *look = LookAtTexts(ctx, target);
-  if (!look->complete) return UnreadTextsMessage(target, *look);
-  *decision = DecideTexts(*look);
+std::string Decide(Context& ctx, const TextLook& look, TextDecision* decision,
+                   const TextDecision* earlier) {
+  if (!look.complete) return UnreadTextsMessage({false, ctx.state.DatabaseName}, look);
+  *decision = DecideTexts(look);
   for (const std::string& line : DecisionLogLines(*decision)) ctx.log.Add(line);
   if (decision->Mixed() ||
       (earlier && !(SwitchesFor(*decision) == SwitchesFor(*earlier))))
@@ -428,13 +427,30 @@ std::string LookAndDecide(Context& ctx, TextLook* look, TextDecision* decision,
   return "";
 }
 
-/// Before anything changes: a database whose texts no restore can keep stops the run here.
+/// What stops the run in the look at the 2.1 database, in this order: the server, the login or
+/// the database not reached; other connections, whose writes after the backup would never reach
+/// Firebird 3 (or which would hold the file that step 18 moves).
+std::string LookStop(const Sequence& s, const SiteLook& look) {
+  if (std::string stop = WhyNotInTheDatabase(s.ctx.state, look.survey); !stop.empty()) return stop;
+  return OtherConnectionsStop(look.survey);
+}
+
+/// Before anything changes, what a run can know of the database: whether it is reached, its
+/// other connections, and whether its texts can be restored.
 void LookBeforeTheRun(Sequence& s) {
-  TextLook look;
-  if (const std::string problem = LookAndDecide(s.ctx, &look, &s.first_texts, nullptr);
-      !problem.empty())
-    throw Failure::Base(problem + kNothingChanged);
+  const SiteLook look = LookAtSite(s.ctx, SiteLookScope::Everything);
+  std::string problem = LookStop(s, look);
+  if (problem.empty()) problem = Decide(s.ctx, look.texts, &s.first_texts, nullptr);
+  if (!problem.empty()) throw Failure::Base(problem + kNothingChanged);
   s.switches = SwitchesFor(s.first_texts);
+}
+
+/// Steps 11 to 15 restart the 2.1 server, and an application or a scheduled job may connect
+/// again before a backup: looked at after step 16 and before step 40.
+void LookAtConnections(Sequence& s) {
+  if (const std::string stop = LookStop(s, LookAtSite(s.ctx, SiteLookScope::Connections));
+      !stop.empty())
+    Stop(s, stop);
 }
 
 /// After step 40: the site's scripts ran through isql with no character set, and 2.1 stores
@@ -442,8 +458,8 @@ void LookBeforeTheRun(Sequence& s) {
 /// come from this look.
 void LookAtConvertedTexts(Sequence& s) {
   TextDecision decision;
-  if (const std::string problem =
-          LookAndDecide(s.ctx, &s.converted_texts, &decision, &s.first_texts);
+  s.converted_texts = LookAtTexts(s.ctx, {false, s.state().DatabaseName});
+  if (const std::string problem = Decide(s.ctx, s.converted_texts, &decision, &s.first_texts);
       !problem.empty())
     Stop(s, problem);
   s.switches = SwitchesFor(decision);
@@ -472,6 +488,7 @@ struct DataCheck {
 };
 
 const DataCheck kDataChecks[] = {
+    {16, [](Sequence& s, const Step&) { LookAtConnections(s); }},
     {17, [](Sequence& s, const Step& step) {
        CheckGbakEnded(s, step);
        s.first_backup = s.gbak_output;
@@ -480,6 +497,7 @@ const DataCheck kDataChecks[] = {
        CheckGbakEnded(s, step);
        Reconcile(s, s.first_backup);
      }},
+    {39, [](Sequence& s, const Step&) { LookAtConnections(s); }},
     {40, [](Sequence& s, const Step& step) {
        CheckGbakEnded(s, step);
        s.converted_backup = s.gbak_output;

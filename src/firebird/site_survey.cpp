@@ -30,20 +30,23 @@ constexpr const char kNull[] = "<null>";
 // The queries. They read only columns that the system tables of Firebird 2.1 and 3.0 both
 // have (the tests run them on Firebird 3 servers standing in for 2.1): MON$DATABASE
 // (MON$PAGE_SIZE, MON$ODS_MAJOR, MON$ODS_MINOR), MON$ATTACHMENTS (MON$ATTACHMENT_ID, MON$USER,
-// MON$REMOTE_PROCESS, MON$REMOTE_PROTOCOL; the server's own attachments have neither of the
-// last two), RDB$RELATIONS, RDB$RELATION_FIELDS, RDB$PROCEDURES, RDB$PROCEDURE_PARAMETERS,
+// MON$REMOTE_ADDRESS, MON$REMOTE_PROCESS, MON$REMOTE_PROTOCOL; the server's own attachments
+// have neither of the last two), RDB$RELATIONS, RDB$RELATION_FIELDS, RDB$PROCEDURES, RDB$PROCEDURE_PARAMETERS,
 // RDB$TRIGGERS, RDB$FIELDS, RDB$GENERATORS, RDB$EXCEPTIONS (each with RDB$SYSTEM_FLAG),
 // RDB$ROLES (by name: its system flag is younger than 2.1), RDB$FUNCTIONS (RDB$MODULE_NAME)
 // and RDB$INDICES (RDB$INDEX_INACTIVE). isql's list mode prints each column on a line of its
 // own, so a name of any length and a source text of many lines are read back whole.
-constexpr const char kQueries[] =
+// The database's row comes first: it tells that the database opened.
+constexpr const char kConnectionQueries[] =
     "SET LIST ON;\n"
-    "SET BLOB ALL;\n"
     "SELECT 'VERIF_BANCO' AS MARCA, MON$PAGE_SIZE AS PAGINA, MON$ODS_MAJOR AS ODS, "
     "MON$ODS_MINOR AS ODS_MENOR FROM MON$DATABASE;\n"
-    "SELECT 'VERIF_CONEXAO' AS MARCA, MON$USER AS USUARIO, MON$REMOTE_PROCESS AS PROGRAMA "
+    "SELECT 'VERIF_CONEXAO' AS MARCA, MON$USER AS USUARIO, MON$REMOTE_ADDRESS AS ENDERECO, "
+    "MON$REMOTE_PROCESS AS PROGRAMA "
     "FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
-    "(MON$REMOTE_PROTOCOL IS NOT NULL OR MON$REMOTE_PROCESS IS NOT NULL);\n"
+    "(MON$REMOTE_PROTOCOL IS NOT NULL OR MON$REMOTE_PROCESS IS NOT NULL);\n";
+constexpr const char kObjectQueries[] =
+    "SET BLOB ALL;\n"
     "SELECT 'VERIF_NOME' AS MARCA, IIF(RDB$VIEW_BLR IS NULL, 'tabela', 'visão') AS TIPO, "
     "RDB$RELATION_NAME AS NOME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0;\n"
     "SELECT 'VERIF_NOME' AS MARCA, 'coluna' AS TIPO, TRIM(RDB$RELATION_NAME) || '.' || "
@@ -149,7 +152,9 @@ int Number(const std::string& text) {
 
 }  // namespace
 
-std::string SurveyQueries() { return kQueries; }
+std::string SurveyQueries() { return std::string(kConnectionQueries) + kObjectQueries; }
+
+std::string ConnectionQueries() { return kConnectionQueries; }
 
 SiteSurvey ReadSurvey(std::string_view output) {
   const Answer answer = ReadRows(output);
@@ -166,7 +171,7 @@ SiteSurvey ReadSurvey(std::string_view output) {
       survey.ods_major = Number(field("ODS"));
       survey.ods_minor = Number(field("ODS_MENOR"));
     } else if (marker == kConnectionRow) {
-      survey.other_connections.push_back({field("USUARIO"), field("PROGRAMA")});
+      survey.other_connections.push_back({field("USUARIO"), field("ENDERECO"), field("PROGRAMA")});
     } else if (marker == kNameRow) {
       survey.names.push_back({field("TIPO"), field("NOME")});
     } else if (marker == kSourceRow) {
@@ -179,28 +184,6 @@ SiteSurvey ReadSurvey(std::string_view output) {
   }
   if (!survey.answered && !answer.errors.empty()) survey.refusal = answer.errors.front();
   if (survey.answered) survey.failed_queries = FailedStatements(output);
-  return survey;
-}
-
-SiteSurvey SurveySite(Context& ctx) {
-  const RunState& state = ctx.state;
-  std::string script = std::string("CONNECT ") +
-                       SqlLiteral(kits::kFirebird21Endpoint + state.DatabaseName) +
-                       " USER 'SYSDBA' PASSWORD " +
-                       SqlLiteral(ctx.credentials.LegacySysdbaPassword) + ";\n" + kQueries;
-  TextLines lines;
-  lines.SetText(script);
-  SecretFile file(ctx.secret_files, paths::FileIn(state.AppDir, kSiteCheckScriptName));
-  file.Save(lines);
-  const ToolRun run =
-      RunTool(ctx, kits::IsqlScriptCommand(state.InstallRoot, kits::Kit::Firebird21, file.path()),
-              0, ChildEcho::LogOnly);
-  file.Delete();
-  SiteSurvey survey = ReadSurvey(run.output);
-  if (!survey.answered && survey.refusal.empty()) {
-    const std::string problem = RunProblem("isql", run.outcome);
-    survey.refusal = problem.empty() ? "o isql não respondeu às consultas." : problem;
-  }
   return survey;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
-// What the site check asks the 2.1 server about the database, with the 2.1 kit's isql and one
-// script that connects by itself (the password is in the script, never on a command line):
-// the database's page size and on-disk structure, the other connections, the names of the
-// objects, the sources of procedures, triggers and views, the external functions and the
-// inactive indices. Only reads; every answer goes to the run log only.
+// What the program asks the 2.1 server about the database (the queries and the reading of their
+// answer; site_look.h runs them): the database's page size and on-disk structure, the other
+// connections, the names of the objects, the sources of procedures, triggers and views, the
+// external functions and the inactive indices. Only reads.
 
 #include <cstdint>
 #include <string>
@@ -26,6 +25,7 @@ struct SurveyedSource {
 };
 struct SurveyedConnection {
   std::string user;
+  std::string address;  // "" for a connection without one (a local protocol)
   std::string program;  // "" when the server does not know it
 };
 struct SurveyedFunction {
@@ -49,15 +49,15 @@ struct SiteSurvey {
   std::vector<std::string> failed_queries;
 };
 
-/// The script, without its CONNECT line.
+/// The queries, without the CONNECT: the database's row, the other connections, and what the
+/// site check reports of the objects.
 std::string SurveyQueries();
+/// The database's row and the other connections only.
+std::string ConnectionQueries();
 
 /// Reads isql's answer to the script (its list mode: one "LABEL value" line a column, a blank
 /// line between rows, a text blob's lines after its id).
 SiteSurvey ReadSurvey(std::string_view output);
 
-/// Writes the script `{AppDir}\__verificacao.dat`, runs it through the runner in the log-only
-/// mode and deletes it as soon as isql returns.
-SiteSurvey SurveySite(Context& ctx);
 
 }  // namespace updater

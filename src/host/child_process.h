@@ -10,6 +10,10 @@
 
 namespace updater {
 
+/// How a child's output is read: as the text of a console program (the OEM code page), or as
+/// UTF-8 (a tool told to answer in it, such as isql after SET NAMES UTF8).
+enum class ChildOutputCode { Oem, Utf8 };
+
 /// A started child process and the read end of the one pipe that is its standard output and
 /// standard error. Destroying it closes the pipe and the process's handles; a child that still
 /// runs then goes on running.
@@ -20,8 +24,10 @@ class ChildProcess {
 
   virtual ~ChildProcess() = default;
   /// Waits for the child's next write and gives the bytes one read delivers (at most
-  /// kMostBytesPerRead), converted from the OEM to the ANSI code page and decoded as UTF-8 up
-  /// to their first zero byte (so a chunk may be ""). nullopt once the output has ended: a read
+  /// kMostBytesPerRead) up to their first zero byte (so a chunk may be ""): with
+  /// ChildOutputCode::Oem converted from the OEM to the ANSI code page and decoded as UTF-8;
+  /// with ChildOutputCode::Utf8 as they are, so that a chunk may end inside a UTF-8 sequence
+  /// (the caller joins them before it decodes). nullopt once the output has ended: a read
   /// failed (at the end of the pipe, once every writer is gone) or delivered no bytes. The
   /// chunk of a read that failed after delivering bytes still comes, and the end after it.
   virtual std::optional<std::string> ReadChunk() = 0;

@@ -17,9 +17,9 @@ class Processes {
   /// inherited handles, the program's standard input, the pipe's write end as standard output
   /// and error, show-window `show_mode`, working folder `work_dir`). The host keeps no copy of
   /// the write end, so the output ends when the child and its heirs are gone. When the process
-  /// cannot be created, the pipe is closed again.
+  /// cannot be created, the pipe is closed again. `code` says how its output is read.
   virtual ChildStart StartChild(const std::string& command_line, std::uint16_t show_mode,
-                                const std::string& work_dir) = 0;
+                                const std::string& work_dir, ChildOutputCode code) = 0;
 
   /// Takes the machine-wide lock that lets one copy of the program at a time work on the
   /// machine's services and databases. Held until the process ends. Fails when another copy

@@ -50,11 +50,13 @@ SecretFile::~SecretFile() {
   }
 }
 
-void SecretFile::Save(const TextLines& lines) {
+void SecretFile::Save(const TextLines& lines) { SaveBytes(lines.SaveToBytes(files_->host_)); }
+
+void SecretFile::SaveBytes(const std::string& bytes) {
   armed_ = true;
   RunLock lock(files_->host_);
   files_->paths_.push_back(path_);
-  SaveTextFile(files_->host_, path_, lines);
+  files_->host_.WriteWholeFile(path_, bytes);
 }
 
 void SecretFile::Delete() {

@@ -55,6 +55,8 @@ class SecretFile {
   /// Lists the file, then saves `lines` to it; raises the file layer's failure when that
   /// fails, and the file (which may hold what was written half way) is still deleted.
   void Save(const TextLines& lines);
+  /// The same with `bytes` as they are, for a script in an encoding its tool is told of.
+  void SaveBytes(const std::string& bytes);
   /// Deletes the file now (the result is not looked at) and takes it off the list.
   void Delete();
 

@@ -9,6 +9,8 @@
 
 #include "wizard/credentials.h"
 
+#include "program_files.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -26,7 +28,6 @@
 namespace updater {
 namespace {
 
-constexpr const char* kIniName = "Updater.ini";
 constexpr const char* kSection = "CREDENTIALS";  // compared in capitals
 constexpr std::size_t kLongestValue = 64;
 
@@ -114,7 +115,7 @@ void LoadCredentials(Context& ctx) {
   const std::optional<Option> chosen = Option::FromNumber(ctx.state.Option);
   if (!chosen) return;  // the option check has already ended such a run
   const Option option = *chosen;
-  const std::string path = paths::FileIn(ctx.state.AppDir, kIniName);
+  const std::string path = paths::FileIn(ctx.state.AppDir, kSettingsFileName);
 
   std::string bytes;
   try {

@@ -20,7 +20,9 @@
 
 #include "wizard/inputs.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "failure.h"
 #include "firebird/firebird_kits.h"
@@ -115,10 +117,6 @@ std::string AskWithOffer(Context& ctx, const char* pattern, const char* offer_be
   return host.ReadLine();
 }
 
-void CheckMigrationFiles(Context& ctx) {
-  for (const CompanionFile& file : kMigrationFiles) RequireFile(ctx.host, file);
-}
-
 void CheckPrivilegesScript(Context& ctx) {
   Host& host = ctx.host;
   if (host.FileExists(kPrivilegesScript.name)) return;
@@ -136,7 +134,6 @@ void CheckPrivilegesScript(Context& ctx) {
 void CheckPackage(Context& ctx) {
   Host& host = ctx.host;
   RunState& state = ctx.state;
-  RequireFile(host, kFirebirdConf);
   state.PackageFile = paths::WithoutEnclosingQuotes(state.PackageFile);
   if (IsBlank(state.PackageFile)) {
     state.PackageFile = paths::WithoutEnclosingQuotes(AskWithOffer(
@@ -173,7 +170,10 @@ void CheckDatabase(Context& ctx) {
 
 void CheckInstallRoot(Context& ctx) {
   if (IsBlank(ctx.state.InstallRoot)) throw Failure::Base(kInstallRootMissing);
-  // The 2.1 kit's isql looks at the database before anything changes.
+}
+
+/// The 2.1 kit's isql, which looks at the database before anything changes.
+void CheckLegacyIsql(Context& ctx) {
   const std::string isql = kits::ToolFolder(ctx.state.InstallRoot, kits::Kit::Firebird21) + "isql.exe";
   if (!ctx.host.FileExists(isql)) throw Failure::Base("Arquivo " + isql + " inexistente!");
 }
@@ -190,16 +190,44 @@ void DerivePaths(Context& ctx) {
   state.BackupFile = paths::InFolderAsWritten(state.DatabaseDir, kBackupFileName);
 }
 
+/// Runs the steps of the option in order. Without `found` the first check that fails raises
+/// its failure; with it, each failure's message is added there and the next check runs, a check
+/// that needs what failed left out. Gives whether the database is known.
+bool RunSteps(Context& ctx, std::vector<std::string>* found) {
+  const auto passes = [found](const std::function<void()>& check) {
+    try {
+      check();
+      return true;
+    } catch (const Failure& failure) {
+      if (!found) throw;
+      found->push_back(failure.message());
+      return false;
+    }
+  };
+  const Option option = ChosenOption(ctx.state);
+  if (option.MigratesDatabase()) {
+    for (const CompanionFile& file : kMigrationFiles) passes([&] { RequireFile(ctx.host, file); });
+  }
+  if (option.ConfiguresDatabase()) passes([&] { CheckPrivilegesScript(ctx); });
+  if (option.InstallsFirebird3()) {
+    passes([&] { RequireFile(ctx.host, kFirebirdConf); });
+    passes([&] { CheckPackage(ctx); });
+  }
+  const bool database = !option.ConfiguresDatabase() || passes([&] { CheckDatabase(ctx); });
+  if (option.MigratesDatabase() && passes([&] { CheckInstallRoot(ctx); }))
+    passes([&] { CheckLegacyIsql(ctx); });
+  if (database) DerivePaths(ctx);
+  return database;
+}
+
 }  // namespace
 
-void GatherInputs(Context& ctx) {
-  const Option option = ChosenOption(ctx.state);
-  if (option.MigratesDatabase()) CheckMigrationFiles(ctx);
-  if (option.ConfiguresDatabase()) CheckPrivilegesScript(ctx);
-  if (option.InstallsFirebird3()) CheckPackage(ctx);
-  if (option.ConfiguresDatabase()) CheckDatabase(ctx);
-  if (option.MigratesDatabase()) CheckInstallRoot(ctx);
-  DerivePaths(ctx);
+void GatherInputs(Context& ctx) { RunSteps(ctx, nullptr); }
+
+InputsFound FindMissingInputs(Context& ctx) {
+  InputsFound found;
+  found.database_known = RunSteps(ctx, &found.problems);
+  return found;
 }
 
 }  // namespace updater

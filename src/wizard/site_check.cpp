@@ -10,6 +10,7 @@
 #include "firebird/pre_run_checks.h"
 #include "firebird/reserved_words.h"
 #include "firebird/run_journal.h"
+#include "firebird/site_look.h"
 #include "firebird/site_survey.h"
 #include "firebird/text_classes.h"
 #include "firebird/text_look.h"
@@ -19,6 +20,7 @@
 #include "text/trim.h"
 #include "wizard/dialogue.h"
 #include "wizard/driver.h"
+#include "wizard/inputs.h"
 #include "host/run_log.h"
 
 namespace updater {
@@ -45,7 +47,7 @@ class Report {
  public:
   /// One line a finding: a message of several lines (the files of an earlier run) is joined.
   void Add(const char* level, const std::string& sentence) {
-    if (level == kBlocks) blocked_ = true;
+    if (level == kBlocks) ++blockers_;
     std::string line = std::string(level) + " ";
     for (std::size_t start = 0;;) {
       const std::size_t end = sentence.find("\r\n", start);
@@ -56,12 +58,12 @@ class Report {
     }
     lines_.push_back(line);
   }
-  bool blocked() const { return blocked_; }
+  int blockers() const { return blockers_; }
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
   std::vector<std::string> lines_;
-  bool blocked_ = false;
+  int blockers_ = 0;
 };
 
 std::string TwoDigits(int n) {
@@ -77,16 +79,13 @@ std::string ReportFileName(Host& host) {
          TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second) + ".txt";
 }
 
-/// The inputs, the credentials and every check option 4 makes before its first step. Gives
-/// false when the database is not known, so that nothing can be asked about it.
+/// The inputs, the credentials and every check option 4 makes before its first step, each one
+/// whatever the others found. Gives false when the database or the credentials are not known,
+/// so that nothing can be asked about the database.
 bool CheckWhatARunChecks(Context& ctx, const WizardStages& stages, Report& report,
                          PackageContents* package) {
-  try {
-    stages.gather_inputs(ctx);
-  } catch (const Failure& failure) {
-    report.Add(kBlocks, failure.message());
-    return false;
-  }
+  const InputsFound inputs = FindMissingInputs(ctx);
+  for (const std::string& problem : inputs.problems) report.Add(kBlocks, problem);
   bool credentials = true;
   try {
     stages.load_credentials(ctx);
@@ -97,34 +96,33 @@ bool CheckWhatARunChecks(Context& ctx, const WizardStages& stages, Report& repor
   const ChecksFound found = FindBlockersBeforeRun(ctx);
   for (const std::string& blocker : found.blockers) report.Add(kBlocks, blocker);
   *package = found.package;
-  if (credentials && found.blockers.empty()) {
+  if (inputs.problems.empty() && credentials && found.blockers.empty()) {
     report.Add(kOk, "Arquivos complementares, credenciais, pacote do Firebird 3, espaço livre e "
                     "pastas de gravação conferidos.");
   }
-  return credentials;
+  return inputs.database_known && credentials;
 }
 
 std::string Megabytes(std::uint64_t bytes) { return std::to_string((bytes + kMegabyte - 1) / kMegabyte); }
 
-/// The look that the run makes at the texts its restore converts, and how long it took (the run
-/// makes it three times).
-struct TextsLooked {
-  TextLookTarget target;
-  TextLook look;
+/// The look that a run makes before its first step, and how long it took (a run looks at the
+/// texts three times).
+struct SiteLooked {
+  SiteLook look;
   std::uint64_t seconds = 0;
 };
 
-TextsLooked LookAtTheTexts(Context& ctx) {
-  TextsLooked looked{{false, ctx.state.DatabaseName}, {}, 0};
+SiteLooked LookAtTheSite(Context& ctx) {
   const std::uint64_t start = ctx.host.Milliseconds();
-  looked.look = LookAtTexts(ctx, looked.target);
+  SiteLooked looked{LookAtSite(ctx, SiteLookScope::Everything), 0};
   looked.seconds = (ctx.host.Milliseconds() - start + 500) / 1000;
   return looked;
 }
 
-void ReportTexts(Context& ctx, const TextsLooked& looked, Report& report) {
-  if (!looked.look.complete) return report.Add(kBlocks, UnreadTextsMessage(looked.target, looked.look));
-  const TextDecision decision = DecideTexts(looked.look);
+void ReportTexts(Context& ctx, const TextLook& look, Report& report) {
+  if (!look.complete)
+    return report.Add(kBlocks, UnreadTextsMessage({false, ctx.state.DatabaseName}, look));
+  const TextDecision decision = DecideTexts(look);
   for (const std::string& line : DecisionLogLines(decision)) ctx.log.Add(line);
   if (decision.Mixed()) return report.Add(kBlocks, MixedTextsReport(decision));
   report.Add(kOk, TextsSentence(decision));
@@ -157,13 +155,14 @@ void ReportDatabase(Context& ctx, const SiteSurvey& survey, std::uint64_t look_s
                       ".");
 }
 
+/// The day before, users are expected to work: their connections are a warning, not a blocker.
 void ReportConnections(const SiteSurvey& survey, Report& report) {
-  for (const SurveyedConnection& other : survey.other_connections) {
-    report.Add(kAttention, "Outra conexão ao banco de dados agora: usuário " + other.user +
-                               (other.program.empty() ? "" : ", programa " + other.program) +
-                               ". O sistema deve estar fechado durante a migração.");
-  }
-  if (survey.other_connections.empty()) report.Add(kOk, "Nenhuma outra conexão ao banco de dados.");
+  if (survey.other_connections.empty())
+    return report.Add(kOk, "Nenhuma outra conexão ao banco de dados.");
+  report.Add(kAttention, std::to_string(survey.other_connections.size()) +
+                             " conexão(ões) com o banco de dados agora: " +
+                             ConnectionList(survey.other_connections) +
+                             "; feche o sistema antes da migração.");
 }
 
 void ReportReservedWords(const SiteSurvey& survey, Report& report) {
@@ -228,10 +227,40 @@ void ReportInactiveIndices(const SiteSurvey& survey, Report& report) {
   if (survey.inactive_indices.empty()) report.Add(kOk, "Nenhum índice inativo.");
 }
 
-void WriteReport(Context& ctx, const Report& report) {
+/// The report's first lines: what was checked, when and where.
+std::vector<std::string> Header(Context& ctx, const WizardStages& stages) {
+  const LocalTime t = ctx.host.Now();
+  const RunState& state = ctx.state;
+  return {"Verificação do Updater " + stages.app_version(ctx.host) + " em " + TwoDigits(t.day) +
+              "/" + TwoDigits(t.month) + "/" + std::to_string(t.year) + " " + TwoDigits(t.hour) +
+              ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second),
+          "Computador: " + ctx.host.EnvironmentVariable("COMPUTERNAME").value_or(""),
+          "Banco de dados: " + state.DatabaseName, "Pacote: " + state.PackageFile};
+}
+
+std::string Verdict(const Report& report) {
+  if (report.blockers() == 0) return "Resultado: nada impede a migração.";
+  return "Resultado: " + std::to_string(report.blockers()) + " item(ns) impedem a migração.";
+}
+
+/// The header, the findings and the verdict, on the console and in the run log, then in the
+/// report file, whose path the console gives last.
+void WriteReport(Context& ctx, const WizardStages& stages, const Report& report) {
+  std::vector<std::string> lines = Header(ctx, stages);
+  lines.insert(lines.end(), report.lines().begin(), report.lines().end());
+  lines.push_back(Verdict(report));
   std::string bytes;
-  for (const std::string& line : report.lines()) bytes += ctx.host.Utf8ToAnsi(line + "\r\n");
-  ctx.host.WriteWholeFile(ReportFileName(ctx.host), bytes);
+  for (const std::string& line : lines) {
+    ctx.host.WriteLine(line);
+    ctx.log.Add(line);
+    bytes += ctx.host.Utf8ToAnsi(line + "\r\n");
+  }
+  const std::string name = ReportFileName(ctx.host);
+  ctx.host.WriteWholeFile(name, bytes);
+  const std::string saved =
+      "Relatório gravado em " + paths::FileIn(ctx.host.CurrentFolder().value_or("."), name) + ".";
+  ctx.host.WriteLine(saved);
+  ctx.log.Add(saved);
 }
 
 }  // namespace
@@ -251,21 +280,21 @@ int RunSiteCheck(Context& ctx, const WizardStages& stages) {
   state.OptionText = std::to_string(kOption);
 
   Report report;
+  PackageContents package;
   if (ctx.host.FileExists(JournalPath(state.AppDir))) {
+    // The file at the database's path may be the run's own copy: nothing about it is checked.
+    state.DatabaseName = paths::WithoutEnclosingQuotes(state.DatabaseName);
+    state.PackageFile = paths::WithoutEnclosingQuotes(state.PackageFile);
     report.Add(kBlocks, "Uma execução anterior não terminou (" + JournalPath(state.AppDir) +
                             "): inicie o programa sem /verificar para devolver o site ao estado "
                             "anterior.");
-  }
-  PackageContents package;
-  if (CheckWhatARunChecks(ctx, stages, report, &package)) {
-    const SiteSurvey survey = SurveySite(ctx);
+  } else if (CheckWhatARunChecks(ctx, stages, report, &package)) {
+    const SiteLooked site = LookAtTheSite(ctx);
+    const SiteSurvey& survey = site.look.survey;
     if (!survey.answered) {
-      report.Add(kBlocks, "O Firebird 2.1 não abriu o banco de dados " +
-                              state.DatabaseName +
-                              " pela porta 3052 com o SYSDBA: " + survey.refusal);
+      report.Add(kBlocks, WhyNotInTheDatabase(state, survey));
     } else {
-      const TextsLooked texts = LookAtTheTexts(ctx);
-      ReportDatabase(ctx, survey, texts.seconds, report);
+      ReportDatabase(ctx, survey, site.seconds, report);
       for (const std::string& failure : survey.failed_queries) {
         report.Add(kAttention, "Uma consulta da verificação falhou no Firebird 2.1 (" + failure +
                                    "): o que ela confere não foi verificado; veja o log da "
@@ -275,16 +304,12 @@ int RunSiteCheck(Context& ctx, const WizardStages& stages) {
       ReportReservedWords(survey, report);
       ReportExternalFunctions(survey, package, report);
       ReportInactiveIndices(survey, report);
-      ReportTexts(ctx, texts, report);
+      ReportTexts(ctx, site.look.texts, report);
     }
   }
-  for (const std::string& line : report.lines()) {
-    ctx.host.WriteLine(line);
-    ctx.log.Add(line);
-  }
-  WriteReport(ctx, report);
+  WriteReport(ctx, stages, report);
   ctx.log.Write();
-  return report.blocked() ? 1 : 0;
+  return report.blockers() ? 1 : 0;
 }
 
 }  // namespace updater

@@ -189,14 +189,16 @@ std::vector<Row> ServiceQueries(int step) {
 const std::string kNoAccentedMetadata = "log: Conferência: textos dos metadados: nenhum acentuado.";
 const std::string kNoAccentedValues =
     "log: Conferência: valores das colunas UNICODE_FSS: nenhum acentuado.";
-std::vector<Row> TextLook(int step, const char* kit) {
-  return {{step, "write: C:\\Migracao\\__textos.dat"},
-          {step, Run(0, "\"" + kRoot + "\\" + kit +
-                            "\\isql.exe\" -q -m -nodbtriggers -i C:\\Migracao\\__textos.dat")},
-          {step, "delete: C:\\Migracao\\__textos.dat"}};
+std::vector<Row> Look(int step, const char* kit, const std::string& script) {
+  return {{step, "write: C:\\Migracao\\" + script},
+          {step, Run(0, "\"" + kRoot + "\\" + kit + "\\isql.exe\" -q -m -nodbtriggers -i C:\\Migracao\\" +
+                            script)},
+          {step, "delete: C:\\Migracao\\" + script}};
 }
-std::vector<Row> TextDecisionLook(int step) {
-  std::vector<Row> rows = TextLook(step, "Firebird_2_1\\bin");
+std::vector<Row> TextLook(int step, const char* kit) { return Look(step, kit, "__textos.dat"); }
+// The look at the 2.1 database (the survey, with the texts or without them).
+std::vector<Row> SiteLook(int step) { return Look(step, "Firebird_2_1\\bin", "__verificacao.dat"); }
+std::vector<Row> WithTheDecision(std::vector<Row> rows, int step) {
   rows.push_back({step, kNoAccentedMetadata});
   rows.push_back({step, kNoAccentedValues});
   return rows;
@@ -210,7 +212,7 @@ constexpr int kOptionThatProvesTheServer = 1;
 std::vector<Row> Option4Rows() {
   // The first look runs only where a database migrates: under a step that only options 2 and
   // 4 run, before the queries of the services.
-  std::vector<Row> rows = TextDecisionLook(11);
+  std::vector<Row> rows = WithTheDecision(SiteLook(11), 11);
   for (const Row& row : ServiceQueries(1)) rows.push_back(row);
   const std::vector<Row> steps = {
     {1, "console: "},
@@ -225,7 +227,7 @@ std::vector<Row> Option4Rows() {
     Child(13, 0), {13, "console: "}, {13, "sleep: 1500"},
     Child(14, 0), {14, "console: "},
     Child(15, 0), {15, "console: "}, {15, "sleep: 1000"},
-    {16, "console: "},
+    {16, "console: "}, SiteLook(16)[0], SiteLook(16)[1], SiteLook(16)[2],
     {17, "console: Efetuando Backup"}, {17, "log: Efetuando Backup"},
     Child(17, 1), {17, "console: "}, {17, "console: " + kBackupListing}, {17, "sleep: 1000"},
     {18, "console: Guardando banco de dados original"}, {18, "log: Guardando banco de dados original"},
@@ -267,12 +269,13 @@ std::vector<Row> Option4Rows() {
     {38, "log: Instalando serviço do Firebird 2.1 com o novo nome"},
     Child(38, 0), {38, "console: "}, {38, "sleep: 1000"},
     {39, "console: Iniciando o serviço do Firebird 2.1"}, {39, "log: Iniciando o serviço do Firebird 2.1"},
-    Child(39, 0), {39, "console: "}, {39, "sleep: 1000"},
+    Child(39, 0), {39, "console: "}, SiteLook(39)[0], SiteLook(39)[1], SiteLook(39)[2],
+    {39, "sleep: 1000"},
     {40, "console: Efetuando backup"}, {40, "log: Efetuando backup"},
     Child(40, 1), {40, "console: "}, {40, "console: " + kBackupListing},
     {40, "log: Conferência: os 2 índices do banco original foram recriados."},
-    TextDecisionLook(40)[0], TextDecisionLook(40)[1], TextDecisionLook(40)[2],
-    TextDecisionLook(40)[3], TextDecisionLook(40)[4],
+    TextLook(40, "Firebird_2_1\\bin")[0], TextLook(40, "Firebird_2_1\\bin")[1],
+    TextLook(40, "Firebird_2_1\\bin")[2], {40, kNoAccentedMetadata}, {40, kNoAccentedValues},
     {41, "mkdir: " + kRoot + "\\Firebird_3_0"},
     {42, "console: Instalando o Firebird 3"}, {42, "log: Instalando o Firebird 3"},
     {43, "console: Alterando firebird.conf"}, {43, "log: Alterando firebird.conf"},
@@ -1185,9 +1188,8 @@ TEST_F(RunSequenceTest, TextsOfBothKindsStopTheRunBeforeAnythingChanges) {
               "no Firebird 2.1 antes da migração. A lista completa está no log desta execução. "
               "Nada foi alterado.");
   EXPECT_FALSE(ctx.steps_begun);
-  EXPECT_EQ(Journal(), (std::vector<std::string>{TextLook(0, "")[0].line,
-                                                  TextLook(0, "Firebird_2_1\\bin")[1].line,
-                                                  TextLook(0, "")[2].line}));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{SiteLook(0)[0].line, SiteLook(0)[1].line,
+                                                  SiteLook(0)[2].line}));
 }
 
 TEST_F(RunSequenceTest, ALookThatFailsStopsTheRunBeforeAnythingChanges) {

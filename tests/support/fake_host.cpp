@@ -52,12 +52,13 @@ bool Matches(const std::string& pattern, const std::string& name) {
 }
 
 /// A scripted child: each read delivers the rest of the current chunk, at most
-/// kMostBytesPerRead bytes of it, decoded as the Windows host decodes them (code page 850, up to
-/// the first zero byte). Holds three handles (process, thread, read end) until it is destroyed.
+/// kMostBytesPerRead bytes of it, decoded as the Windows host decodes them (code page 850, or
+/// the bytes themselves for UTF-8, up to the first zero byte). Holds three handles (process, thread, read end) until it is destroyed.
 class FakeChildProcess : public ChildProcess {
  public:
-  FakeChildProcess(FakeHost& host, std::vector<std::string> chunks, std::uint32_t exit_code)
-      : host_(host), chunks_(std::move(chunks)), exit_code_(exit_code) {
+  FakeChildProcess(FakeHost& host, std::vector<std::string> chunks, std::uint32_t exit_code,
+                   ChildOutputCode code)
+      : host_(host), chunks_(std::move(chunks)), exit_code_(exit_code), code_(code) {
     host_.open_handles += 3;
   }
   ~FakeChildProcess() override { host_.open_handles -= 3; }
@@ -73,6 +74,7 @@ class FakeChildProcess : public ChildProcess {
       end_code_ = read.code;
     }
     if (bytes.empty()) return std::nullopt;
+    if (code_ == ChildOutputCode::Utf8) return std::string(bytes.c_str());
     return codec::Cp850ToUtf8(std::string(bytes.c_str()));
   }
   std::uint32_t EndCode() const override { return end_code_; }
@@ -105,6 +107,7 @@ class FakeChildProcess : public ChildProcess {
   FakeHost& host_;
   std::vector<std::string> chunks_;
   std::uint32_t exit_code_;
+  ChildOutputCode code_;
   std::size_t next_ = 0, offset_ = 0;
   int ended_at_start_ = host_.children_ended;
   bool ended_ = false;
@@ -425,7 +428,7 @@ std::optional<Volume> FakeHost::VolumeSpace(const std::string& path) {
 }
 
 ChildStart FakeHost::StartChild(const std::string& command_line, std::uint16_t show_mode,
-                                const std::string& work_dir) {
+                                const std::string& work_dir, ChildOutputCode code) {
   journal.push_back("run(" + std::to_string(show_mode) + "): " + command_line + " @ " + work_dir);
   if (pipe_fails) return ChildStartFailure{ChildStartFailure::Step::Pipe, kBrokenPipe};
   FakeChild script;
@@ -436,8 +439,16 @@ ChildStart FakeHost::StartChild(const std::string& command_line, std::uint16_t s
     std::string path = command_line.substr(look + 18);
     if (path.size() >= 2 && path.front() == '"') path = path.substr(1, path.size() - 2);
     const Entry* file = Find(path);
-    const std::string answer =
-        text_look ? text_look(command_line, file ? file->bytes : "") : kTextLookEnd;
+    const std::string bytes = file ? file->bytes : "";
+    const auto texts = [&] { return text_look ? text_look(command_line, bytes) : kTextLookEnd; };
+    std::string answer;
+    if (bytes.find("VERIF_BANCO") == std::string::npos) {
+      answer = texts();
+    } else {
+      answer = site_look ? site_look(command_line, bytes) : kDatabaseOpened;
+      if (bytes.find("VERIF_TEXTOS") != std::string::npos)
+        answer += "\r\nMARCA                           VERIF_TEXTOS\r\n\r\n" + texts();
+    }
     // isql writes its result in pieces: the reader must not depend on where they fall.
     for (std::size_t at = 0; at < answer.size(); at += 100)
       script.chunks.push_back(answer.substr(at, 100));
@@ -451,7 +462,7 @@ ChildStart FakeHost::StartChild(const std::string& command_line, std::uint16_t s
   }
   if (script.effect) script.effect();
   return std::unique_ptr<ChildProcess>(
-      std::make_unique<FakeChildProcess>(*this, script.chunks, script.exit_code));
+      std::make_unique<FakeChildProcess>(*this, script.chunks, script.exit_code, code));
 }
 
 FakeChild FakeHost::AnswerLoginCheck(const std::string& command_line) {

@@ -64,10 +64,21 @@ class FakeHost : public Host {
   /// would answer its script, instead of by on_run: every CONNECT gets in with the role it
   /// asks for, except a user listed in `login_errors` (refused, isql printing that line after
   /// its "Statement failed" line) or in `roles_refused` (gets in with role NONE).
-  /// The program's looks at the texts ("isql.exe" -q -m -nodbtriggers -i {script}) are answered
-  /// by `text_look`, given the command line and the script's bytes; without it, as a database
-  /// without a text to look at would answer: the end row alone (kTextLookEnd).
-  std::function<std::string(const std::string& command_line, const std::string& script)> text_look;
+  /// The program's looks at the database ("isql.exe" -q -m -nodbtriggers -i {script}) are
+  /// answered as isql would answer their script, each part given the command line and the
+  /// script's bytes: the survey (a script that asks for VERIF_BANCO) by `site_look`, without it
+  /// by the row of a database that opened and has no other connection (kDatabaseOpened); the
+  /// texts (the whole look at them, or the part of the site's look after its VERIF_TEXTOS row)
+  /// by `text_look`, without it as a database without a text to look at would answer: the end
+  /// row alone (kTextLookEnd).
+  using LookAnswer =
+      std::function<std::string(const std::string& command_line, const std::string& script)>;
+  LookAnswer site_look;
+  LookAnswer text_look;
+  static constexpr const char kDatabaseOpened[] =
+      "\r\nMARCA                           VERIF_BANCO\r\n"
+      "PAGINA                          8192\r\nODS                             11\r\n"
+      "ODS_MENOR                       1\r\n\r\n";
   static constexpr const char kTextLookEnd[] = "\r\nM                               E\r\n"
                                                "B                               <null>\r\n\r\n";
   bool answer_login_check = true;
@@ -164,7 +175,7 @@ class FakeHost : public Host {
   std::optional<std::uint64_t> FileSize(const std::string& path) override;
   std::optional<Volume> VolumeSpace(const std::string& path) override;
   ChildStart StartChild(const std::string& command_line, std::uint16_t show_mode,
-                        const std::string& work_dir) override;
+                        const std::string& work_dir, ChildOutputCode code) override;
   /// Another copy of the program holds the machine-wide lock.
   bool machine_lock_held_elsewhere = false;
   SystemStatus TakeMachineLock() override {

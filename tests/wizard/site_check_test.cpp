@@ -33,7 +33,10 @@ const std::string kSurveyAnswer =
     "PAGINA                          8192\r\nODS                             11\r\n"
     "ODS_MENOR                       1\r\n\r\n"
     "MARCA                           VERIF_CONEXAO\r\nUSUARIO                         CAIXA\r\n"
+    "ENDERECO                        192.168.0.12\r\n"
     "PROGRAMA                        C:\\Sistema\\Caixa.exe\r\n\r\n"
+    "MARCA                           VERIF_CONEXAO\r\nUSUARIO                         SYSDBA\r\n"
+    "ENDERECO                        <null>\r\nPROGRAMA                        <null>\r\n\r\n"
     "MARCA                           VERIF_NOME\r\nTIPO                            tabela\r\n"
     "NOME                            CIDADE                                 \r\n\r\n"
     "MARCA                           VERIF_NOME\r\nTIPO                            coluna\r\n"
@@ -73,13 +76,8 @@ struct CheckedSite {
     host.args = {"/Verificar", "C:\\Dados\\BANCO.FDB", "C:\\Migracao\\fb3.zip"};
     host.input = {""};
     host.answer_login_check = false;
-    host.on_run = [](const std::string& command) {
-      FakeChild child;
-      if (command.find("Firebird_2_1\\bin\\isql.exe\" -q -m -i C:\\Migracao\\__verificacao.dat") !=
-          std::string::npos)
-        child.chunks = {kSurveyAnswer.substr(0, 255), kSurveyAnswer.substr(255)};
-      return child;
-    };
+    host.env["COMPUTERNAME"] = "CAIXA01";
+    host.site_look = [](const std::string&, const std::string&) { return kSurveyAnswer; };
     stages.find_install_root = [](Host&) { return kRoot; };
   }
 
@@ -106,6 +104,10 @@ TEST(SiteCheck, ReportsEachFindingAndChangesNothing) {
   EXPECT_EQ(RunWizard(site.host, site.stages), 0);
 
   const Lines expected = {
+      "Verificação do Updater 1.2.3.4 em 09/03/2021 14:05:07",
+      "Computador: CAIXA01",
+      "Banco de dados: C:\\Dados\\BANCO.FDB",
+      "Pacote: C:\\Migracao\\fb3.zip",
       "OK Arquivos complementares, credenciais, pacote do Firebird 3, espaço livre e pastas de "
       "gravação conferidos.",
       "OK O Firebird 2.1 responde na porta 3052 e o SYSDBA abre o banco de dados "
@@ -113,8 +115,9 @@ TEST(SiteCheck, ReportsEachFindingAndChangesNothing) {
       "OK Banco de dados: 3 MB, página de 8192 bytes, ODS 11.1.",
       "OK Tempo estimado da migração: cerca de 1 minuto(s), para 2 backups e 2 restores de 3 MB "
       "a 100 MB por minuto (um backup mais um restore).",
-      "ATENÇÃO Outra conexão ao banco de dados agora: usuário CAIXA, programa "
-      "C:\\Sistema\\Caixa.exe. O sistema deve estar fechado durante a migração.",
+      "ATENÇÃO 2 conexão(ões) com o banco de dados agora: CAIXA no computador 192.168.0.12 "
+      "(C:\\Sistema\\Caixa.exe), SYSDBA no computador local (programa desconhecido); feche o "
+      "sistema antes da migração.",
       "ATENÇÃO O nome do(a) coluna CIDADE.OFFSET é palavra reservada no Firebird 3.",
       "ATENÇÃO O código do(a) procedimento CALCULA usa a palavra reservada do Firebird 3 ROW.",
       "ATENÇÃO O módulo de funções externas rfunc (usado por ROUND2) não está na pasta UDF do "
@@ -122,25 +125,28 @@ TEST(SiteCheck, ReportsEachFindingAndChangesNothing) {
       "ATENÇÃO O índice IX_NOME da tabela CIDADE está inativo no banco original: a conferência "
       "da migração não o verá recriado como ativo.",
       "OK Textos acentuados: nenhum.",
+      "Resultado: nada impede a migração.",
   };
   EXPECT_EQ(site.ReportLines(), expected);
-  const Lines console_tail(site.host.console.end() - static_cast<long>(expected.size()) - 2,
+  const Lines console_tail(site.host.console.end() - static_cast<long>(expected.size()) - 3,
                            site.host.console.end());
   Lines with_end = expected;
-  with_end.insert(with_end.end(), {"", "Pressione <ENTER> para fechar."});
+  with_end.insert(with_end.end(),
+                  {"Relatório gravado em C:\\Migracao\\Verificacao-09032021-140507.txt.", "",
+                   "Pressione <ENTER> para fechar."});
   EXPECT_EQ(console_tail, with_end);
 
-  // The password went to the script only, and the script is gone.
+  // The password went to the script only, which asks for UTF-8 and is saved in it, and the
+  // script is gone.
   EXPECT_NE(script.find("PASSWORD 'SenhaAntiga'"), std::string::npos);
-  EXPECT_NE(script.find("CONNECT '127.0.0.1/3052:C:\\Dados\\BANCO.FDB'"), std::string::npos);
+  EXPECT_NE(script.find("SET NAMES UTF8;\r\nCONNECT '127.0.0.1/3052:C:\\Dados\\BANCO.FDB'"),
+            std::string::npos);
+  EXPECT_NE(script.find("'visão'"), std::string::npos);  // UTF-8, no byte-order mark
+  EXPECT_EQ(script.rfind("SET SQL DIALECT 3;", 0), 0u);
   EXPECT_FALSE(site.host.Exists("C:\\Migracao\\__verificacao.dat"));
-  // Nothing on the machine changed: two tools, the survey and the look at the texts, and writes
-  // only of their scripts, the probe, the report and the run log, each file written by the
-  // check gone or its own.
-  EXPECT_FALSE(site.host.Exists("C:\\Migracao\\__textos.dat"));
-  for (std::string action : site.host.Actions()) {
-    if (const std::size_t at = action.find("__textos.dat"); at != std::string::npos)
-      action.replace(at, 12, "__verificacao.dat");
+  // Nothing on the machine changed: one tool, and writes only of its script, the probe, the
+  // report and the run log, each file written by the check gone or its own.
+  for (const std::string& action : site.host.Actions()) {
     const bool changes = action.rfind("move: ", 0) == 0 || action.rfind("copy: ", 0) == 0 ||
                          action.rfind("mkdir: ", 0) == 0 ||
                          (action.rfind("run(", 0) == 0 && action.find("__verificacao.dat") == std::string::npos) ||
@@ -162,16 +168,13 @@ TEST(SiteCheck, ReportsEachFindingAndChangesNothing) {
 
 TEST(SiteCheck, AQueryTheServerRefusesIsNamedNotPassedOver) {
   CheckedSite site;
-  site.host.on_run = [](const std::string&) {
-    FakeChild child;
-    child.chunks = {"\r\nMARCA                           VERIF_BANCO\r\n"
-                    "PAGINA                          4096\r\nODS                             11\r\n"
-                    "ODS_MENOR                       1\r\n\r\n"
-                    "Statement failed, SQLSTATE = 42S22\r\nDynamic SQL Error\r\n"
-                    "-SQL error code = -206\r\n-Column unknown\r\n-RDB$SYSTEM_FLAG\r\n"
-                    "After line 12 in file C:\\Migracao\\__verificacao.dat\r\n"};
-    child.exit_code = 1;
-    return child;
+  site.host.site_look = [](const std::string&, const std::string&) {
+    return std::string("\r\nMARCA                           VERIF_BANCO\r\n"
+                       "PAGINA                          4096\r\nODS                             11\r\n"
+                       "ODS_MENOR                       1\r\n\r\n"
+                       "Statement failed, SQLSTATE = 42S22\r\nDynamic SQL Error\r\n"
+                       "-SQL error code = -206\r\n-Column unknown\r\n-RDB$SYSTEM_FLAG\r\n"
+                       "After line 12 in file C:\\Migracao\\__verificacao.dat\r\n");
   };
   EXPECT_EQ(RunWizard(site.host, site.stages), 0);  // a warning, not a blocker
   const Lines report = site.ReportLines();
@@ -185,7 +188,10 @@ TEST(SiteCheck, AQueryTheServerRefusesIsNamedNotPassedOver) {
 
 TEST(SiteCheck, SaysWhatTheRestoreWillDoWithTheTextsAndHowLongTheirLooksTake) {
   CheckedSite site;
-  site.host.ms_per_chunk = 2500;  // the look answers in 8 reads: 20 s
+  site.host.site_look = [](const std::string&, const std::string&) {
+    return std::string(FakeHost::kDatabaseOpened);
+  };
+  site.host.ms_per_chunk = 2000;  // the look answers in 10 reads: 20 s
   site.host.text_look = [](const std::string&, const std::string&) {
     return testing::TextLookAnswer()
         .Metadata("DT", "", "CLIENTE", "Clientes e suas informa\xC3\xA7\xC3\xB5" "es")
@@ -213,7 +219,8 @@ TEST(SiteCheck, SaysWhatTheRestoreWillDoWithTheTextsAndHowLongTheirLooksTake) {
   };
   EXPECT_EQ(RunWizard(mixed.host, mixed.stages), 1);
   const Lines blocked = mixed.ReportLines();
-  EXPECT_EQ(blocked.back(),
+  ASSERT_GE(blocked.size(), 2u);
+  EXPECT_EQ(blocked[blocked.size() - 2],
             "IMPEDE Textos acentuados gravados de dois modos no banco de dados (parte já em UTF-8, "
             "parte no código de página do cliente): descrição da tabela CLIENTE. O restore no "
             "Firebird 3 estragaria uma das partes; chame o suporte para corrigi-los no Firebird "
@@ -237,18 +244,35 @@ TEST(SiteCheck, WhatWouldStopARunBlocksIt) {
        "mover ou renomear qualquer um deles."},
       {"the server refuses SYSDBA",
        [](CheckedSite& s) {
-         s.host.on_run = [](const std::string&) {
-           FakeChild child;
-           child.chunks = {"Statement failed, SQLSTATE = 28000\r\nYour user name and password "
-                           "are not defined. Ask your database administrator to set up a "
-                           "Firebird login.\r\n"};
-           child.exit_code = 1;
-           return child;
+         s.host.site_look = [](const std::string&, const std::string&) {
+           return std::string("Statement failed, SQLSTATE = 28000\r\nYour user name and password "
+                              "are not defined. Ask your database administrator to set up a "
+                              "Firebird login.\r\n");
          };
        },
-       "IMPEDE O Firebird 2.1 não abriu o banco de dados C:\\Dados\\BANCO.FDB pela porta 3052 com "
-       "o SYSDBA: Your user name and password are not defined. Ask your database administrator "
-       "to set up a Firebird login."},
+       "IMPEDE O Firebird 2.1 recusou o SYSDBA com a senha LegacySysdbaPassword de "
+       "C:\\Migracao\\Updater.ini (Your user name and password are not defined. Ask your "
+       "database administrator to set up a Firebird login.)."},
+      {"the server does not answer",
+       [](CheckedSite& s) {
+         // The 2.1 isql gives an SQLCODE, Firebird 3's an SQLSTATE: the message tells.
+         s.host.site_look = [](const std::string&, const std::string&) {
+           return std::string("Statement failed, SQLCODE = -902\r\nUnable to complete network "
+                              "request to host \"127.0.0.1\".\r\n-Failed to establish a "
+                              "connection.\r\n");
+         };
+       },
+       "IMPEDE O Firebird 2.1 não respondeu em 127.0.0.1/3052 (Unable to complete network request "
+       "to host \"127.0.0.1\".). Verifique se o serviço do Firebird 2.1 está em execução."},
+      {"the database does not open",
+       [](CheckedSite& s) {
+         s.host.site_look = [](const std::string&, const std::string&) {
+           return std::string("Statement failed, SQLCODE = -902\r\nI/O error during \"open\" "
+                              "operation for file \"C:\\Dados\\BANCO.FDB\"\r\n");
+         };
+       },
+       "IMPEDE O Firebird 2.1 não abriu o banco de dados C:\\Dados\\BANCO.FDB (I/O error during "
+       "\"open\" operation for file \"C:\\Dados\\BANCO.FDB\")."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -260,7 +284,49 @@ TEST(SiteCheck, WhatWouldStopARunBlocksIt) {
       if (line.rfind("IMPEDE ", 0) == 0) blockers.push_back(line);
     ASSERT_FALSE(blockers.empty());
     EXPECT_EQ(blockers.front(), c.blocker);
+    EXPECT_EQ(site.ReportLines().back(),
+              "Resultado: " + std::to_string(blockers.size()) + " item(ns) impedem a migração.");
   }
+}
+
+TEST(SiteCheck, ListsEveryProblemInOnePass) {
+  CheckedSite site;
+  site.host.RemoveFile("C:\\Migracao\\ZuZudu.exe");
+  site.host.RemoveFile("C:\\Migracao\\databases.conf");
+  site.host.RemoveFile(kRoot + "\\Firebird_2_1\\bin\\isql.exe");
+  site.host.AddFile("C:\\Dados\\V3_BANCO.FDB");
+  EXPECT_EQ(RunWizard(site.host, site.stages), 1);
+  Lines blockers;
+  for (const std::string& line : site.ReportLines())
+    if (line.rfind("IMPEDE ", 0) == 0) blockers.push_back(line);
+  EXPECT_EQ(blockers, (Lines{"IMPEDE Arquivo ZuZudu.exe inexistente!",
+                             "IMPEDE Arquivo databases.conf inexistente!",
+                             "IMPEDE Arquivo C:\\FB\\Firebird_2_1\\bin\\isql.exe inexistente!",
+                             "IMPEDE Arquivos de uma execução anterior deste aplicativo foram "
+                             "encontrados: C:\\Dados\\V3_BANCO.FDB Descubra com o suporte qual "
+                             "arquivo é o banco em uso antes de mover ou renomear qualquer um "
+                             "deles."}));
+  EXPECT_EQ(site.ReportLines().back(), "Resultado: 4 item(ns) impedem a migração.");
+  // The database is known and the credentials are read: the server is still asked.
+  EXPECT_EQ(std::count_if(site.host.journal.begin(), site.host.journal.end(),
+                          [](const std::string& line) { return line.rfind("run(", 0) == 0; }),
+            1);
+}
+
+TEST(SiteCheck, AnUnfinishedRunsJournalIsAllItReports) {
+  CheckedSite site;
+  site.host.AddFile("C:\\Migracao\\Updater-recuperacao.dat", "passo=19\r\n");
+  site.host.args = {"/verificar", "\"C:\\Dados\\BANCO.FDB\"", "C:\\Migracao\\fb3.zip"};
+  EXPECT_EQ(RunWizard(site.host, site.stages), 1);
+  EXPECT_EQ(site.ReportLines(),
+            (Lines{"Verificação do Updater 1.2.3.4 em 09/03/2021 14:05:07", "Computador: CAIXA01",
+                   "Banco de dados: C:\\Dados\\BANCO.FDB", "Pacote: C:\\Migracao\\fb3.zip",
+                   "IMPEDE Uma execução anterior não terminou "
+                   "(C:\\Migracao\\Updater-recuperacao.dat): inicie o programa sem /verificar "
+                   "para devolver o site ao estado anterior.",
+                   "Resultado: 1 item(ns) impedem a migração."}));
+  // The file at the database's path may be the run's copy: no tool looked at it.
+  for (const std::string& action : site.host.journal) EXPECT_NE(action.rfind("run(", 0), 0u) << action;
 }
 
 }  // namespace

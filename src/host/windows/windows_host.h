@@ -61,7 +61,7 @@ class WindowsHost : public Host {
 
   // windows_process.cpp
   ChildStart StartChild(const std::string& command_line, std::uint16_t show_mode,
-                        const std::string& work_dir) override;
+                        const std::string& work_dir, ChildOutputCode code) override;
 
   // windows_machine_lock.cpp
   SystemStatus TakeMachineLock() override;

@@ -30,8 +30,8 @@ void CloseAndForget(HANDLE& handle) {
 
 class WindowsChildProcess : public ChildProcess {
  public:
-  WindowsChildProcess(HANDLE read_end, HANDLE process, HANDLE thread)
-      : read_end_(read_end), process_(process), thread_(thread) {}
+  WindowsChildProcess(HANDLE read_end, HANDLE process, HANDLE thread, ChildOutputCode code)
+      : read_end_(read_end), code_(code), process_(process), thread_(thread) {}
   ~WindowsChildProcess() override {
     CloseAndForget(process_);
     CloseAndForget(thread_);
@@ -54,6 +54,7 @@ class WindowsChildProcess : public ChildProcess {
     }
     if (got == 0) return std::nullopt;
     buffer[got] = '\0';
+    if (code_ == ChildOutputCode::Utf8) return std::string(buffer);
     return DecodeOemChunk(buffer);
   }
 
@@ -80,6 +81,7 @@ class WindowsChildProcess : public ChildProcess {
   }
 
   HANDLE read_end_;
+  ChildOutputCode code_;
   HANDLE process_;
   HANDLE thread_;
   bool ended_ = false;
@@ -89,7 +91,7 @@ class WindowsChildProcess : public ChildProcess {
 }  // namespace
 
 ChildStart WindowsHost::StartChild(const std::string& command_line, std::uint16_t show_mode,
-                                   const std::string& work_dir) {
+                                   const std::string& work_dir, ChildOutputCode code) {
   SECURITY_ATTRIBUTES inheritable;
   ZeroMemory(&inheritable, sizeof inheritable);
   inheritable.nLength = sizeof inheritable;
@@ -135,7 +137,7 @@ ChildStart WindowsHost::StartChild(const std::string& command_line, std::uint16_
   }
   PutInChildrenJob(process.hProcess);
   return std::unique_ptr<ChildProcess>(
-      std::make_unique<WindowsChildProcess>(read_end, process.hProcess, process.hThread));
+      std::make_unique<WindowsChildProcess>(read_end, process.hProcess, process.hThread, code));
 }
 
 }  // namespace updater
