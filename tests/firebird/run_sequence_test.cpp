@@ -1250,3 +1250,98 @@ TEST_F(RunSequenceTest, TextsThatTheSitesScriptsMadeMixedStopTheRunAfterTheSecon
 
 }  // namespace
 }  // namespace updater
+
+namespace updater {
+namespace {
+
+// What the 2.1 isql prints for the survey on a database that two others use.
+const std::string kTwoOthers =
+    std::string(FakeHost::kDatabaseOpened) +
+    "MARCA                           VERIF_CONEXAO\r\nUSUARIO                         CAIXA\r\n"
+    "ENDERECO                        192.168.0.12\r\n"
+    "PROGRAMA                        C:\\Sistema\\Caixa.exe\r\n\r\n"
+    "MARCA                           VERIF_CONEXAO\r\nUSUARIO                         SYSDBA\r\n"
+    "ENDERECO                        <null>\r\nPROGRAMA                        <null>\r\n\r\n";
+const std::string kOthersStop =
+    "Há 2 conexão(ões) com o banco de dados: CAIXA no computador 192.168.0.12 "
+    "(C:\\Sistema\\Caixa.exe), SYSDBA no computador local (programa desconhecido). Feche o "
+    "sistema nesses computadores e execute novamente: o que for gravado depois do backup não "
+    "chegaria ao Firebird 3.";
+
+std::string Refused(const std::string& message) {
+  return "Statement failed, SQLCODE = -902\r\n" + message + "\r\n";
+}
+
+TEST_F(RunSequenceTest, WhatTheLookFindsBeforeAnythingChangesStopsTheRun) {
+  struct Case {
+    const char* what;
+    std::string answer;
+    std::string report;
+  } cases[] = {
+      {"the server does not answer",
+       Refused("Unable to complete network request to host \"127.0.0.1\"."),
+       "Exception: O Firebird 2.1 não respondeu em 127.0.0.1/3052 (Unable to complete network "
+       "request to host \"127.0.0.1\".). Verifique se o serviço do Firebird 2.1 está em "
+       "execução. Nada foi alterado."},
+      {"the login is refused",
+       Refused("Your user name and password are not defined. Ask your database administrator to "
+               "set up a Firebird login."),
+       "Exception: O Firebird 2.1 recusou o SYSDBA com a senha LegacySysdbaPassword de "
+       "C:\\Migracao\\Updater.ini (Your user name and password are not defined. Ask your database "
+       "administrator to set up a Firebird login.). Nada foi alterado."},
+      {"the database does not open",
+       Refused("I/O error during \"open\" operation for file \"C:\\Dados\\BANCO.FDB\""),
+       "Exception: O Firebird 2.1 não abriu o banco de dados C:\\Dados\\BANCO.FDB (I/O error "
+       "during \"open\" operation for file \"C:\\Dados\\BANCO.FDB\"). Nada foi alterado."},
+      {"two other connections", kTwoOthers, "Exception: " + kOthersStop + " Nada foi alterado."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int option : {2, 4}) {
+      Site fresh;
+      fresh.host.site_look = [&c](const std::string&, const std::string&) { return c.answer; };
+      try {
+        fresh.RunOption(option);
+        ADD_FAILURE() << "the run went on";
+      } catch (const Failure& failure) {
+        EXPECT_EQ(failure.report(), c.report);
+      }
+      // No tool but the look: no service was asked about, no journal written.
+      EXPECT_FALSE(fresh.ctx.steps_begun);
+      EXPECT_EQ(fresh.Journal(), (std::vector<std::string>{SiteLook(0)[0].line, SiteLook(0)[1].line,
+                                                           SiteLook(0)[2].line}));
+    }
+  }
+}
+
+TEST_F(RunSequenceTest, AConnectionAfterTheRestartOrBeforeTheSecondBackupStopsTheRun) {
+  for (const int look_that_finds : {2, 3}) {  // the look after step 16, the one before step 40
+    SCOPED_TRACE("look " + std::to_string(look_that_finds));
+    Site fresh;
+    int looks = 0;
+    fresh.host.site_look = [&](const std::string&, const std::string&) {
+      return ++looks == look_that_finds ? kTwoOthers : std::string(FakeHost::kDatabaseOpened);
+    };
+    try {
+      fresh.RunOption(4);
+      ADD_FAILURE() << "the run went on";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.report(), "Exception: " + kOthersStop);  // the site is given back
+    }
+    EXPECT_TRUE(fresh.ctx.steps_begun);
+    // The look was the last tool: no backup after it.
+    const std::vector<std::string> journal = fresh.Journal();
+    std::size_t last_run = 0;
+    for (std::size_t i = 0; i < journal.size(); ++i)
+      if (journal[i].rfind("run(", 0) == 0) last_run = i;
+    EXPECT_EQ(journal[last_run], SiteLook(0)[1].line);
+    const std::size_t backups = static_cast<std::size_t>(
+        std::count_if(journal.begin(), journal.end(), [](const std::string& line) {
+          return line.find("gbak.exe\" -b") != std::string::npos;
+        }));
+    EXPECT_EQ(backups, look_that_finds == 2 ? 0u : 1u);
+  }
+}
+
+}  // namespace
+}  // namespace updater
