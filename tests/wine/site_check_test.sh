@@ -7,7 +7,8 @@
 #    the 2.1 kit's isql on __verificacao.dat, whose script connects to 3052 as SYSDBA with the
 #    legacy password and only reads; isql's answer in the run log and not on the console;
 #  - a site with the journal of an unfinished run: an IMPEDE line that says to start the program
-#    without the switch, exit status 1, the journal left as it was and the site not given back;
+#    without the switch and nothing else but the header and the verdict, no tool run, exit
+#    status 1, the journal left as it was and the site not given back;
 #  - on both: nothing changed. Every file of the program folder, the database folder and the
 #    kits has its bytes (the report and the run log are the only new files), the services are as
 #    they were, the script is gone, and no password is on the console, in the run log or in the
@@ -15,8 +16,8 @@
 source "$(dirname "$0")/site_lib.sh"
 
 # What the server answers in list mode: the database row, and a column whose name Firebird 3
-# reserves (the answer of a server that holds such a database). Every isql run gets it: the look
-# at the texts reads its end row (no text with accents), the survey the rest.
+# reserves (the answer of a server that holds such a database), then the row that opens the
+# texts' part and its end row (no text with accents).
 write_answer() {
   printf '%s\r\n' "" \
     "MARCA                           VERIF_BANCO" \
@@ -27,6 +28,8 @@ write_answer() {
     "MARCA                           VERIF_NOME" \
     "TIPO                            coluna" \
     "NOME                            CIDADE.OFFSET" \
+    "" \
+    "MARCA                           VERIF_TEXTOS" \
     "" \
     "M                               E" \
     "B                               <null>" \
@@ -62,11 +65,25 @@ check_nothing_changed() {
   assert_same "$S/before.txt" "$S/after.txt"
 }
 
-# check_report LABEL EXPECTED_LINES_FILE: the report file holds exactly these lines, in the ANSI
-# code page with CR LF, and is named by a time of the run; the console ends with them, an empty
-# line and the closing prompt.
+# check_report LABEL EXPECTED_LINES_FILE: the report file holds its header (the program's
+# version and the time of the run, the computer, the database and the package) and then exactly
+# these lines, in the ANSI code page with CR LF, and is named by a time of the run; the console
+# ends with them, the report's path, an empty line and the closing prompt.
 check_report() {
-  local label=$1 expected=$2 name stamp seconds
+  local label=$1 expected=$2 name stamp seconds first computer version
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$UPDATER_BUILD_DIR/CMakeCache.txt")
+  # The computer's name is Wine's: only its form is known here.
+  computer=$(iconv -f "$ANSI_CODE_PAGE" -t UTF-8 <"$REPORT" | sed -n 2p | tr -d '\r')
+  [[ $computer =~ ^Computador:\ [^\ ].*$ ]] || fail "$label: the report's second line: $computer"
+  name=$(basename "$REPORT")
+  [[ $name =~ ^Verificacao-([0-9]{2})([0-9]{2})([0-9]{4})-([0-9]{2})([0-9]{2})([0-9]{2})\.txt$ ]] ||
+    fail "$label: report file name $name"
+  first="Verificação do Updater $version em ${BASH_REMATCH[1]}/${BASH_REMATCH[2]}/${BASH_REMATCH[3]} ${BASH_REMATCH[4]}:${BASH_REMATCH[5]}:${BASH_REMATCH[6]}"
+  { printf '%s\n' "$first" "$computer" "Banco de dados: $DATA_W\\BANCO.FDB" \
+      "Pacote: $APP_W\\Firebird-3.0.zip"
+    cat "$expected"
+  } >"$S/expected-with-header.txt"
+  expected=$S/expected-with-header.txt
   sed 's/$/\r/' "$expected" >"$S/expected-report.utf8"
   iconv -f UTF-8 -t "$ANSI_CODE_PAGE" <"$S/expected-report.utf8" >"$S/expected-report.raw"
   cmp -s "$S/expected-report.raw" "$REPORT" || {
@@ -80,31 +97,35 @@ check_report() {
   seconds=$(date -d "$stamp" +%s) || fail "$label: report file name $name is not a time"
   [ "$seconds" -ge "$RUN_BEGAN" ] && [ "$seconds" -le "$RUN_ENDED" ] ||
     fail "$label: report file name $name is not the time of the run"
-  { cat "$expected"; printf '%s\n' "" "Pressione <ENTER> para fechar."; } >"$S/expected-end.txt"
+  { cat "$expected"; printf '%s\n' "Relatório gravado em $APP_W\\$name." "" "Pressione <ENTER> para fechar."; } >"$S/expected-end.txt"
   tail -n "$(wc -l <"$S/expected-end.txt")" "$S/console.txt" >"$S/end.txt"
   assert_same "$S/expected-end.txt" "$S/end.txt"
 }
 
-# check_tools LABEL: the tools that ran are the 2.1 kit's isql on the check's script, which
-# connects to the database through 3052 as SYSDBA with the legacy password and then only sets
-# isql's list mode and selects, and then on the look at the texts.
+# check_tools LABEL: the one tool that ran is the 2.1 kit's isql on the check's script, saved
+# in UTF-8, which asks for UTF-8, connects to the database through 3052 as SYSDBA with the
+# legacy password and then only sets isql's list mode and selects: the survey, then the texts'
+# block, which writes nothing either.
 check_tools() {
   local label=$1 script="$APP_W\\__verificacao.dat"
-  { printf '"%s\\Firebird_2_1\\bin\\isql.exe" -q -m -i %s\n' "$ROOT_W" "$script"
-    text_look_command 'Firebird_2_1\bin'
-  } >"$S/expected-commands.txt"
+  site_look_command >"$S/expected-commands.txt"
   check_commands "$S/expected-commands.txt"
   journal_text "$S/journal" | grep -A1 -xF "file: $script" | sed -n 's/^hex: //p' | xxd -r -p |
-    iconv -f "$ANSI_CODE_PAGE" -t UTF-8 | sed 's/\r$//' >"$S/script.txt"
-  [ "$(head -n 1 "$S/script.txt")" = "CONNECT '127.0.0.1/3052:$DATA_W\\BANCO.FDB' USER 'SYSDBA' PASSWORD '$LEGACY';" ] ||
-    { head -n 1 "$S/script.txt" >&2; fail "$label: the script's CONNECT line"; }
+    sed 's/\r$//' >"$S/script.txt"
+  iconv -f UTF-8 -t UTF-8 "$S/script.txt" >/dev/null || fail "$label: the script is not UTF-8"
+  [ "$(sed -n 1,3p "$S/script.txt")" = "SET SQL DIALECT 3;
+SET NAMES UTF8;
+CONNECT '127.0.0.1/3052:$DATA_W\\BANCO.FDB' USER 'SYSDBA' PASSWORD '$LEGACY';" ] ||
+    { sed -n 1,3p "$S/script.txt" >&2; fail "$label: the script's first lines"; }
   grep -qxF 'SET LIST ON;' "$S/script.txt" || fail "$label: the script does not ask for list mode"
   [ "$(grep -c '^SELECT ' "$S/script.txt")" -ge 15 ] || fail "$label: the script lacks its queries"
-  if tail -n +2 "$S/script.txt" | grep -vE '^(SET LIST ON;|SET BLOB ALL;|SELECT .*;|)$' >&2; then
+  if sed -n '4,/VERIF_TEXTOS/p' "$S/script.txt" | grep -vE '^(SET LIST ON;|SET BLOB ALL;|SELECT .*;|)$' >&2; then
     fail "$label: the script does more than read"
   fi
+  if grep -iwE 'INSERT|UPDATE|DELETE|ALTER|CREATE|DROP|GRANT|REVOKE|COMMIT' "$S/script.txt" >&2; then
+    fail "$label: the script writes"
+  fi
   [ ! -e "$APP/__verificacao.dat" ] || fail "$label: __verificacao.dat left behind"
-  [ ! -e "$APP/__textos.dat" ] || fail "$label: __textos.dat left behind"
 }
 
 check_no_secrets() {  # LABEL
@@ -132,6 +153,7 @@ ATENÇÃO O nome do(a) coluna CIDADE.OFFSET é palavra reservada no Firebird 3.
 OK Funções externas: nenhum módulo falta no pacote.
 OK Nenhum índice inativo.
 OK Textos acentuados: nenhum.
+Resultado: nada impede a migração.
 EOF
 }
 
@@ -167,10 +189,12 @@ site_state >"$S/before.txt"
 run_check /verificar "$DATA_W\\BANCO.FDB" "$APP_W\\Firebird-3.0.zip"
 [ "$RUN_STATUS" -eq 1 ] || { tail -n 12 "$S/console.txt" >&2; fail "journal: exit status $RUN_STATUS, expected 1"; }
 check_nothing_changed "journal"
-{ echo "IMPEDE Uma execução anterior não terminou ($APP_W\\Updater-recuperacao.dat): inicie o programa sem /verificar para devolver o site ao estado anterior."
-  healthy_lines
-} >"$S/expected-lines.txt"
+# The file at the database's path may be the run's own copy: the journal is all the report says,
+# and no tool runs.
+printf '%s\n' "IMPEDE Uma execução anterior não terminou ($APP_W\\Updater-recuperacao.dat): inicie o programa sem /verificar para devolver o site ao estado anterior." \
+  "Resultado: 1 item(ns) impedem a migração." >"$S/expected-lines.txt"
 check_report "journal" "$S/expected-lines.txt"
-check_tools "journal"
+: >"$S/expected-commands.txt"
+check_commands "$S/expected-commands.txt"
 check_no_secrets "journal"
 echo "site check: the journal of an unfinished run blocks it and is left alone: ok"

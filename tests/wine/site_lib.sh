@@ -99,13 +99,16 @@ login_check_command() {
   printf '"%s\\Firebird_3_0\\isql.exe" -q -m -i %s\n' "$ROOT_W" "$script"
 }
 
-# The look at the texts that the restore on Firebird 3 converts, with the isql of a kit
-# (Firebird_2_1\bin or Firebird_3_0).
-text_look_command() {  # KIT_FOLDER
-  local script="$APP_W\\__textos.dat"
+# The program's looks at a database, with the isql of a kit (Firebird_2_1\bin or Firebird_3_0):
+# at the 2.1 database before anything changes and before each backup (__verificacao.dat), at
+# the texts that the restore on Firebird 3 converts (__textos.dat).
+look_command() {  # KIT_FOLDER SCRIPT
+  local script="$APP_W\\$2"
   [[ $script != *' '* ]] || script="\"$script\""
   printf '"%s\\%s\\isql.exe" -q -m -nodbtriggers -i %s\n' "$ROOT_W" "$1" "$script"
 }
+text_look_command() { look_command "$1" __textos.dat; }  # KIT_FOLDER
+site_look_command() { look_command 'Firebird_2_1\bin' __verificacao.dat; }
 
 # expected_run_commands OPTION WITH_FB15: every command line of the run, in order. Options 1, 2,
 # 4 query each service before step 1 (option 2 queries Firebird 3's first, in its checks before
@@ -117,9 +120,9 @@ expected_run_commands() {
   before=" $(site_services "$option" "$fb15" | tr '\n' ' ') "
   steps=$(expected_commands "$option" "$fb15")
   [ "$option" != 2 ] || echo "sc.exe query FirebirdServerFirebird_3"
-  # Options 2 and 4 look at the texts before anything changes, after step 40's backup and after
-  # step 51's restore.
-  case $option in 2|4) text_look_command 'Firebird_2_1\bin' ;; esac
+  # Options 2 and 4 look at the database before anything changes and at its connections before
+  # each backup on 2.1, and at its texts after step 40's backup and after step 51's restore.
+  case $option in 2|4) site_look_command ;; esac
   if [ "$option" != 3 ]; then
     for name in $SERVICE_NAMES; do
       [ "$option" = 2 ] && [ "$name" = FirebirdServerFirebird_3 ] && continue
@@ -131,8 +134,10 @@ expected_run_commands() {
   refused=no
   [[ $before != *" FirebirdGuardianFirebird_2_1 "* ]] || refused=yes
   PRIVILEGES="-i $APP_W\\__temp.dat" LOGIN=$(login_check_command) REFUSED=$refused \
-  LOOK21=$(text_look_command 'Firebird_2_1\bin') LOOK3=$(text_look_command Firebird_3_0) awk '
+  LOOK21=$(text_look_command 'Firebird_2_1\bin') LOOK3=$(text_look_command Firebird_3_0) \
+  SITE=$(site_look_command) awk '
     function ends(text, tail) { return substr(text, length(text) - length(tail) + 1) == tail }
+    index($0, "Firebird_2_1\\bin\\gbak.exe\" -b ") { print ENVIRON["SITE"] }
     { print }
     index($0, "Firebird_2_1\\bin\\gbak.exe\" -b ") && ++backups == 2 { print ENVIRON["LOOK21"] }
     index($0, "Firebird_3_0\\gbak.exe\" -c ") { print ENVIRON["LOOK3"] }

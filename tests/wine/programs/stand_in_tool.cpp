@@ -49,8 +49,10 @@
 //    one of them exists already it changes nothing and exits with 1, as the real one refuses.
 // Without STANDIN_SERVICES both only record their runs and exit with 0.
 //
-// Looks at the texts. isql.exe given "-i FILE" that holds the program's block of rows for the
-// texts (see kTextLookBlock) answers as on a database without a text to look at: the end row.
+// Looks at the database. isql.exe given "-i FILE" that asks for the database's row (VERIF_BANCO)
+// answers as on a database that opened and that nobody else uses, and, when the script goes on
+// to the texts (VERIF_TEXTOS), as on one without a text to look at; given the program's block of
+// rows for the texts alone (see kTextLookBlock), with the end row.
 //
 // Login checks. isql.exe given "-i FILE" whose lines hold CONNECT statements answers as the real
 // isql does on "CONNECT '...' USER 'U' PASSWORD '...' [ROLE 'R'];" followed by
@@ -487,6 +489,14 @@ constexpr const char kTextLookBlock[] =
     "EXECUTE BLOCK RETURNS (M CHAR(1), B VARCHAR(32000) CHARACTER SET OCTETS)";
 constexpr const char kNoTextToLookAt[] =
     "\r\nM                               E\r\nB                               <null>\r\n\r\n";
+// The program's look at the database: the row it asks for first, and what isql prints for it on
+// a database that opened and that nobody else uses; the row that opens the texts' part.
+constexpr const char kDatabaseRow[] = "'VERIF_BANCO'";
+constexpr const char kDatabaseOpened[] =
+    "\r\nMARCA                           VERIF_BANCO\r\nPAGINA                          8192\r\n"
+    "ODS                             11\r\nODS_MENOR                       1\r\n\r\n";
+constexpr const char kTextsFollow[] = "'VERIF_TEXTOS'";
+constexpr const char kTextsFollowRow[] = "MARCA                           VERIF_TEXTOS\r\n\r\n";
 
 // The file of isql's "-i FILE", or "".
 std::wstring ScriptArgument(const std::vector<std::wstring>& args) {
@@ -509,8 +519,11 @@ Answer Respond(const std::wstring& tool, const std::vector<std::wstring>& args) 
   if (tool == L"ISQL") {
     const std::wstring file = ScriptArgument(args);
     std::string script;
-    if (!file.empty() && ReadFileBytes(file, &script) && script.find(kTextLookBlock) != std::string::npos)
-      return {0, kNoTextToLookAt};
+    if (!file.empty() && ReadFileBytes(file, &script) && script.find(kDatabaseRow) != std::string::npos)
+      return {0, script.find(kTextsFollow) == std::string::npos
+                     ? std::string(kDatabaseOpened)
+                     : std::string(kDatabaseOpened) + kTextsFollowRow + kNoTextToLookAt};
+    if (script.find(kTextLookBlock) != std::string::npos) return {0, kNoTextToLookAt};
     if (!file.empty() && !script.empty() &&
         UpperAscii(script).find("CONNECT ") != std::string::npos)
       return LoginCheck(script, file);
