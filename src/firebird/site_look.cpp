@@ -73,6 +73,15 @@ std::string Firebird21Server() {
   return endpoint.substr(0, endpoint.size() - 1);
 }
 
+/// The computer of a remote address: Firebird 3 follows it with "/<port>", 2.1 does not.
+std::string Computer(const std::string& address) {
+  const std::size_t slash = address.rfind('/');
+  if (slash == std::string::npos || slash + 1 == address.size() ||
+      address.find_first_not_of("0123456789", slash + 1) != std::string::npos)
+    return address;
+  return address.substr(0, slash);
+}
+
 }  // namespace
 
 SiteLook LookAtSite(Context& ctx, SiteLookScope scope) {
@@ -109,11 +118,13 @@ std::string WhyNotInTheDatabase(const RunState& state, const SiteSurvey& survey)
   return "O Firebird 2.1 não abriu o banco de dados " + state.DatabaseName + words + ".";
 }
 
+
 std::string ConnectionList(const std::vector<SurveyedConnection>& connections) {
   std::string list;
   for (std::size_t i = 0; i < connections.size() && i < kConnectionsNamed; ++i) {
     const SurveyedConnection& c = connections[i];
-    list += (i ? ", " : "") + c.user + " no computador " + (c.address.empty() ? "local" : c.address) +
+    list += (i ? ", " : "") + c.user + " no computador " +
+            (c.address.empty() ? "local" : Computer(c.address)) +
             " (" + (c.program.empty() ? "programa desconhecido" : c.program) + ")";
   }
   if (connections.size() > kConnectionsNamed)

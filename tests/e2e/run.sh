@@ -30,6 +30,10 @@
 # --forced-switches: the same site, but the relay gives step 51's restore the switches the wizard
 # always used to pass (-fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1), which double-encode those
 # texts: the wizard's comparison after the restore must stop the run and give the site back.
+# --wrong-password: Updater.ini's LegacySysdbaPassword is not the 2.1 server's; option 4 must stop
+# before anything changes, naming the setting and the file.
+# --open-connection: an isql of the site's own stays connected to the database; option 4 must
+# stop before anything changes, naming it, and leave it connected.
 # --replay runs option 4's command lines without the wizard (tests/e2e/replay.sh).
 #
 # The site's Windows services (what sc.exe and instsvc.exe see) are a registry in the relay; on
@@ -56,6 +60,8 @@ case "${1:-}" in
   --site-check) SCENARIO=site-check; shift ;;
   --accented-texts) SCENARIO=accented-texts; shift ;;
   --forced-switches) SCENARIO=forced-switches; shift ;;
+  --wrong-password) SCENARIO=wrong-password; shift ;;
+  --open-connection) SCENARIO=open-connection; shift ;;
 esac
 BUILD_DIR=$(cd "${1:-$SOURCE_DIR/build/windows}" 2>/dev/null && pwd) ||
   die "no build folder ${1:-$SOURCE_DIR/build/windows}: build the windows preset first"
@@ -93,6 +99,7 @@ unset DISPLAY
 
 cleanup() {
   set +e
+  [ ! -f "$RUN/connection.pid" ] || kill "$(cat "$RUN/connection.pid")" 2>/dev/null
   relay_stop "$RUN/relay.pid"
   server_stop "$RUN/fb3053.pid" &
   server_stop "$RUN/fb3052.pid" &
@@ -210,8 +217,10 @@ for f in ScriptRemovendoIndices.sql ScriptCriacaoDomains.sql ScriptAlterandoTodo
          ScriptCriaProcedurePrivileges.sql firebird.conf databases.conf; do
   cp "$SITE_FILES/$f" "$APP/$f"
 done
+INI_SECRETS=("${SECRETS[@]}")
+[ "$SCENARIO" != wrong-password ] || INI_SECRETS[0]=$(random_letters9)
 printf '[credentials]\r\nLegacySysdbaPassword=%s\r\nSysdbaPassword=%s\r\nAppAdminPassword=%s\r\nAppSubAdminPassword=%s\r\nAppUserPassword=%s\r\n' \
-  "${SECRETS[@]}" >"$APP/Updater.ini"
+  "${INI_SECRETS[@]}" >"$APP/Updater.ini"
 
 # ---- The relay and Wine ------------------------------------------------------------------------
 DROPPED='{}'   # the statements isql does not get to read, by script
@@ -266,6 +275,27 @@ run_updater() {  # CONSOLE_RAW
 }
 
 CONSOLE=$SANDBOX/console.txt
+if [ "$SCENARIO" = wrong-password ] || [ "$SCENARIO" = open-connection ]; then
+  source "$E2E_DIR/verify.sh"
+  if [ "$SCENARIO" = open-connection ]; then
+    # A session of the site's own: an isql connected to the database that waits on its input, a
+    # pipe that this script holds open until it ends (then isql ends too).
+    say "connecting an isql of the site's own to the database"
+    mkfifo "$RUN/connection.in"
+    isql-fb -q -user SYSDBA -password "$LEGACY_PW" "127.0.0.1/3052:$DBDIR/BANCO.FDB" \
+      <"$RUN/connection.in" >"$RUN/connection.out" 2>&1 &
+    echo $! >"$RUN/connection.pid"
+    exec 8>"$RUN/connection.in"
+    for _ in $(seq 50); do [ "$(other_connections)" -ge 1 ] && break; sleep 0.1; done
+  fi
+  site_check_state >"$SANDBOX/state-before.txt"
+  say "running Updater.exe, option 4"
+  run_updater "$SANDBOX/console.raw"
+  site_check_state >"$SANDBOX/state-after.txt"
+  iconv -f CP1252 -t UTF-8 <"$SANDBOX/console.raw" | sed 's/\r$//' >"$CONSOLE"
+  verify_stopped_before_anything
+  exit
+fi
 if [ "$SCENARIO" = site-check ]; then
   source "$E2E_DIR/verify.sh"
   say "running Updater.exe /verificar"

@@ -150,7 +150,7 @@ check_saved_files() {
 
 check_no_temporary_scripts() {
   local left
-  left=$(cd "$APP" && ls -1 __temp.dat __temp1.dat __conferencia.dat Comando_* 2>/dev/null || true)
+  left=$(cd "$APP" && ls -1 __temp.dat __temp1.dat __conferencia.dat __verificacao.dat __textos.dat Comando_* 2>/dev/null || true)
   [ -z "$left" ] || { echo "left in $APP: $left"; return 1; }
   # The relay's copies of the scripts isql read (they hold passwords too).
   left=$(ls -1A "$RUN/scratch" 2>/dev/null || true)
@@ -214,8 +214,8 @@ SITE_SERVICES="FirebirdGuardianDefaultInstance FirebirdServerDefaultInstance Fir
 check_services_learned() {  # RUN_LOG
   local first expected="" name status=0
   for name in $SITE_SERVICES; do expected+="sc.exe query $name"$'\n'; done
-  # The look at the texts comes before them, and changes nothing either.
-  first=$(relay_tools | grep -vF '\__textos.dat' | sed -n 1,5p)
+  # The look at the database comes before them, and changes nothing either.
+  first=$(relay_tools | grep -vF -e '\__textos.dat' -e '\__verificacao.dat' | sed -n 1,5p)
   echo "first tools started:"; echo "$first"
   [ "$(sort <<<"$first")" = "$(sed '/^$/d' <<<"$expected" | sort)" ] || status=1
   ! grep -nE 'STATE +: 4 +RUNNING' "$CONSOLE" || { echo "a query's answer is on the console"; status=1; }
@@ -902,21 +902,18 @@ sys.exit(status)
 PY
 }
 
-# The tools the relay ran for the check: the 2.1 kit's isql.exe, twice: in list mode on the
-# check's script in the program folder, then on the look at the texts, and both answered.
+# The tools the relay ran for the check: the 2.1 kit's isql.exe, once, in list mode on the
+# check's script in the program folder, and it answered.
 check_site_check_tools() {
   local tools
   tools=$(tail -n "+$RELAY_LOG_FROM" "$SANDBOX/relay.log" | grep -E '^[0-9:.]+ [a-z0-9]+\.exe ' || true)
   echo "$tools"
-  [ "$(grep -c . <<<"$tools")" = 2 ] || { echo "expected two tools"; return 1; }
-  sed -n 1p <<<"$tools" | grep -qE '^[0-9:.]+ isql\.exe \[[^]]*\\Firebird_2_1\\bin\\isql\.exe\] -q -m -i Z:[^ ]*\\Migracao\\__verificacao\.dat \(in ' ||
+  [ "$(grep -c . <<<"$tools")" = 1 ] || { echo "expected one tool"; return 1; }
+  grep -qE '^[0-9:.]+ isql\.exe \[[^]]*\\Firebird_2_1\\bin\\isql\.exe\] -q -m -nodbtriggers -i Z:[^ ]*\\Migracao\\__verificacao\.dat \(in ' <<<"$tools" ||
     { echo "not the 2.1 kit's isql on __verificacao.dat"; return 1; }
-  sed -n 2p <<<"$tools" | grep -qE '^[0-9:.]+ isql\.exe \[[^]]*\\Firebird_2_1\\bin\\isql\.exe\] -q -m -nodbtriggers -i Z:[^ ]*\\Migracao\\__textos\.dat \(in ' ||
-    { echo "not the 2.1 kit's isql on __textos.dat"; return 1; }
-  [ "$(tail -n "+$RELAY_LOG_FROM" "$SANDBOX/relay.log" | grep -cF -- '-> status 0 ')" = 2 ] ||
+  tail -n "+$RELAY_LOG_FROM" "$SANDBOX/relay.log" | grep -qF -- '-> status 0 ' ||
     { echo "isql did not end with status 0"; return 1; }
   [ ! -e "$APP/__verificacao.dat" ] || { echo "__verificacao.dat left in $APP"; return 1; }
-  [ ! -e "$APP/__textos.dat" ] || { echo "__textos.dat left in $APP"; return 1; }
   [ -z "$(ls -1A "$RUN/scratch" 2>/dev/null)" ] || { echo "the relay's copy of the script left"; return 1; }
 }
 
@@ -936,9 +933,16 @@ check_site_check_report_file() {
     { echo "not every line ends with CR LF"; return 1; }
   lines=$(iconv -f CP1252 -t UTF-8 <"$file" | sed 's/\r$//')
   echo "$lines"
-  diff <(printf '%s\n' "$lines" "" "Pressione <ENTER> para fechar.") \
-    <(tail -n "$(($(wc -l <<<"$lines") + 2))" "$CONSOLE")
-  diff <(printf '%s\n' "$lines") <(grep -E '^(OK|ATENÇÃO|IMPEDE) ' "$CONSOLE")
+  diff <(printf '%s\n' "$lines" "Relatório gravado em $(winpath "$file")." "" \
+      "Pressione <ENTER> para fechar.") <(tail -n "$(($(wc -l <<<"$lines") + 3))" "$CONSOLE")
+  diff <(grep -E '^(OK|ATENÇÃO|IMPEDE) ' <<<"$lines") <(grep -E '^(OK|ATENÇÃO|IMPEDE) ' "$CONSOLE")
+  # The header, then the findings, then the verdict.
+  grep -qxE 'Verificação do Updater [0-9.]+ em [0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}' <<<"$(sed -n 1p <<<"$lines")" &&
+    grep -qE '^Computador: .' <<<"$(sed -n 2p <<<"$lines")" &&
+    [ "$(sed -n 3p <<<"$lines")" = "Banco de dados: $DB_W" ] &&
+    [ "$(sed -n 4p <<<"$lines")" = "Pacote: $APP_W\\$PACKAGE_NAME" ] &&
+    [ "$(tail -n 1 <<<"$lines")" = "Resultado: nada impede a migração." ] ||
+    { echo "header or verdict"; return 1; }
 }
 
 # The report holds LINE, whole.
@@ -1086,4 +1090,53 @@ check_stopped_after_comparison() {
   sed -n '/^Exception: /,$p' "$CONSOLE"
   [ "$heading" = "Efetuando restore na versão 3" ] &&
     grep -qxF 'Exception: Restore na versão 3 com diferenças de conteúdo:' "$CONSOLE"
+}
+
+# ---- Stops before anything changes ---------------------------------------------------------------
+
+# The connections to the sample database other than the query's own.
+other_connections() {
+  echo "set heading off; select count(*) from mon\$attachments
+    where mon\$attachment_id <> current_connection and mon\$remote_protocol is not null;" |
+    isql-fb -q -user SYSDBA -password "$LEGACY_PW" "127.0.0.1/3052:$DBDIR/BANCO.FDB" |
+    sed '/^\s*$/d; s/\s//g'
+}
+
+# The one tool the relay ran was the look at the database: the 2.1 kit's isql on
+# __verificacao.dat.
+check_only_the_look() {
+  local tools
+  tools=$(relay_tools)
+  echo "$tools"
+  [ "$(grep -c . <<<"$tools")" = 1 ] &&
+    grep -qE '^isql\.exe -q -m -nodbtriggers -i Z:.*\\Migracao\\__verificacao\.dat$' <<<"$tools"
+}
+
+check_console_stop() {  # LINE: the failure report's line, whole
+  grep -qxF -- "$1" "$CONSOLE" || { sed -n '/^Exception: /,$p' "$CONSOLE"; return 1; }
+}
+
+verify_stopped_before_anything() {
+  local run_log expected
+  run_log=$(newest_run_log)
+  if [ "$SCENARIO" = wrong-password ]; then
+    report_start "A wrong LegacySysdbaPassword stops option 4 before anything changes"
+    expected="Exception: O Firebird 2.1 recusou o SYSDBA com a senha LegacySysdbaPassword de $APP_W\\Updater.ini (Your user name and password are not defined. Ask your database administrator to set up a Firebird login.). Nada foi alterado."
+  else
+    report_start "Another connection to the database stops option 4 before anything changes"
+    expected="Exception: Há 1 conexão(ões) com o banco de dados: SYSDBA no computador 127.0.0.1 ($(command -v isql-fb)). Feche o sistema nesses computadores e execute novamente: o que for gravado depois do backup não chegaria ao Firebird 3. Nada foi alterado."
+  fi
+  check "Updater.exe ended with exit status 1" test "$status" = 1
+  check "the report says why, and that nothing was changed" check_console_stop "$expected"
+  check "no tool but the look at the database" check_only_the_look
+  check "the same database file at its path, the services, kits and servers as before" \
+    diff "$SANDBOX/state-before.txt" "$SANDBOX/state-after.txt"
+  check "the database's tables and rows as before, through 3052" check_original_rows_on_3052
+  if [ "$SCENARIO" = open-connection ]; then
+    check "the site's own connection is still there" test "$(other_connections)" -ge 1
+  fi
+  check "no temporary script left" check_no_temporary_scripts
+  check "no password in the run log, on the console or in the relay's log" \
+    check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$CONSOLE" "$SANDBOX/relay.log"
+  report_end "${run_log:-none}"
 }

@@ -1254,11 +1254,12 @@ TEST_F(RunSequenceTest, TextsThatTheSitesScriptsMadeMixedStopTheRunAfterTheSecon
 namespace updater {
 namespace {
 
-// What the 2.1 isql prints for the survey on a database that two others use.
+// What isql prints for the survey on a database that two others use (Firebird 3 follows the
+// address with the client's port, 2.1 does not).
 const std::string kTwoOthers =
     std::string(FakeHost::kDatabaseOpened) +
     "MARCA                           VERIF_CONEXAO\r\nUSUARIO                         CAIXA\r\n"
-    "ENDERECO                        192.168.0.12\r\n"
+    "ENDERECO                        192.168.0.12/49152\r\n"
     "PROGRAMA                        C:\\Sistema\\Caixa.exe\r\n\r\n"
     "MARCA                           VERIF_CONEXAO\r\nUSUARIO                         SYSDBA\r\n"
     "ENDERECO                        <null>\r\nPROGRAMA                        <null>\r\n\r\n";
