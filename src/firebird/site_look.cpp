@@ -9,6 +9,7 @@
 #include "program_files.h"
 #include "text/chunked_lines.h"
 #include "text/sql_text.h"
+#include "text/trim.h"
 
 namespace updater {
 namespace {
@@ -57,7 +58,9 @@ class AnswerRouter {
     log_.AddRaw(std::string(line));
     survey_.append(line);
     survey_ += '\n';
-    texts_follow_ = line.starts_with("MARCA") && line.ends_with(kTextsFollow);
+    // isql pads the value to the column's width.
+    const std::string row = TrimEnd(std::string(line));
+    texts_follow_ = row.starts_with("MARCA") && row.ends_with(kTextsFollow);
   }
 
   RunLog& log_;

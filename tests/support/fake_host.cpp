@@ -447,7 +447,7 @@ ChildStart FakeHost::StartChild(const std::string& command_line, std::uint16_t s
     } else {
       answer = site_look ? site_look(command_line, bytes) : kDatabaseOpened;
       if (bytes.find("VERIF_TEXTOS") != std::string::npos)
-        answer += "\r\nMARCA                           VERIF_TEXTOS\r\n\r\n" + texts();
+        answer += "\r\nMARCA                           VERIF_TEXTOS    \r\n\r\n" + texts();
     }
     // isql writes its result in pieces: the reader must not depend on where they fall.
     for (std::size_t at = 0; at < answer.size(); at += 100)

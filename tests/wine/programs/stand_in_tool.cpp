@@ -496,7 +496,7 @@ constexpr const char kDatabaseOpened[] =
     "\r\nMARCA                           VERIF_BANCO\r\nPAGINA                          8192\r\n"
     "ODS                             11\r\nODS_MENOR                       1\r\n\r\n";
 constexpr const char kTextsFollow[] = "'VERIF_TEXTOS'";
-constexpr const char kTextsFollowRow[] = "MARCA                           VERIF_TEXTOS\r\n\r\n";
+constexpr const char kTextsFollowRow[] = "MARCA                           VERIF_TEXTOS    \r\n\r\n";
 
 // The file of isql's "-i FILE", or "".
 std::wstring ScriptArgument(const std::vector<std::wstring>& args) {
