@@ -99,7 +99,13 @@ unset DISPLAY
 
 cleanup() {
   set +e
-  [ ! -f "$RUN/connection.pid" ] || kill "$(cat "$RUN/connection.pid")" 2>/dev/null
+  if [ -f "$RUN/connection.pid" ]; then
+    # The site's own isql ends at the end of its input; it catches SIGTERM and stays.
+    exec 8>&-
+    connection=$(cat "$RUN/connection.pid")
+    for _ in $(seq 30); do kill -0 "$connection" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$connection" 2>/dev/null
+  fi
   relay_stop "$RUN/relay.pid"
   server_stop "$RUN/fb3053.pid" &
   server_stop "$RUN/fb3052.pid" &
