@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace updater {
 
@@ -22,6 +23,8 @@ enum class ServiceState {
 struct RunFindings {
   /// Warnings logged so far: a run that completes with any ends with exit status 2.
   int warnings = 0;
+  /// Warnings that the console also shows at the end, right before the count of warnings.
+  std::vector<std::string> end_notes;
   /// The services of the step table as they were before the first step (options 1, 2, 4).
   std::map<std::string, ServiceState> services_before;
   /// The services the run asked the service controller to stop, and to delete.

@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char kMarker[] = "CONFERENCIA";
 constexpr const char kNoRole[] = "NONE";
+// A login that must be refused got in.
+constexpr const char kLetIn[] = "entrou";
 
 constexpr const char kProblemsFound[] = "A conferência dos acessos encontrou problemas:";
 constexpr const char kApplicationLoginsWork[] =
@@ -26,6 +28,22 @@ constexpr const char kFirebird3Answers[] =
     "Conferência: o Firebird 3 responde na porta 3053 e o SYSDBA entra.";
 constexpr const char kFirebird3Label[] = "Firebird 3 na porta 3053";
 constexpr const char kEmployeeAlias[] = "employee";
+
+// Firebird's built-in password, which its security.sql gives the legacy SYSDBA of every kit: a
+// fact of Firebird's, not a secret, so it may stand in the script and the log.
+constexpr const char kDefaultPassword[] = "masterkey";
+constexpr const char kDefaultPasswordLabel[] = "SYSDBA com a senha padrão";
+constexpr const char kDefaultPasswordLetIn[] =
+    "O SYSDBA entra com a senha padrão masterkey pela porta 3053.";
+
+constexpr const char kLegacyClientLoginsWork[] =
+    "Conferência: o cliente do Firebird 2.1 também entra pela porta 3053 (SYSDBA, VIRORODIRIVO, "
+    "VGSUBADMINSAUDE e VGUSERSAUDE).";
+constexpr const char kLegacyClientRefusedHead[] =
+    "Aviso: o cliente do Firebird 2.1 não entra pela porta 3053 (";
+constexpr const char kLegacyClientRefusedTail[] =
+    "); aplicativos que ainda usam o fbclient 2.1 não conseguirão conectar. Veja AuthServer, "
+    "UserManager e WireCrypt no firebird.conf.";
 
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> words;
@@ -68,27 +86,75 @@ bool IsMarkerOf(const Answer& answer, const std::string& user) {
   return !answer.failed && answer.words[1] == user;
 }
 
-void RunCheck(Context& ctx, const std::string& database, const std::vector<Login>& logins,
-              const char* proof) {
+/// What one run of the check found: the logins' problems, and whether the built-in password
+/// got in.
+struct CheckResult {
+  std::vector<std::string> problems;
+  bool default_password_let_in = false;
+};
+
+CheckResult RunCheck(Context& ctx, kits::Kit kit, const std::string& database,
+                     const std::vector<Login>& logins) {
   TextLines script;
   script.SetText(LoginScript(database, logins));
   SecretFile file(ctx.secret_files,
                   paths::InFolderAsWritten(ctx.state.AppDir, kLoginCheckScriptName));
   file.Save(script);
   const ToolRun run =
-      RunTool(ctx, kits::IsqlScriptCommand(ctx.state.InstallRoot, file.path()), 0,
+      RunTool(ctx, kits::IsqlScriptCommand(ctx.state.InstallRoot, kit, file.path()), 0,
               ChildEcho::LogOnly);
   file.Delete();
-  std::vector<std::string> problems;
+  CheckResult result;
   if (!run.outcome.started) {
-    problems.push_back(RunProblem("isql", run.outcome));
-  } else {
-    problems = LoginProblems(run.output, logins);
+    result.problems.push_back(RunProblem("isql", run.outcome));
+    return result;
   }
-  if (problems.empty()) return ctx.log.Add(proof);
-  std::string message = kProblemsFound;
-  for (const std::string& problem : problems) message += "\r\n" + problem;
-  throw LoginCheckFailure(message);
+  const std::string default_head = std::string(kDefaultPasswordLabel) + ": ";
+  for (std::string& problem : LoginProblems(run.output, logins)) {
+    if (problem.starts_with(default_head) && problem.ends_with(kLetIn)) {
+      result.default_password_let_in = true;
+    } else {
+      result.problems.push_back(std::move(problem));
+    }
+  }
+  return result;
+}
+
+/// The check of the Firebird 3 kit's client: its problems stop the run.
+void RequireLogins(Context& ctx, const std::string& database, const std::vector<Login>& logins,
+                   const char* proof) {
+  const CheckResult result = RunCheck(ctx, kits::Kit::Firebird30, database, logins);
+  if (!result.problems.empty()) {
+    std::string message = kProblemsFound;
+    for (const std::string& problem : result.problems) message += "\r\n" + problem;
+    throw LoginCheckFailure(message);
+  }
+  if (result.default_password_let_in) throw LoginCheckFailure(kDefaultPasswordLetIn);
+  ctx.log.Add(proof);
+}
+
+/// The same logins through the 2.1 kit's isql, which loads the 2.1 client that the site's
+/// applications may still use: it speaks only the legacy login, without wire encryption. Its
+/// refusals are a warning (the applications may use the Firebird 3 client already); the
+/// built-in password getting in stops the run.
+void CheckLegacyClient(Context& ctx, const std::string& database,
+                       const std::vector<Login>& logins) {
+  const std::string isql =
+      kits::ToolFolder(ctx.state.InstallRoot, kits::Kit::Firebird21) + "isql.exe";
+  if (!ctx.host.FileExists(isql)) {
+    return ctx.log.Add("O cliente do Firebird 2.1 não foi conferido na porta 3053: não há " +
+                       isql + ".");
+  }
+  const CheckResult result = RunCheck(ctx, kits::Kit::Firebird21, database, logins);
+  if (result.default_password_let_in) throw LoginCheckFailure(kDefaultPasswordLetIn);
+  if (result.problems.empty()) return ctx.log.Add(kLegacyClientLoginsWork);
+  std::string refused;
+  for (const std::string& problem : result.problems)
+    refused += (refused.empty() ? "" : "; ") + problem;
+  const std::string warning = kLegacyClientRefusedHead + refused + kLegacyClientRefusedTail;
+  ctx.log.Add(warning);
+  ++ctx.findings.warnings;
+  ctx.findings.end_notes.push_back(warning);
 }
 
 }  // namespace
@@ -112,6 +178,18 @@ std::vector<std::string> LoginProblems(const std::string& output,
   std::size_t next = 0;
   for (const Login& login : logins) {
     const std::string head = login.label + ": ";
+    if (login.must_be_refused) {
+      if (next < answers.size() && answers[next].failed) {
+        ++next;
+        if (next < answers.size() && IsMarkerOf(answers[next], login.user)) ++next;
+      } else if (next < answers.size() && IsMarkerOf(answers[next], login.user)) {
+        ++next;
+        problems.push_back(head + kLetIn);
+      } else {
+        problems.push_back(head + "o isql não trouxe o resultado desta conexão.");
+      }
+      continue;
+    }
     if (next < answers.size() && answers[next].failed) {
       // The CONNECT failed; a SELECT that still answered ran on no connection of this user.
       problems.push_back(head + answers[next].error);
@@ -141,15 +219,18 @@ void CheckApplicationLogins(Context& ctx) {
       {"VGSUBADMINSAUDE", c.AppSubAdminPassword, "SUBADMIN", "VGSUBADMINSAUDE"},
       {"VGUSERSAUDE", c.AppUserPassword, "USERS", "VGUSERSAUDE"},
   };
-  RunCheck(ctx, kits::kFirebird3Endpoint + ctx.state.DatabaseName, logins,
-           kApplicationLoginsWork);
+  std::vector<Login> with_default = logins;
+  with_default.push_back({"SYSDBA", kDefaultPassword, "", kDefaultPasswordLabel, true});
+  const std::string database = kits::kFirebird3Endpoint + ctx.state.DatabaseName;
+  RequireLogins(ctx, database, with_default, kApplicationLoginsWork);
+  CheckLegacyClient(ctx, database, with_default);
 }
 
 void CheckFirebird3Answers(Context& ctx) {
   const std::vector<Login> logins = {
       {"SYSDBA", ctx.credentials.LegacySysdbaPassword, "", kFirebird3Label}};
-  RunCheck(ctx, std::string(kits::kFirebird3Endpoint) + kEmployeeAlias, logins,
-           kFirebird3Answers);
+  RequireLogins(ctx, std::string(kits::kFirebird3Endpoint) + kEmployeeAlias, logins,
+                kFirebird3Answers);
 }
 
 }  // namespace updater

@@ -27,6 +27,7 @@ struct Login {
   std::string password;
   std::string role;   // "" for none
   std::string label;  // the report's name for this connection
+  bool must_be_refused = false;  // a built-in password: the proof is its refusal
 };
 
 /// The check's script: for each login a CONNECT to `database` (endpoint and path, or alias) and
@@ -34,11 +35,15 @@ struct Login {
 std::string LoginScript(const std::string& database, const std::vector<Login>& logins);
 
 /// What isql printed for the script, read connection by connection: nothing when every login
-/// got in as itself with its role, otherwise one report line a problem.
+/// got in as itself with its role and every one that must be refused was, otherwise one report
+/// line a problem ("<label>: entrou" for a login that must be refused).
 std::vector<std::string> LoginProblems(const std::string& output, const std::vector<Login>& logins);
 
 /// SYSDBA with SysdbaPassword and the three application users with their passwords and roles
-/// on the database (options 2, 3 and 4). Logs the proof, or raises LoginCheckFailure.
+/// on the database (options 2, 3 and 4), and SYSDBA with Firebird's built-in password, which
+/// must be refused: first through the Firebird 3 kit's isql, then through the 2.1 kit's, whose
+/// client is the one the site's applications may still use. Logs the proofs, or raises
+/// LoginCheckFailure; the 2.1 client's refusals are a warning.
 void CheckApplicationLogins(Context& ctx);
 
 /// The new server answers on port 3053 and SYSDBA logs in to "employee" with the legacy

@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "failure.h"
+#include "firebird/firebird_conf.h"
 #include "firebird/login_check.h"
+#include "firebird/login_plugins.h"
 #include "firebird/option.h"
 #include "host/secret_files.h"
 #include "firebird/service_control.h"
@@ -36,6 +39,7 @@ constexpr const char kClosingNoticeTail[] =
 // Files.
 constexpr const char kProcedureScript[] = "ScriptCriaProcedurePrivileges.sql";
 constexpr const char kAliasFile[] = "databases.conf";
+constexpr const char kServerConfigFile[] = "firebird.conf";
 constexpr const char kDatabaseNamePlaceholder[] = "###DATABASENAME###";
 
 constexpr const char kInfoClienteUpdate[] =
@@ -45,8 +49,19 @@ constexpr unsigned kPauseBeforeServerStart = 1000;
 constexpr unsigned kPauseAfterServerStart = 500;
 constexpr std::uint16_t kHidden = 0;
 
-std::string SysdbaStatement(const std::string& password) {
-  return "create user SYSDBA password " + SqlLiteral(password) + ";";
+/// The installed firebird.conf, as the server reads it; nothing when there is none to read (the
+/// SYSDBA script then keeps its one statement).
+ConfSettings InstalledFirebirdConf(Context& ctx) {
+  const std::string path =
+      kits::ToolFolder(ctx.state.InstallRoot, kits::Kit::Firebird30) + kServerConfigFile;
+  if (!ctx.host.FileExists(path)) return {};
+  try {
+    TextLines lines;
+    LoadTextFile(ctx.host, path, lines);
+    return ConfSettings::Parse(lines.Text());
+  } catch (const Failure&) {
+    return {};
+  }
 }
 
 std::string PrivilegesLine(const Credentials& c) {
@@ -120,7 +135,7 @@ void TFuncoes::CriaSYSDBA(Context& ctx, const CommandArgument& ADatabaseName,
                           const std::string& APass) {
   Announce(ctx, kCreatingSysdba);
   TextLines& lines = ScriptList(ctx);
-  lines.SetText(SysdbaStatement(APass));
+  lines.SetText(SysdbaStatements(APass, SysdbaUserManagers(InstalledFirebirdConf(ctx))));
   SecretFile script(ctx.secret_files, InAppDir(ctx, kSysdbaScriptName));
   script.Save(lines);
   RunIsql(ctx, kits::IsqlLocalCommand(ctx.state.InstallRoot, ADatabaseName, script.path()),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace updater {
 
@@ -9,6 +10,11 @@ inline std::string UpperAscii(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return text;
+}
+
+/// Whether `a` and `b` are the same text but for the letter case of ASCII letters.
+inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return UpperAscii(std::string(a)) == UpperAscii(std::string(b));
 }
 
 }  // namespace updater

@@ -108,6 +108,7 @@ class RunLogFailure : public Failure {
 /// Closing line, its log entry and the run log file: the part of the success path that a
 /// failure can still divert. A run whose tools left warnings says how many first.
 void FinishRun(Context& ctx) {
+  for (const std::string& note : ctx.findings.end_notes) ctx.host.WriteLine(note);
   if (const int warnings = ctx.findings.warnings; warnings > 0) {
     const std::string summary = "Concluído com " + std::to_string(warnings) +
                                 " aviso(s); veja os detalhes no log da execução.";

@@ -171,6 +171,12 @@ StepTable ReadStepTable() {
 
 const std::string kLoginCheck = Run(0,
     "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" -q -m -i C:\\Migracao\\__conferencia.dat");
+// The same logins through the 2.1 kit's client.
+const std::string kLegacyClientCheck = Run(0,
+    "\"" + kRoot + "\\Firebird_2_1\\bin\\isql.exe\" -q -m -i C:\\Migracao\\__conferencia.dat");
+const std::string kLegacyClientProof =
+    "log: Conferência: o cliente do Firebird 2.1 também entra pela porta 3053 (SYSDBA, "
+    "VIRORODIRIVO, VGSUBADMINSAUDE e VGUSERSAUDE).";
 
 // The services of the step table, asked about before the first step (their answers go to the
 // run log only).
@@ -315,6 +321,8 @@ std::vector<Row> Option4Rows() {
     {55, "write: C:\\Migracao\\__conferencia.dat"}, {55, kLoginCheck},
     {55, "delete: C:\\Migracao\\__conferencia.dat"},
     {55, "log: Conferência: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE (SUBADMIN) e VGUSERSAUDE (USERS) entram no banco pela porta 3053."},
+    {55, "write: C:\\Migracao\\__conferencia.dat"}, {55, kLegacyClientCheck},
+    {55, "delete: C:\\Migracao\\__conferencia.dat"}, {55, kLegacyClientProof},
     {55, "console: "},
     {55, "console: Um arquivo de banco de dados atualizado para versão 3 do firebird foi gerado nesta mesma pasta com o nome \"C:\\Dados\\V3_BANCO.FDB\". Este será o banco de dados oficial deste cliente e o mesmo deve ser colocado no local padrão de acesso do sistema."},
     Child(56, 0), {56, "console: "},
@@ -348,6 +356,8 @@ const std::vector<Row> kOption3 = {
     {8, Run(0, "\"" + kRoot + "\\Firebird_3_0\\isql.exe\" -q -m -i C:\\Migracao\\__conferencia.dat")},
     {8, "delete: C:\\Migracao\\__conferencia.dat"},
     {8, "log: Conferência: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE (SUBADMIN) e VGUSERSAUDE (USERS) entram no banco pela porta 3053."},
+    {8, "write: C:\\Migracao\\__conferencia.dat"}, {8, kLegacyClientCheck},
+    {8, "delete: C:\\Migracao\\__conferencia.dat"}, {8, kLegacyClientProof},
     {8, "console: "},
     {8, "console: Um arquivo de banco de dados atualizado para versão 3 do firebird foi gerado nesta mesma pasta com o nome \"C:\\Dados\\BANCO.FDB\". Este será o banco de dados oficial deste cliente e o mesmo deve ser colocado no local padrão de acesso do sistema."},
 };
@@ -673,6 +683,10 @@ TEST_F(RunSequenceTest, WhileAChildWritesTheTitleChangesAtMostOnceASecond) {
                              head + "3 de 4" + text + "00:00:02",  // its fifth, at 2.0 s
                              head + "4 de 4" + text + "00:00:02",
                              head + "4 de 4" + text + "00:00:03",  // the login check answers
+                             // the 2.1 client's look at the same logins
+                             head + "4 de 4" + text + "00:00:04",
+                             head + "4 de 4" + text + "00:00:05",
+                             head + "4 de 4" + text + "00:00:06",
                              "Prompt de Comando",
                          }));
 }

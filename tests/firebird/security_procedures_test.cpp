@@ -276,6 +276,10 @@ TEST_P(BuildPrivileges, RunsTheScriptsReleasesTheListAndNamesTheDatabase) {
   for (const auto& line : c.console)
     if (!line.empty() && line != kClosingNotice) stamped.push_back(kStamp + line);
   stamped.push_back(kStamp + kLoginsWork);
+  // This site has no 2.1 kit (option 3 on a server that never had 2.1).
+  stamped.push_back(kStamp +
+                    "O cliente do Firebird 2.1 não foi conferido na porta 3053: não há C:\\Program "
+                    "Files\\Firebird\\\\Firebird_2_1\\bin\\isql.exe.");
   Strings logged;
   for (const auto& entry : Log())
     if (entry.rfind(kStamp, 0) == 0) logged.push_back(entry);

@@ -493,10 +493,15 @@ FakeChild FakeHost::AnswerLoginCheck(const std::string& command_line) {
     ++line_number;
     if (line.rfind("CONNECT ", 0) != 0) continue;
     const std::string user = quoted_after(line, "USER");
-    const auto error = login_errors.find(user);
-    if (error != login_errors.end()) {
-      output += "Statement failed, SQLSTATE = 28000\r\n" + error->second + "\r\nAfter line " +
-                std::to_string(line_number) + " in file " + path + "\r\n";
+    const auto& errors =
+        command_line.find("Firebird_2_1") != std::string::npos ? legacy_client_errors : login_errors;
+    const auto error = errors.find(user);
+    const bool default_password =
+        user == "SYSDBA" && quoted_after(line, "PASSWORD") == "masterkey" && !default_password_open;
+    if (error != errors.end() || default_password) {
+      output += "Statement failed, SQLSTATE = 28000\r\n" +
+                (default_password ? std::string(kWrongPassword) : error->second) +
+                "\r\nAfter line " + std::to_string(line_number) + " in file " + path + "\r\n";
       child.exit_code = 1;
       continue;
     }

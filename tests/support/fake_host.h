@@ -63,7 +63,10 @@ class FakeHost : public Host {
   /// The login check's isql ("isql.exe" -q -m -i {script}) is answered as a real one on a site
   /// would answer its script, instead of by on_run: every CONNECT gets in with the role it
   /// asks for, except a user listed in `login_errors` (refused, isql printing that line after
-  /// its "Statement failed" line) or in `roles_refused` (gets in with role NONE).
+  /// its "Statement failed" line) or in `roles_refused` (gets in with role NONE). Through the
+  /// 2.1 kit's isql (the applications' client) the refusals are those of `legacy_client_errors`
+  /// instead. SYSDBA with Firebird's built-in password (masterkey) is refused as a wrong
+  /// password is, unless `default_password_open`.
   /// The program's looks at the database ("isql.exe" -q -m -nodbtriggers -i {script}) are
   /// answered as isql would answer their script, each part given the command line and the
   /// script's bytes: the survey (a script that asks for VERIF_BANCO) by `site_look`, without it
@@ -83,6 +86,11 @@ class FakeHost : public Host {
                                                "B                               <null>\r\n\r\n";
   bool answer_login_check = true;
   std::map<std::string, std::string> login_errors;
+  std::map<std::string, std::string> legacy_client_errors;
+  bool default_password_open = false;
+  static constexpr const char kWrongPassword[] =
+      "Your user name and password are not defined. Ask your database administrator to set up a "
+      "Firebird login.";
   std::vector<std::string> roles_refused;
 
   void AddFile(const std::string& path, const std::string& bytes = "", bool hidden = false,

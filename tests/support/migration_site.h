@@ -21,6 +21,7 @@ inline void LayOutMigrationSite(FakeHost& host, const std::string& root) {
   host.program_path = "C:\\Migracao\\Updater.exe";
   host.AddDir("C:\\Migracao");
   host.AddDir(root + "\\Firebird_2_1\\bin");
+  host.AddFile(root + "\\Firebird_2_1\\bin\\isql.exe");
   host.AddFile("C:\\Dados\\BANCO.FDB", "database");
   host.AddFile("C:\\Migracao\\firebird.conf", "RemoteServicePort = 3053\r\n");
   host.AddFile("C:\\Migracao\\databases.conf", "BANCO = ###DATABASENAME###\r\n");

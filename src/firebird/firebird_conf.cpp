@@ -1,0 +1,114 @@
+#include "firebird/firebird_conf.h"
+
+#include <cstddef>
+
+#include "text/ascii_case.h"
+#include "text/text_lines.h"
+#include "text/trim.h"
+
+namespace updater {
+namespace {
+
+/// The line without its comment and outer blanks; a `#` between double quotes is text.
+std::string WithoutComment(const std::string& line) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == '#' && !quoted) return Trim(line.substr(0, i));
+  }
+  return Trim(line);
+}
+
+std::string Unquoted(const std::string& value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+bool IsIncludeLine(const std::string& line) {
+  return line.size() > 7 && EqualsIgnoringAsciiCase(line.substr(0, 7), "include") &&
+         IsTrimmed(line[7]);
+}
+
+std::vector<std::string> CleanLines(std::string_view text) {
+  TextLines lines;
+  lines.SetText(std::string(text));
+  std::vector<std::string> clean;
+  for (const std::string& line : lines.lines()) clean.push_back(WithoutComment(line));
+  return clean;
+}
+
+}  // namespace
+
+ConfSettings ConfSettings::Parse(std::string_view text) {
+  ConfSettings settings;
+  for (const std::string& line : CleanLines(text)) {
+    if (IsIncludeLine(line)) {
+      settings.lines_.push_back({true, "", ""});
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    settings.lines_.push_back(
+        {false, Trim(line.substr(0, equals)), Unquoted(Trim(line.substr(equals + 1)))});
+  }
+  return settings;
+}
+
+ConfSettings ConfSettings::AliasBlock(std::string_view text, std::string_view placeholder) {
+  ConfSettings block;
+  block.found_ = false;
+  const std::vector<std::string> lines = CleanLines(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t equals = lines[i].find('=');
+    if (equals == std::string::npos ||
+        lines[i].find(placeholder, equals) == std::string::npos)
+      continue;
+    block.found_ = true;
+    block.alias_ = Trim(lines[i].substr(0, equals));
+    // The block opens on the alias's line or on the next one that is not blank.
+    std::size_t at = i + 1;
+    bool open = lines[i].back() == '{';
+    while (!open && at < lines.size() && lines[at].empty()) ++at;
+    if (!open && at < lines.size() && lines[at].starts_with('{')) open = true, ++at;
+    std::string inside;
+    for (; open && at < lines.size() && !lines[at].starts_with('}'); ++at) inside += lines[at] + "\n";
+    ConfSettings parsed = Parse(inside);
+    block.lines_ = std::move(parsed.lines_);
+    return block;
+  }
+  return block;
+}
+
+ConfSetting ConfSettings::Get(std::string_view name) const {
+  bool after_include = false;
+  for (const Line& line : lines_) {
+    if (line.include) {
+      after_include = true;
+      continue;
+    }
+    if (!EqualsIgnoringAsciiCase(line.name, name)) continue;
+    const bool macro = line.value.find("$(") != std::string::npos;
+    return {after_include || macro ? ConfSetting::State::NotRead : ConfSetting::State::Read,
+            line.value};
+  }
+  // An included file may set what this one does not.
+  return {after_include ? ConfSetting::State::NotRead : ConfSetting::State::Absent, ""};
+}
+
+std::vector<std::string> PluginList(std::string_view value) {
+  std::vector<std::string> plugins;
+  std::string current;
+  for (const char c : value) {
+    if (c == ',' || c == ';' || IsTrimmed(c)) {
+      if (!current.empty()) plugins.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) plugins.push_back(current);
+  return plugins;
+}
+
+}  // namespace updater
