@@ -58,11 +58,15 @@ ConfSettings ConfSettings::Parse(std::string_view text) {
 ConfSettings ConfSettings::AliasBlock(std::string_view text, std::string_view placeholder) {
   ConfSettings block;
   block.found_ = false;
-  const std::vector<std::string> lines = CleanLines(text);
+  // The placeholder may begin with "#": it is marked before the comments go.
+  constexpr char kMark = '\x7f';
+  std::string marked(text);
+  for (std::size_t at; !placeholder.empty() && (at = marked.find(placeholder)) != std::string::npos;)
+    marked.replace(at, placeholder.size(), 1, kMark);
+  const std::vector<std::string> lines = CleanLines(marked);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::size_t equals = lines[i].find('=');
-    if (equals == std::string::npos ||
-        lines[i].find(placeholder, equals) == std::string::npos)
+    if (equals == std::string::npos || lines[i].find(kMark, equals) == std::string::npos)
       continue;
     block.found_ = true;
     block.alias_ = Trim(lines[i].substr(0, equals));

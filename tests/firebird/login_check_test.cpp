@@ -167,5 +167,101 @@ TEST(LoginCheck, Option1ProvesTheNewServerWithTheLegacyPasswordOnEmployee) {
   EXPECT_FALSE(no_tool.host.Exists("C:\\Kit\\__conferencia.dat"));
 }
 
+TEST(LoginCheck, TheApplicationsClientIsProvenOnTheSamePortWithoutStoppingTheRun) {
+  const std::string legacy_isql = "C:\\FB\\Firebird_2_1\\bin\\isql.exe";
+  const std::string proof =
+      "Conferência: o cliente do Firebird 2.1 também entra pela porta 3053 (SYSDBA, VIRORODIRIVO, "
+      "VGSUBADMINSAUDE e VGUSERSAUDE).";
+  const std::string warning =
+      "Aviso: o cliente do Firebird 2.1 não entra pela porta 3053 (VIRORODIRIVO: Your user name "
+      "and password are not defined.; VGUSERSAUDE: Your user name and password are not "
+      "defined.); aplicativos que ainda usam o fbclient 2.1 não conseguirão conectar. Veja "
+      "AuthServer, UserManager e WireCrypt no firebird.conf.";
+  struct Case {
+    const char* what;
+    bool kit;
+    std::vector<std::string> refused;
+    std::string logged;
+    int warnings;
+  } cases[] = {
+      {"all get in", true, {}, proof, 0},
+      {"two refused", true, {"VIRORODIRIVO", "VGUSERSAUDE"}, warning, 1},
+      {"no 2.1 kit", false, {},
+       "O cliente do Firebird 2.1 não foi conferido na porta 3053: não há " + legacy_isql + ".", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Site site;
+    if (c.kit) site.host.AddFile(legacy_isql);
+    for (const std::string& user : c.refused)
+      site.host.legacy_client_errors[user] = "Your user name and password are not defined.";
+    EXPECT_EQ(site.Check(CheckApplicationLogins), "");
+    EXPECT_NE(site.Log().find(c.logged), std::string::npos) << site.Log();
+    EXPECT_EQ(site.ctx.findings.warnings, c.warnings);
+    EXPECT_EQ(site.ctx.findings.end_notes,
+              c.warnings ? std::vector<std::string>{warning} : std::vector<std::string>{});
+    EXPECT_TRUE(site.host.console.empty());
+    std::size_t legacy_runs = 0;
+    for (const std::string& action : site.host.journal)
+      if (action.find("\"" + legacy_isql + "\" -q -m -i C:\\Kit\\__conferencia.dat") !=
+          std::string::npos)
+        ++legacy_runs;
+    EXPECT_EQ(legacy_runs, c.kit ? 1u : 0u);
+    EXPECT_FALSE(site.host.Exists("C:\\Kit\\__conferencia.dat"));
+  }
+}
+
+TEST(LoginCheck, FirebirdsBuiltInPasswordMustBeRefusedThroughEitherClient) {
+  const std::string legacy_isql = "C:\\FB\\Firebird_2_1\\bin\\isql.exe";
+  const std::string stop = "Exception: O SYSDBA entra com a senha padrão masterkey pela porta 3053.";
+
+  // Both scripts try it last; refused, the run goes on.
+  Site refused;
+  refused.host.AddFile(legacy_isql);
+  std::vector<std::string> scripts;
+  refused.host.answer_login_check = false;
+  refused.host.on_run = [&](const std::string&) {
+    scripts.push_back(refused.host.Content("C:\\Kit\\__conferencia.dat"));
+    FakeChild child;
+    child.chunks = {In("SYSDBA") + In("VIRORODIRIVO") + In("VGSUBADMINSAUDE", "SUBADMIN") +
+                    In("VGUSERSAUDE", "USERS") + Refused(10) + In("SYSDBA", "USERS")};
+    return child;
+  };
+  EXPECT_EQ(refused.Check(CheckApplicationLogins), "");
+  ASSERT_EQ(scripts.size(), 2u);
+  for (const std::string& script : scripts) {
+    EXPECT_TRUE(script.ends_with("CONNECT '127.0.0.1/3053:C:\\Dados\\V3_BANCO.FDB' USER 'SYSDBA' "
+                                 "PASSWORD 'masterkey';\r\nSELECT 'CONFERENCIA SYSDBA', "
+                                 "CURRENT_USER, CURRENT_ROLE FROM RDB$DATABASE;\r\n"))
+        << script;
+  }
+
+  // Let in: the run stops, whichever client gets in.
+  for (const bool through_legacy_client : {false, true}) {
+    SCOPED_TRACE(through_legacy_client ? "the 2.1 client" : "the Firebird 3 client");
+    Site open;
+    open.host.AddFile(legacy_isql);
+    open.host.answer_login_check = false;
+    open.host.on_run = [&](const std::string& command) {
+      const bool legacy = command.find("Firebird_2_1") != std::string::npos;
+      FakeChild child;
+      child.chunks = {In("SYSDBA") + In("VIRORODIRIVO") + In("VGSUBADMINSAUDE", "SUBADMIN") +
+                      In("VGUSERSAUDE", "USERS") +
+                      (legacy == through_legacy_client ? In("SYSDBA") : Refused(10))};
+      return child;
+    };
+    EXPECT_EQ(open.Check(CheckApplicationLogins), stop);
+    EXPECT_FALSE(open.host.Exists("C:\\Kit\\__conferencia.dat"));
+  }
+
+  // The logins' own problems are reported first.
+  Site both;
+  both.host.default_password_open = true;
+  both.host.login_errors["VGUSERSAUDE"] = "Your user name and password are not defined.";
+  EXPECT_EQ(both.Check(CheckApplicationLogins),
+            "Exception: A conferência dos acessos encontrou problemas:\r\n"
+            "VGUSERSAUDE: Your user name and password are not defined.");
+}
+
 }  // namespace
 }  // namespace updater

@@ -233,6 +233,17 @@ TEST_F(SecurityProcedures, AnAliasFileThatCannotBeCreatedStopsBeforeTheServerSta
             "write: C:\\Program Files\\Firebird\\\\Firebird_3_0\\databases.conf");
 }
 
+TEST_F(SecurityProcedures, SysdbaGetsItsPasswordInEveryUserManagerOfTheInstalledServer) {
+  host.AddFile("C:\\Program Files\\Firebird\\Firebird_3_0\\firebird.conf",
+               "# the site's template\r\nAuthServer = Legacy_Auth, Srp\r\n"
+               "UserManager = Legacy_UserManager, Srp\r\n");
+  TFuncoes::CriaSYSDBA(ctx, CommandArgument::Word("employee"), "abcdefghi");
+  EXPECT_EQ(given[kSysdbaScript],
+            "CREATE OR ALTER USER SYSDBA PASSWORD 'abcdefghi' USING PLUGIN Legacy_UserManager;\r\n"
+            "CREATE OR ALTER USER SYSDBA PASSWORD 'abcdefghi' USING PLUGIN Srp;\r\n");
+  EXPECT_FALSE(host.Exists(kSysdbaScript));
+}
+
 // --- BuildPrivileges -----------------------------------------------------------------------
 
 struct PrivilegesCase {

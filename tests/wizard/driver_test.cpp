@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <new>
 #include <stdexcept>
 
@@ -333,6 +335,22 @@ TEST_F(DriverTest, ARunWithWarningsSaysHowManyBeforeTheClosingLineAndEndsWith2) 
   Lines log_tail(log.end() - 2, log.end());
   EXPECT_EQ(log_tail, (Lines{kStamp + summary, std::string(kStamp) + kClosing}));
   EXPECT_EQ(host.journal.back(), "read line");
+}
+
+TEST_F(DriverTest, AWarningTheConsoleMustSeeComesRightBeforeTheCount) {
+  const std::string note = "Aviso: o cliente do Firebird 2.1 não entra pela porta 3053 (x).";
+  stages.run_sequence = [&note](Context& ctx) {
+    ctx.log.Add(note);
+    ++ctx.findings.warnings;
+    ctx.findings.end_notes.push_back(note);
+  };
+  host.input = {"1"};
+  EXPECT_EQ(Run(), 2);
+  Lines tail(host.console.end() - 4, host.console.end());
+  EXPECT_EQ(tail, (Lines{note, "Concluído com 1 aviso(s); veja os detalhes no log da execução.", "",
+                         kClosing}));
+  Lines log = LogFileLines(host);
+  EXPECT_EQ(std::count(log.begin(), log.end(), kStamp + note), 1);  // logged once, when found
 }
 
 TEST_F(DriverTest, AFailedStepEndsThroughTheFailurePath) {
