@@ -79,6 +79,9 @@ ConfSettings ConfSettings::AliasBlock(std::string_view text, std::string_view pl
     for (; open && at < lines.size() && !lines[at].starts_with('}'); ++at) inside += lines[at] + "\n";
     ConfSettings parsed = Parse(inside);
     block.lines_ = std::move(parsed.lines_);
+    for (Line& line : block.lines_)
+      for (std::size_t at; (at = line.value.find(kMark)) != std::string::npos;)
+        line.value.replace(at, 1, placeholder);
     return block;
   }
   return block;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "failure.h"
+#include "firebird/legacy_client_fit.h"
 #include "firebird/option.h"
 #include "firebird/pre_run_checks.h"
 #include "firebird/reserved_words.h"
@@ -16,6 +17,7 @@
 #include "firebird/text_look.h"
 #include "host/host.h"
 #include "host/path_parts.h"
+#include "host/text_files.h"
 #include "text/ascii_case.h"
 #include "text/trim.h"
 #include "wizard/dialogue.h"
@@ -227,6 +229,32 @@ void ReportInactiveIndices(const SiteSurvey& survey, Report& report) {
   if (survey.inactive_indices.empty()) report.Add(kOk, "Nenhum índice inativo.");
 }
 
+/// The text of a template of the program folder, or nothing when it is not there to read (its
+/// absence is reported with the companion files).
+std::optional<std::string> Template(Context& ctx, const char* name) {
+  const std::string path = paths::FileIn(ctx.state.AppDir, name);
+  if (!ctx.host.FileExists(path)) return std::nullopt;
+  try {
+    TextLines lines;
+    LoadTextFile(ctx.host, path, lines);
+    return lines.Text();
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+/// Whether the templates let the applications' 2.1 client in on the new server.
+void ReportLegacyClientFit(Context& ctx, Report& report) {
+  const std::optional<std::string> firebird_conf = Template(ctx, "firebird.conf");
+  const std::optional<std::string> databases_conf = Template(ctx, "databases.conf");
+  if (!firebird_conf || !databases_conf) return;
+  const LegacyClientFit fit = JudgeLegacyClientFit(*firebird_conf, *databases_conf);
+  const char* level = fit.level == LegacyClientFit::Level::Fits         ? kOk
+                      : fit.level == LegacyClientFit::Level::DoesNotFit ? kAttention
+                                                                        : kBlocks;
+  report.Add(level, fit.sentence);
+}
+
 /// The report's first lines: what was checked, when and where.
 std::vector<std::string> Header(Context& ctx, const WizardStages& stages) {
   const LocalTime t = ctx.host.Now();
@@ -263,6 +291,24 @@ void WriteReport(Context& ctx, const WizardStages& stages, const Report& report)
   ctx.log.Add(saved);
 }
 
+/// The look at the 2.1 database and what it found.
+void ReportTheDatabase(Context& ctx, const PackageContents& package, Report& report) {
+  const SiteLooked site = LookAtTheSite(ctx);
+  const SiteSurvey& survey = site.look.survey;
+  if (!survey.answered) return report.Add(kBlocks, WhyNotInTheDatabase(ctx.state, survey));
+  ReportDatabase(ctx, survey, site.seconds, report);
+  for (const std::string& failure : survey.failed_queries) {
+    report.Add(kAttention, "Uma consulta da verificação falhou no Firebird 2.1 (" + failure +
+                               "): o que ela confere não foi verificado; veja o log da "
+                               "execução.");
+  }
+  ReportConnections(survey, report);
+  ReportReservedWords(survey, report);
+  ReportExternalFunctions(survey, package, report);
+  ReportInactiveIndices(survey, report);
+  ReportTexts(ctx, site.look.texts, report);
+}
+
 }  // namespace
 
 bool AsksForSiteCheck(const std::vector<std::string>& arguments) {
@@ -280,7 +326,6 @@ int RunSiteCheck(Context& ctx, const WizardStages& stages) {
   state.OptionText = std::to_string(kOption);
 
   Report report;
-  PackageContents package;
   if (ctx.host.FileExists(JournalPath(state.AppDir))) {
     // The file at the database's path may be the run's own copy: nothing about it is checked.
     state.DatabaseName = paths::WithoutEnclosingQuotes(state.DatabaseName);
@@ -288,24 +333,11 @@ int RunSiteCheck(Context& ctx, const WizardStages& stages) {
     report.Add(kBlocks, "Uma execução anterior não terminou (" + JournalPath(state.AppDir) +
                             "): inicie o programa sem /verificar para devolver o site ao estado "
                             "anterior.");
-  } else if (CheckWhatARunChecks(ctx, stages, report, &package)) {
-    const SiteLooked site = LookAtTheSite(ctx);
-    const SiteSurvey& survey = site.look.survey;
-    if (!survey.answered) {
-      report.Add(kBlocks, WhyNotInTheDatabase(state, survey));
-    } else {
-      ReportDatabase(ctx, survey, site.seconds, report);
-      for (const std::string& failure : survey.failed_queries) {
-        report.Add(kAttention, "Uma consulta da verificação falhou no Firebird 2.1 (" + failure +
-                                   "): o que ela confere não foi verificado; veja o log da "
-                                   "execução.");
-      }
-      ReportConnections(survey, report);
-      ReportReservedWords(survey, report);
-      ReportExternalFunctions(survey, package, report);
-      ReportInactiveIndices(survey, report);
-      ReportTexts(ctx, site.look.texts, report);
-    }
+  } else {
+    PackageContents package;
+    const bool database_known = CheckWhatARunChecks(ctx, stages, report, &package);
+    ReportLegacyClientFit(ctx, report);
+    if (database_known) ReportTheDatabase(ctx, package, report);
   }
   WriteReport(ctx, stages, report);
   ctx.log.Write();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "firebird/legacy_client_fit.h"
 #include "firebird/login_plugins.h"
 
 namespace updater {
@@ -96,6 +97,47 @@ TEST(SysdbaStatements, OneForEachUserManagerOfTheAcceptedLoginPlugins) {
   }
   EXPECT_EQ(SysdbaStatements("it's", {"Srp"}),
             "CREATE OR ALTER USER SYSDBA PASSWORD 'it''s' USING PLUGIN Srp;");
+}
+
+TEST(LegacyClientFit, TheTemplatesLetThe21ClientInOnlyWithTheLegacyLoginAndSharedUsers) {
+  using Level = LegacyClientFit::Level;
+  const std::string fitting =
+      "AuthServer = Legacy_Auth, Srp\nUserManager = Legacy_UserManager, Srp\nWireCrypt = Enabled\n";
+  const std::string shared = "BANCO = ###DATABASENAME###\n";
+  const std::string own = "BANCO = ###DATABASENAME###\n{\n  SecurityDatabase = BANCO\n}\n";
+  struct Case {
+    std::string firebird_conf, databases_conf;
+    Level level;
+    std::string sentence;
+  } cases[] = {
+      {fitting, shared, Level::Fits,
+       "Um cliente do Firebird 2.1 poderá entrar pela porta 3053 (AuthServer = Legacy_Auth, Srp; "
+       "UserManager = Legacy_UserManager, Srp; WireCrypt = Enabled; o banco BANCO usa o banco de "
+       "segurança compartilhado)."},
+      // Firebird 3's defaults, as the kit ships them.
+      {"# nothing set\n", own, Level::DoesNotFit,
+       "Um cliente do Firebird 2.1 não entraria pela porta 3053 com os modelos (AuthServer "
+       "ausente (Srp); UserManager ausente (Srp); WireCrypt ausente (Required); o banco BANCO é o "
+       "seu próprio banco de segurança): aplicativos que ainda usam o fbclient 2.1 não "
+       "conseguiriam conectar."},
+      {"AuthServer = Legacy_Auth, Srp\nUserManager = Legacy_UserManager\nWireCrypt = Required\n",
+       shared, Level::DoesNotFit, ""},
+      {"AuthServer = Srp\nUserManager = Legacy_UserManager, Srp\nWireCrypt = Disabled\n", shared,
+       Level::DoesNotFit, ""},
+      {"include site.conf\n" + fitting, shared, Level::DoesNotFit, ""},
+      {fitting, "X = y\n", Level::DoesNotFit, ""},
+      // The legacy user manager cannot keep users in the database itself: the night would fail.
+      {fitting, own, Level::Fails,
+       "O databases.conf modelo faz do banco BANCO o seu próprio banco de segurança e o "
+       "firebird.conf modelo começa UserManager por Legacy_UserManager: a criação do SYSDBA e "
+       "dos usuários falharia (table PLG$VIEW_USERS is not defined). Deixe esse alias no banco "
+       "de segurança compartilhado do Firebird 3."},
+  };
+  for (const Case& c : cases) {
+    const LegacyClientFit fit = JudgeLegacyClientFit(c.firebird_conf, c.databases_conf);
+    EXPECT_EQ(fit.level, c.level) << c.firebird_conf << c.databases_conf;
+    if (!c.sentence.empty()) EXPECT_EQ(fit.sentence, c.sentence);
+  }
 }
 
 }  // namespace

@@ -62,8 +62,13 @@ struct CheckedSite {
     host.AddDir("C:\\Migracao");
     for (const char* name : {"ScriptAlterandoTodosDominios.sql", "ScriptCriacaoDomains.sql",
                              "ScriptRemovendoIndices.sql", "ZuZudu.exe", "IBEScript.exe",
-                             "databases.conf", "ScriptCriaProcedurePrivileges.sql", "firebird.conf"})
+                             "ScriptCriaProcedurePrivileges.sql"})
       host.AddFile(std::string("C:\\Migracao\\") + name);
+    // Templates that let the applications' 2.1 client in.
+    host.AddFile("C:\\Migracao\\firebird.conf",
+                 "AuthServer = Legacy_Auth, Srp\r\nUserManager = Legacy_UserManager, Srp\r\n"
+                 "WireCrypt = Enabled\r\n");
+    host.AddFile("C:\\Migracao\\databases.conf", "BANCO = ###DATABASENAME###\r\n");
     host.AddFile("C:\\Migracao\\Updater.ini",
                  "[credentials]\r\nLegacySysdbaPassword=SenhaAntiga\r\nSysdbaPassword=S3\r\n"
                  "AppAdminPassword=A3\r\nAppSubAdminPassword=B3\r\nAppUserPassword=U3\r\n");
@@ -110,6 +115,9 @@ TEST(SiteCheck, ReportsEachFindingAndChangesNothing) {
       "Pacote: C:\\Migracao\\fb3.zip",
       "OK Arquivos complementares, credenciais, pacote do Firebird 3, espaço livre e pastas de "
       "gravação conferidos.",
+      "OK Um cliente do Firebird 2.1 poderá entrar pela porta 3053 (AuthServer = Legacy_Auth, "
+      "Srp; UserManager = Legacy_UserManager, Srp; WireCrypt = Enabled; o banco BANCO usa o banco "
+      "de segurança compartilhado).",
       "OK O Firebird 2.1 responde na porta 3052 e o SYSDBA abre o banco de dados "
       "C:\\Dados\\BANCO.FDB.",
       "OK Banco de dados: 3 MB, página de 8192 bytes, ODS 11.1.",
