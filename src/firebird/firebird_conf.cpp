@@ -80,8 +80,8 @@ ConfSettings ConfSettings::AliasBlock(std::string_view text, std::string_view pl
     ConfSettings parsed = Parse(inside);
     block.lines_ = std::move(parsed.lines_);
     for (Line& line : block.lines_)
-      for (std::size_t at; (at = line.value.find(kMark)) != std::string::npos;)
-        line.value.replace(at, 1, placeholder);
+      for (std::size_t mark; (mark = line.value.find(kMark)) != std::string::npos;)
+        line.value.replace(mark, 1, placeholder);
     return block;
   }
   return block;

@@ -136,7 +136,9 @@ TEST(LegacyClientFit, TheTemplatesLetThe21ClientInOnlyWithTheLegacyLoginAndShare
   for (const Case& c : cases) {
     const LegacyClientFit fit = JudgeLegacyClientFit(c.firebird_conf, c.databases_conf);
     EXPECT_EQ(fit.level, c.level) << c.firebird_conf << c.databases_conf;
-    if (!c.sentence.empty()) EXPECT_EQ(fit.sentence, c.sentence);
+    if (!c.sentence.empty()) {
+      EXPECT_EQ(fit.sentence, c.sentence);
+    }
   }
 }
 
