@@ -69,14 +69,19 @@ ConfSettings ConfSettings::AliasBlock(std::string_view text, std::string_view pl
     if (equals == std::string::npos || lines[i].find(kMark, equals) == std::string::npos)
       continue;
     block.found_ = true;
+    const std::string value = Trim(lines[i].substr(equals + 1));
+    const std::size_t brace = value.find('{');
     block.alias_ = Trim(lines[i].substr(0, equals));
-    // The block opens on the alias's line or on the next one that is not blank.
-    std::size_t at = i + 1;
-    bool open = lines[i].back() == '{';
-    while (!open && at < lines.size() && lines[at].empty()) ++at;
-    if (!open && at < lines.size() && lines[at].starts_with('{')) open = true, ++at;
+    // The block opens after the value, on its line or the next one that is not blank, and may
+    // close on the same line.
+    std::string rest = brace == std::string::npos ? "" : value.substr(brace);
+    for (std::size_t at = i + 1; at < lines.size(); ++at) rest += "\n" + lines[at];
+    const std::size_t open = rest.find_first_not_of(" \t\n");
     std::string inside;
-    for (; open && at < lines.size() && !lines[at].starts_with('}'); ++at) inside += lines[at] + "\n";
+    if (open != std::string::npos && rest[open] == '{') {
+      const std::size_t close = rest.find('}', open);
+      inside = rest.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+    }
     ConfSettings parsed = Parse(inside);
     block.lines_ = std::move(parsed.lines_);
     for (Line& line : block.lines_)

@@ -32,7 +32,10 @@ fb3_pid, ini (Updater.ini: its passwords are masked in the relay's log), winepre
                   statements that begin with one of the STARTs (letter case aside), as if the
                   wizard had not written them;
   watch_files     files whose presence the log notes whenever a tool starts (the wizard's
-                  journal, which only lives while a run does).
+                  journal, which only lives while a run does);
+  legacy_client_root  a root whose firebird.conf makes the Firebird 3 client speak as a 2.x
+                  client does (AuthClient = Legacy_Auth, WireCrypt = Disabled): the 2.1 kit's
+                  isql runs with it when it reaches port 3053, as the 2.1 client would.
 """
 
 import datetime
@@ -564,6 +567,12 @@ class Relay:
                         and os.path.exists(force):
                     arguments = self.with_specified_switches(arguments)
                 copy = None
+                legacy_client = self.config.get("legacy_client_root")
+                if tool == "isql.exe" and root == self.config["legacy_root"] and legacy_client \
+                        and self.reaches_fb3(arguments, folder):
+                    root = legacy_client
+                    self.log("  the 2.1 client reaches port 3053: the legacy login, no wire"
+                             " encryption")
                 try:
                     if tool == "isql.exe":
                         copy = self.isql_script(arguments, folder)
@@ -595,6 +604,20 @@ class Relay:
         at = kept.index("-v") + 1 if "-v" in kept else 1
         self.log("  the restore's character-set switches forced to ISO8859_1")
         return kept[:at] + ["-fix_fss_d", "ISO8859_1", "-fix_fss_m", "ISO8859_1"] + kept[at:]
+
+    def reaches_fb3(self, arguments, folder):
+        """Whether isql's arguments or its script name the Firebird 3 server's port."""
+        target = f"/{FB3_PORT}:".encode()
+        if any(target in a.encode() for a in arguments):
+            return True
+        at = next((i for i, a in enumerate(arguments) if a.lower() in INPUT_SWITCHES), None)
+        if at is None or at + 1 >= len(arguments):
+            return False
+        try:
+            with open(os.path.join(folder, arguments[at + 1]), "rb") as f:
+                return target in f.read()
+        except OSError:
+            return False
 
     def isql_script(self, arguments, folder):
         """isql -i SCRIPT: the script as the Linux isql must read it. Its Windows paths (the

@@ -86,6 +86,7 @@ SANDBOX=$BUILD_DIR/e2e-site
 RUN=$SANDBOX/run                    # pid files, relay files
 LEGACY_ROOT=$SANDBOX/fb21-server    # the "Firebird 2.1" server's root (port 3052)
 FB3_SHADOW=$SANDBOX/fb3-server      # the root the 3053 server runs from (see relay.py)
+LEGACY_CLIENT_ROOT=$SANDBOX/fb21-client  # the applications' 2.1 client, as the relay runs it
 INSTALL=$SANDBOX/ProgramFiles/Program\ Files\ \(x86\)/Firebird   # InstallRoot
 PROGRAM_FILES=$SANDBOX/ProgramFiles/Program\ Files\ \(x86\)
 APP=$SANDBOX/Migracao               # the program folder
@@ -146,6 +147,12 @@ ServerMode = SuperClassic
 SecurityDatabase = $(root)/security3.fdb
 EOF
 printf 'security.db = $(root)/security3.fdb\n' >"$LEGACY_ROOT/databases.conf"
+# The client of the site's applications, which the 2.1 kit's tools load: the Firebird 3 client
+# made to speak as a 2.x client does.
+make_kit_root "$LEGACY_CLIENT_ROOT" <<'EOF'
+AuthClient = Legacy_Auth
+WireCrypt = Disabled
+EOF
 make_security_db "$LEGACY_ROOT" "$LEGACY_PW" "$STAGE/security3.fdb" >/dev/null
 server_start "$LEGACY_ROOT" 3052 "$RUN/fb3052.pid"
 
@@ -249,7 +256,8 @@ cat >"$RUN/relay.json" <<EOF
   "damage_backup_before_fb3_restore": "$DAMAGE_SWITCH",
   "force_fss_switches_on_fb3_restore": "$FORCE_SWITCH",
   "drop_statements": $DROPPED,
-  "watch_files": ["$APP/Updater-recuperacao.dat", "$APP/Updater-recuperacao-databases.conf"]
+  "watch_files": ["$APP/Updater-recuperacao.dat", "$APP/Updater-recuperacao-databases.conf"],
+  "legacy_client_root": "$LEGACY_CLIENT_ROOT"
 }
 EOF
 relay_start "$RUN/relay.json" "$RUN/relay.port" "$RUN/relay.out"

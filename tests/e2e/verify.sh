@@ -128,6 +128,42 @@ check_info_cliente() {
 
 check_sysdba() { logged_in_as SYSDBA "$SYSDBA_PW"; }
 
+# The client of the site's applications (the relay's 2.x-speaking client root) logs in as each
+# application user with its role, and SYSDBA too.
+legacy_client_sql() {  # USER PASSWORD [ROLE]
+  local role=()
+  [ -z "${3:-}" ] || role=(-role "$3")
+  with_root "$LEGACY_CLIENT_ROOT" isql-fb -q -user "$1" -password "$2" "${role[@]}" "$(V3_DB)"
+}
+check_legacy_client_logins() {
+  local user role password out status=0
+  while read -r user role password; do
+    [ -n "$password" ] || { password=$role; role=""; }
+    out=$(echo "set heading off; select current_user, current_role from rdb\$database;" |
+      legacy_client_sql "$user" "$password" "$role" 2>&1 | sed '/^\s*$/d' | xargs)
+    [ "$out" = "$user ${role:-NONE}" ] || { echo "$user through the 2.1 client: $out"; status=1; }
+  done <<EOF
+SYSDBA $SYSDBA_PW
+VIRORODIRIVO $ADMIN_PW
+VGSUBADMINSAUDE SUBADMIN $SUBADMIN_PW
+VGUSERSAUDE USERS $USER_PW
+EOF
+  return $status
+}
+
+# Firebird's built-in SYSDBA password, which the kit's security database came with for the legacy
+# login, is refused on 3053 through either client.
+check_default_password_refused() {
+  local status=0
+  if echo "select 1 from rdb\$database;" | v3_sql SYSDBA masterkey >/dev/null 2>&1; then
+    echo "masterkey gets in through the Firebird 3 client"; status=1
+  fi
+  if echo "select 1 from rdb\$database;" | legacy_client_sql SYSDBA masterkey >/dev/null 2>&1; then
+    echo "masterkey gets in through the 2.1 client"; status=1
+  fi
+  return $status
+}
+
 check_databases_conf() {
   local conf="$INSTALL/Firebird_3_0/databases.conf" expected
   expected="\"$(winpath "$DBDIR")\\V3_BANCO.FDB\""
@@ -306,6 +342,10 @@ migration_checks() {  # RUN_LOG
   check "roles USERS and SUBADMIN: their privileges, none on PLG\$ tables" check_role_privileges
   check "INFO_CLIENTE updated to script 31, release 999" check_info_cliente
   check "SYSDBA logs in to the migrated database with SysdbaPassword" check_sysdba
+  check "a 2.1 client logs in as SYSDBA and each application user with its role" \
+    check_legacy_client_logins
+  check "SYSDBA with Firebird's built-in masterkey is refused through either client" \
+    check_default_password_refused
   check "databases.conf of Firebird_3_0 names the migrated database" check_databases_conf
   check "firebird.conf of Firebird_3_0 is the site's" check_firebird_conf
   check "BKP_ORIGINAL_ files and the backups in $DBDIR" check_saved_files
@@ -323,12 +363,17 @@ migration_checks() {  # RUN_LOG
       check_no_warnings "${run_log:-/nonexistent}"
     check "the services were queried before the first step, answers in the run log only" \
       check_services_learned "${run_log:-/nonexistent}"
-    check "the access check ran after the privileges and before the 2.1 service starts again" \
-      check_tools_after "$PRIVILEGES_TOOL" "$LOGIN_CHECK_TOOL" \
+    check "the access checks (Firebird 3's client, then the 2.1 kit's) ran after the privileges and before the 2.1 service starts again" \
+      check_tools_after "$PRIVILEGES_TOOL" "$LOGIN_CHECK_TOOL" "$LOGIN_CHECK_TOOL" \
         '^sc\.exe start FirebirdGuardianFirebird_2_1$'
     check "the run log (not the console) says that the four logins work on 3053" \
       check_logged_only "${run_log:-/nonexistent}" \
         "Conferência: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE (SUBADMIN) e VGUSERSAUDE (USERS) entram no banco pela porta 3053."
+    check "the run log (not the console) says that the 2.1 client gets in too" \
+      check_logged_only "${run_log:-/nonexistent}" \
+        "Conferência: o cliente do Firebird 2.1 também entra pela porta 3053 (SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE e VGUSERSAUDE)."
+    check "the relay ran the 2.1 kit's isql as a 2.x client (the legacy login, no encryption)" \
+      grep -qF 'the 2.1 client reaches port 3053' "$SANDBOX/relay.log"
     check "the journal and its copy of databases.conf, there while the run worked, are gone" \
       check_journal_gone Updater-recuperacao.dat Updater-recuperacao-databases.conf
   fi
@@ -726,25 +771,26 @@ check_log_ends_with_report() {  # RUN_LOG FIRST [LINE...]
 
 # ---- A privileges script that does not create VGUSERSAUDE ---------------------------------------
 
-# Users of the V3 database the run made (its own security database), read from the file the
-# failure renamed, without a server (the 3053 one is stopped): root's embedded access.
-v3_users_in() {  # FILE
+# The users that the Firebird 3 kit's shared security database holds for the legacy login (the
+# migrated database keeps its users there), read without a server (the 3053 one is stopped):
+# root's embedded access.
+legacy_users_in() {  # SECURITY_DATABASE
   local root=$SANDBOX/inspect
   [ -f "$root/firebird.conf" ] || make_kit_root "$root" <<<'ServerMode = SuperClassic'
-  echo "set heading off; select trim(plg\$user_name) from plg\$srp order by 1;" |
+  echo "set heading off; select trim(plg\$user_name) from plg\$users order by 1;" |
     with_root "$root" isql-fb -q -user SYSDBA "$1" | sed '/^\s*$/d; s/\s//g'
 }
 
-# The relay left the creation of VGUSERSAUDE out of what isql read; the other users are in the V3
-# database the run made, which the failure kept as FALHA_..._V3_BANCO.FDB.
+# The relay left the creation of VGUSERSAUDE out of what isql read; the other users are in the
+# kit's security database, and the failure kept the V3 database as FALHA_..._V3_BANCO.FDB.
 check_only_vgusersaude_missing() {
   local status=0 file users
   grep -F '__temp.dat: 1 statement(s) left out' "$SANDBOX/relay.log" ||
     { echo "the relay did not leave the creation of VGUSERSAUDE out"; status=1; }
   file=$(ls -1 "$DBDIR"/FALHA_*_V3_BANCO.FDB 2>/dev/null | head -1)
   [ -n "$file" ] || { echo "no FALHA_..._V3_BANCO.FDB"; return 1; }
-  users=$(v3_users_in "$file" 2>&1) || { echo "$users"; return 1; }
-  echo "users in $(basename "$file"): $(echo $users)"
+  users=$(legacy_users_in "$INSTALL/Firebird_3_0/security3.fdb" 2>&1) || { echo "$users"; return 1; }
+  echo "users in the Firebird 3 security database: $(echo $users)"
   [ "$(echo $users)" = "SYSDBA VGSUBADMINSAUDE VIRORODIRIVO" ] || status=1
   return $status
 }
@@ -780,7 +826,7 @@ verify_refused_login() {
     check_login_check_last_on_data
   given_back_checks "${run_log:-/nonexistent}" "Criando regras, usuários, atribuindo permissões" \
     "Updater-recuperacao.dat Updater-recuperacao-databases.conf" BANCO.FDB VG_BACKUP_FILE.FBK BKP_ORIGINAL_VG_BACKUP_FILE.FBK V3_BANCO.FDB
-  check "VGUSERSAUDE left out of the privileges script; the V3 database the run made (FALHA_) has the other users" \
+  check "VGUSERSAUDE left out of the privileges script; the Firebird 3 security database has the other users, the V3 database is kept as FALHA_" \
     check_only_vgusersaude_missing
   check "databases.conf of Firebird_3_0 back to the package's (what step 53 replaced)" \
     check_databases_conf_not_installed

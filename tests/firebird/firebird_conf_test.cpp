@@ -70,6 +70,13 @@ TEST(FirebirdConf, FindsTheBlockOfTheAliasThatHoldsThePlaceholder) {
   EXPECT_TRUE(bare.found());
   EXPECT_EQ(bare.Get("A").state, State::Absent);  // the block is X's
   EXPECT_FALSE(ConfSettings::AliasBlock("BANCO = C:\\x.fdb\n", "###DATABASENAME###").found());
+  // A block on one line, and one on the alias's own line.
+  for (const char* one_line : {"BANCO = ###DATABASENAME###\r\n{ SecurityDatabase = BANCO }\r\n",
+                               "BANCO = ###DATABASENAME### { SecurityDatabase = BANCO }\n"}) {
+    EXPECT_EQ(ConfSettings::AliasBlock(one_line, "###DATABASENAME###").Get("SecurityDatabase").value,
+              "BANCO")
+        << one_line;
+  }
 }
 
 TEST(SysdbaStatements, OneForEachUserManagerOfTheAcceptedLoginPlugins) {

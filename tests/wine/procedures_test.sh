@@ -141,7 +141,9 @@ new_site failing-tools 'BANCO = ###DATABASENAME###\r\n'
 export STANDIN_FAIL_ISQL=SYSDBA STANDIN_FAIL_SC=1
 run_steps sysdba-employee conf sysdba privileges
 [ "$RUN_STATUS" -eq 0 ] || { cat "$S/log.txt" >&2; fail "failing-tools: harness status $RUN_STATUS"; }
-[ "$(journal_field exit | tr '\n' ' ')" = "1 1 1 1 1 1 0 " ] || fail "failing-tools: exits $(journal_field exit)"
+# The login check's isql ends with 1 too, as the real one does after its refused statement (SYSDBA
+# with Firebird's built-in password, which must be refused).
+[ "$(journal_field exit | tr '\n' ' ')" = "1 1 1 1 1 1 1 " ] || fail "failing-tools: exits $(journal_field exit | tr '\n' ' '): $(journal_field cmd)"
 expect_script 4 "$PRIVILEGES_LINE" "$INFO_CLIENTE_LINE"
 assert_no_temp_scripts
 sed -E 's/^[0-9/]{10} [0-9:]{8} //' "$S/log.txt" >"$S/entries.txt"

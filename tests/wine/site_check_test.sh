@@ -145,6 +145,7 @@ run_check() {  # ARGS...: runs the check with one ENTER at its end; sets RUN_BEG
 healthy_lines() {
   cat <<EOF
 OK Arquivos complementares, credenciais, pacote do Firebird 3, espaço livre e pastas de gravação conferidos.
+ATENÇÃO Um cliente do Firebird 2.1 não entraria pela porta 3053 com os modelos (AuthServer ausente (Srp); UserManager ausente (Srp); WireCrypt ausente (Required); o banco BANCO é o seu próprio banco de segurança): aplicativos que ainda usam o fbclient 2.1 não conseguiriam conectar.
 OK O Firebird 2.1 responde na porta 3052 e o SYSDBA abre o banco de dados $DATA_W\\BANCO.FDB.
 OK Banco de dados: 1 MB, página de 8192 bytes, ODS 11.1.
 OK Tempo estimado da migração: cerca de 1 minuto(s), para 2 backups e 2 restores de 1 MB a 100 MB por minuto (um backup mais um restore).

@@ -98,6 +98,10 @@ login_check_command() {
   [[ $script != *' '* ]] || script="\"$script\""
   printf '"%s\\Firebird_3_0\\isql.exe" -q -m -i %s\n' "$ROOT_W" "$script"
 }
+# The same logins through the 2.1 kit's isql, the client of the site's applications.
+legacy_login_check_command() {
+  login_check_command | sed 's/\\Firebird_3_0\\isql\.exe"/\\Firebird_2_1\\bin\\isql.exe"/'
+}
 
 # The program's looks at a database, with the isql of a kit (Firebird_2_1\bin or Firebird_3_0):
 # at the 2.1 database before anything changes and before each backup (__verificacao.dat), at
@@ -134,6 +138,7 @@ expected_run_commands() {
   refused=no
   [[ $before != *" FirebirdGuardianFirebird_2_1 "* ]] || refused=yes
   PRIVILEGES="-i $APP_W\\__temp.dat" LOGIN=$(login_check_command) REFUSED=$refused \
+  LEGACY_LOGIN=$(legacy_login_check_command) \
   LOOK21=$(text_look_command 'Firebird_2_1\bin') LOOK3=$(text_look_command Firebird_3_0) \
   SITE=$(site_look_command) awk '
     function ends(text, tail) { return substr(text, length(text) - length(tail) + 1) == tail }
@@ -141,7 +146,7 @@ expected_run_commands() {
     { print }
     index($0, "Firebird_2_1\\bin\\gbak.exe\" -b ") && ++backups == 2 { print ENVIRON["LOOK21"] }
     index($0, "Firebird_3_0\\gbak.exe\" -c ") { print ENVIRON["LOOK3"] }
-    ends($0, ENVIRON["PRIVILEGES"]) { print ENVIRON["LOGIN"] }
+    ends($0, ENVIRON["PRIVILEGES"]) { print ENVIRON["LOGIN"]; print ENVIRON["LEGACY_LOGIN"] }
     ENVIRON["REFUSED"] == "yes" && ends($0, "instsvc.exe\" i -s -a -g -n Firebird_2_1") {
       print "sc.exe query FirebirdGuardianFirebird_2_1"
     }
@@ -167,6 +172,7 @@ login_script() {
   login_lines "$database" VIRORODIRIVO "$ADMIN" ''
   login_lines "$database" VGSUBADMINSAUDE "$SUBADMIN" SUBADMIN
   login_lines "$database" VGUSERSAUDE "$USERPW" USERS
+  login_lines "$database" SYSDBA masterkey ''   # Firebird's built-in password, to be refused
 }
 login_lines() {  # DATABASE USER PASSWORD ROLE
   printf "CONNECT '%s' USER '%s' PASSWORD '%s'" "$1" "$2" "$3"
@@ -280,7 +286,9 @@ check_commands() {
 check_login_script() {
   local script="$APP_W\\__conferencia.dat"
   login_script "$1" | iconv -f UTF-8 -t "$ANSI_CODE_PAGE" >"$S/expected-login.dat"
-  journal_text "$S/journal" | grep -A1 -xF "file: $script" | sed -n 's/^hex: //p' | xxd -r -p >"$S/login.dat"
+  # The first check's script; the 2.1 client's check reads the same.
+  journal_text "$S/journal" | grep -A1 -xF "file: $script" | sed -n 's/^hex: //p' | head -n 1 |
+    xxd -r -p >"$S/login.dat"
   cmp -s "$S/expected-login.dat" "$S/login.dat" ||
     { diff <(cat -A "$S/expected-login.dat") <(cat -A "$S/login.dat") >&2; fail "$S: the login check's script"; }
   [ ! -e "$APP/__conferencia.dat" ] || fail "$S: the login check's script left behind"

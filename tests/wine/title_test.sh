@@ -35,6 +35,7 @@ sed -E 's/ - [0-9]{2}:[0-9]{2}:[0-9]{2}$/ - hh:mm:ss/' "$S/titles.txt" >"$S/titl
   echo "Updater 1.0.0.0 - passo 4 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"  # procedures script
   echo "Updater 1.0.0.0 - passo 4 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"  # privileges script
   echo "Updater 1.0.0.0 - passo 4 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"  # login check
+  echo "Updater 1.0.0.0 - passo 4 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"  # the 2.1 client's
 } >"$S/expected-titles.txt"
 assert_same "$S/expected-titles.txt" "$S/titles-untimed.txt"
 

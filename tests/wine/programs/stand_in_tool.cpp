@@ -62,6 +62,9 @@
 // SQLSTATE = 28000", Firebird's message and "After line N in file FILE", no connection, nothing
 // for its SELECT, and exit status 1 at the end. A user listed in STANDIN_LOGIN_WITHOUT_ROLE gets
 // in without the role it asked for (role NONE), as Firebird 3 does with a role not granted.
+// The 2.1 kit's isql (the applications' client) also refuses the users listed in
+// STANDIN_LEGACY_CLIENT_REFUSED. SYSDBA with Firebird's built-in password (masterkey) is refused
+// as a wrong password is, unless STANDIN_DEFAULT_PASSWORD_OPEN is set.
 //
 // A given answer. When STANDIN_ANSWER_{NAME} names a file, every run of that tool prints the
 // file's bytes as its own answer (instead of any answer above) and exits with 0: a test writes
@@ -448,7 +451,7 @@ std::string PaddedAscii(std::string text, std::size_t width) {
 }
 
 // What the real isql prints for a script of CONNECT and SELECT statements (see the top).
-Answer LoginCheck(const std::string& script, const std::wstring& file) {
+Answer LoginCheck(const std::string& script, const std::wstring& file, bool legacy_client) {
   Answer answer;
   bool connected = false;
   std::string user, role;
@@ -464,7 +467,11 @@ Answer LoginCheck(const std::string& script, const std::wstring& file) {
     if (upper.rfind("CONNECT ", 0) == 0) {
       user = UpperAscii(LiteralAfter(line, " USER "));
       role = UpperAscii(LiteralAfter(line, " ROLE "));
-      connected = !Listed(L"STANDIN_LOGIN_REFUSED", user);
+      const bool default_password =
+          user == "SYSDBA" && LiteralAfter(line, " PASSWORD ") == "masterkey" &&
+          Environment(L"STANDIN_DEFAULT_PASSWORD_OPEN").empty();
+      connected = !Listed(L"STANDIN_LOGIN_REFUSED", user) && !default_password &&
+                  !(legacy_client && Listed(L"STANDIN_LEGACY_CLIENT_REFUSED", user));
       if (!connected) {
         answer.status = 1;
         answer.output += "Statement failed, SQLSTATE = 28000\r\n"
@@ -526,7 +533,7 @@ Answer Respond(const std::wstring& tool, const std::vector<std::wstring>& args) 
     if (script.find(kTextLookBlock) != std::string::npos) return {0, kNoTextToLookAt};
     if (!file.empty() && !script.empty() &&
         UpperAscii(script).find("CONNECT ") != std::string::npos)
-      return LoginCheck(script, file);
+      return LoginCheck(script, file, Upper(args[0]).find(L"FIREBIRD_2_1") != std::wstring::npos);
   }
   return {};
 }
