@@ -34,6 +34,10 @@
 # before anything changes, naming the setting and the file.
 # --open-connection: an isql of the site's own stays connected to the database; option 4 must
 # stop before anything changes, naming it, and leave it connected.
+# --firebird3-logins: the site's firebird.conf and databases.conf keep Firebird 3's own logins
+# (tests/e2e/firebird3_logins_*.conf: Srp only, the database its own security database); the
+# migration works for the Firebird 3 client, the applications' 2.1 client is refused, and option
+# 4 ends with exit status 2 and the warning that says so.
 # --replay runs option 4's command lines without the wizard (tests/e2e/replay.sh).
 #
 # The site's Windows services (what sc.exe and instsvc.exe see) are a registry in the relay; on
@@ -62,6 +66,7 @@ case "${1:-}" in
   --forced-switches) SCENARIO=forced-switches; shift ;;
   --wrong-password) SCENARIO=wrong-password; shift ;;
   --open-connection) SCENARIO=open-connection; shift ;;
+  --firebird3-logins) SCENARIO=firebird3-logins; shift ;;
 esac
 BUILD_DIR=$(cd "${1:-$SOURCE_DIR/build/windows}" 2>/dev/null && pwd) ||
   die "no build folder ${1:-$SOURCE_DIR/build/windows}: build the windows preset first"
@@ -230,6 +235,10 @@ for f in ScriptRemovendoIndices.sql ScriptCriacaoDomains.sql ScriptAlterandoTodo
          ScriptCriaProcedurePrivileges.sql firebird.conf databases.conf; do
   cp "$SITE_FILES/$f" "$APP/$f"
 done
+if [ "$SCENARIO" = firebird3-logins ]; then
+  cp "$E2E_DIR/firebird3_logins_firebird.conf" "$APP/firebird.conf"
+  cp "$E2E_DIR/firebird3_logins_databases.conf" "$APP/databases.conf"
+fi
 INI_SECRETS=("${SECRETS[@]}")
 [ "$SCENARIO" != wrong-password ] || INI_SECRETS[0]=$(random_letters9)
 printf '[credentials]\r\nLegacySysdbaPassword=%s\r\nSysdbaPassword=%s\r\nAppAdminPassword=%s\r\nAppSubAdminPassword=%s\r\nAppUserPassword=%s\r\n' \
@@ -358,6 +367,7 @@ case $SCENARIO in
   option1) verify_option1; exit ;;
   accented-texts) verify_accented_texts; exit ;;
   forced-switches) verify_forced_switches; exit ;;
+  firebird3-logins) verify_firebird3_logins; exit ;;
 esac
 failed=0
 verify_migration || failed=1

@@ -1186,3 +1186,57 @@ verify_stopped_before_anything() {
     check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$CONSOLE" "$SANDBOX/relay.log"
   report_end "${run_log:-none}"
 }
+
+# ---- A site whose templates keep Firebird 3's own logins -----------------------------------------
+
+LEGACY_CLIENT_WARNING_HEAD="Aviso: o cliente do Firebird 2.1 não entra pela porta 3053 (SYSDBA: "
+LEGACY_CLIENT_WARNING_TAIL="); aplicativos que ainda usam o fbclient 2.1 não conseguirão conectar. Veja AuthServer, UserManager e WireCrypt no firebird.conf."
+
+# The warning names every login, in the log (once, when found) and on the console right before
+# the count of warnings.
+check_legacy_client_warning() {  # RUN_LOG
+  local console_line status=0 user
+  console_line=$(grep -F -- "$LEGACY_CLIENT_WARNING_HEAD" "$CONSOLE" || true)
+  echo "$console_line"
+  [[ $console_line == *"$LEGACY_CLIENT_WARNING_TAIL" ]] || { echo "no warning on the console"; status=1; }
+  for user in VIRORODIRIVO VGSUBADMINSAUDE VGUSERSAUDE; do
+    [[ $console_line == *"; $user: "* ]] || { echo "the warning does not name $user"; status=1; }
+  done
+  grep -A1 -F -- "$LEGACY_CLIENT_WARNING_HEAD" "$CONSOLE" | tail -1 |
+    grep -qxF "Concluído com 1 aviso(s); veja os detalhes no log da execução." ||
+    { echo "the count of warnings does not follow it"; status=1; }
+  [ "$(run_log_text "$1" | grep -cF -- "$LEGACY_CLIENT_WARNING_HEAD")" = 1 ] ||
+    { echo "not logged once"; status=1; }
+  return $status
+}
+
+check_legacy_client_refused() {
+  local out
+  if out=$(echo "select current_user from rdb\$database;" |
+      legacy_client_sql VGUSERSAUDE "$USER_PW" USERS 2>&1); then
+    echo "the 2.1 client got in: $out"; return 1
+  fi
+  echo "$out" | head -3
+}
+
+verify_firebird3_logins() {
+  local run_log
+  run_log=$(newest_run_log)
+  report_start "A site whose templates keep Firebird 3's own logins"
+  check "every table of the original on Firebird 3, same rows (accents included)" check_rows
+  check "users VIRORODIRIVO, VGSUBADMINSAUDE, VGUSERSAUDE: roles and passwords" check_users
+  check "SYSDBA logs in to the migrated database with SysdbaPassword" check_sysdba
+  check "the 2.1 client is refused on 3053" check_legacy_client_refused
+  check "SYSDBA with Firebird's built-in masterkey is refused through either client" \
+    check_default_password_refused
+  check "Updater.exe ended with exit status 2" test "$status" = 2
+  check "the wizard finished" grep -q 'PROCESSO FINALIZADO' "$CONSOLE"
+  check "the warning names each login the 2.1 client could not make, on the console and in the log" \
+    check_legacy_client_warning "${run_log:-/nonexistent}"
+  check "the run log (not the console) says that the four logins work on 3053" \
+    check_logged_only "${run_log:-/nonexistent}" \
+      "Conferência: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE (SUBADMIN) e VGUSERSAUDE (USERS) entram no banco pela porta 3053."
+  check "no password in the run log, on the console or in the relay's log" \
+    check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$CONSOLE" "$SANDBOX/relay.log"
+  report_end "${run_log:-none}"
+}
