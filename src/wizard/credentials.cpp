@@ -142,6 +142,13 @@ void LoadCredentials(Context& ctx) {
                           path + " (seção [credentials]): use somente letras e dígitos.");
     }
   }
+  // The run ends by proving that SYSDBA is refused with Firebird's built-in password: a
+  // SysdbaPassword that is that password would fail the night at its very end. The legacy login
+  // reads only the first 8 characters, so a password that begins like it is the same there.
+  if (option.ConfiguresDatabase() && ctx.credentials.SysdbaPassword.starts_with("masterke")) {
+    throw Failure::Base("Configuração SysdbaPassword inválida em " + path +
+                        " (seção [credentials]): não use a senha padrão do Firebird, masterkey.");
+  }
 }
 
 }  // namespace updater

@@ -104,6 +104,28 @@ TEST_F(CredentialsTest, ValuesMustBeLettersAndDigitsOnly) {
   }
 }
 
+TEST_F(CredentialsTest, SysdbaPasswordMayNotBeFirebirdsBuiltInOne) {
+  const std::string refused =
+      "Exception: Configuração SysdbaPassword inválida em C:\\Kit\\Updater.ini (seção "
+      "[credentials]): não use a senha padrão do Firebird, masterkey.";
+  struct Case {
+    const char* password;
+    bool accepted;
+  } cases[] = {
+      {"masterkey", false},
+      {"masterke9", false},  // the legacy login reads 8 characters
+      {"Masterkey", true},
+      {"mastrkey", true},
+  };
+  for (const Case& c : cases) {
+    std::string ini = kAllFive;
+    ini.replace(ini.find("0123456789abcdef0123456789abcdef01234567"), 40, c.password);
+    host.AddFile(kIni, ini);
+    for (int option : {2, 3, 4}) EXPECT_EQ(Load(option), c.accepted ? "" : refused) << c.password;
+    EXPECT_EQ(Load(1), "") << c.password;  // option 1 sets no database's SYSDBA
+  }
+}
+
 TEST_F(CredentialsTest, StoresTheAcceptedValues) {
   host.AddFile(kIni, kAllFive);
   ASSERT_EQ(Load(4), "");
