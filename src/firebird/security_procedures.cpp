@@ -3,6 +3,7 @@
 // through the run's script list and hands it to a Firebird 3 tool or the service controller.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "failure.h"
@@ -52,16 +53,9 @@ constexpr std::uint16_t kHidden = 0;
 /// The installed firebird.conf, as the server reads it; nothing when there is none to read (the
 /// SYSDBA script then keeps its one statement).
 ConfSettings InstalledFirebirdConf(Context& ctx) {
-  const std::string path =
-      kits::ToolFolder(ctx.state.InstallRoot, kits::Kit::Firebird30) + kServerConfigFile;
-  if (!ctx.host.FileExists(path)) return {};
-  try {
-    TextLines lines;
-    LoadTextFile(ctx.host, path, lines);
-    return ConfSettings::Parse(lines.Text());
-  } catch (const Failure&) {
-    return {};
-  }
+  const std::optional<std::string> text = TextOfFileIfAny(
+      ctx.host, kits::ToolFolder(ctx.state.InstallRoot, kits::Kit::Firebird30) + kServerConfigFile);
+  return text ? ConfSettings::Parse(*text) : ConfSettings{};
 }
 
 std::string PrivilegesLine(const Credentials& c) {

@@ -229,24 +229,13 @@ void ReportInactiveIndices(const SiteSurvey& survey, Report& report) {
   if (survey.inactive_indices.empty()) report.Add(kOk, "Nenhum índice inativo.");
 }
 
-/// The text of a template of the program folder, or nothing when it is not there to read (its
-/// absence is reported with the companion files).
-std::optional<std::string> Template(Context& ctx, const char* name) {
-  const std::string path = paths::FileIn(ctx.state.AppDir, name);
-  if (!ctx.host.FileExists(path)) return std::nullopt;
-  try {
-    TextLines lines;
-    LoadTextFile(ctx.host, path, lines);
-    return lines.Text();
-  } catch (const Failure&) {
-    return std::nullopt;
-  }
-}
-
 /// Whether the templates let the applications' 2.1 client in on the new server.
 void ReportLegacyClientFit(Context& ctx, Report& report) {
-  const std::optional<std::string> firebird_conf = Template(ctx, "firebird.conf");
-  const std::optional<std::string> databases_conf = Template(ctx, "databases.conf");
+  // A template that is not there is reported with the companion files.
+  const std::optional<std::string> firebird_conf =
+      TextOfFileIfAny(ctx.host, paths::FileIn(ctx.state.AppDir, "firebird.conf"));
+  const std::optional<std::string> databases_conf =
+      TextOfFileIfAny(ctx.host, paths::FileIn(ctx.state.AppDir, "databases.conf"));
   if (!firebird_conf || !databases_conf) return;
   const LegacyClientFit fit = JudgeLegacyClientFit(*firebird_conf, *databases_conf);
   const char* level = fit.level == LegacyClientFit::Level::Fits         ? kOk
