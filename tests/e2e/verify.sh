@@ -1024,6 +1024,8 @@ verify_site_check() {
     check_site_check_report_file
   check "OK: the prerequisites of option 4" check_site_check_line \
     "OK Arquivos complementares, credenciais, pacote do Firebird 3, espaço livre e pastas de gravação conferidos."
+  check "OK: the examples' templates let the applications' 2.1 client in" check_site_check_line \
+    "OK Um cliente do Firebird 2.1 poderá entrar pela porta 3053 (AuthServer = Legacy_Auth, Srp; UserManager = Legacy_UserManager, Srp; WireCrypt = Enabled; o banco BANCO usa o banco de segurança compartilhado)."
   check "OK: the 2.1 server on 3052 opens the database" check_site_check_line \
     "OK O Firebird 2.1 responde na porta 3052 e o SYSDBA abre o banco de dados $DB_W."
   check "OK: its size, page size and ODS (12.0: the stand-in is Firebird 3)" check_site_check_line \
