@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "run_proofs.h"
+
 namespace updater {
 
 /// A service as "sc.exe query" describes it.
@@ -23,8 +25,8 @@ enum class ServiceState {
 struct RunFindings {
   /// Warnings logged so far: a run that completes with any ends with exit status 2.
   int warnings = 0;
-  /// Warnings that the console also shows at the end, right before the count of warnings.
-  std::vector<std::string> end_notes;
+  /// What the run proved, for its summary.
+  RunProofs proofs;
   /// The services of the step table as they were before the first step (options 1, 2, 4).
   std::map<std::string, ServiceState> services_before;
   /// The services the run asked the service controller to stop, and to delete.

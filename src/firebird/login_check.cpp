@@ -147,14 +147,16 @@ void CheckLegacyClient(Context& ctx, const std::string& database,
   }
   const CheckResult result = RunCheck(ctx, kits::Kit::Firebird21, database, logins);
   if (result.default_password_let_in) throw LoginCheckFailure(kDefaultPasswordLetIn);
-  if (result.problems.empty()) return ctx.log.Add(kLegacyClientLoginsWork);
+  if (result.problems.empty()) {
+    ctx.findings.proofs.legacy_client = RunProofs::LegacyClient::GetsIn;
+    return ctx.log.Add(kLegacyClientLoginsWork);
+  }
   std::string refused;
   for (const std::string& problem : result.problems)
     refused += (refused.empty() ? "" : "; ") + problem;
-  const std::string warning = kLegacyClientRefusedHead + refused + kLegacyClientRefusedTail;
-  ctx.log.Add(warning);
+  ctx.log.Add(kLegacyClientRefusedHead + refused + kLegacyClientRefusedTail);
   ++ctx.findings.warnings;
-  ctx.findings.end_notes.push_back(warning);
+  ctx.findings.proofs.legacy_client = RunProofs::LegacyClient::Refused;
 }
 
 }  // namespace
@@ -223,6 +225,7 @@ void CheckApplicationLogins(Context& ctx) {
   with_default.push_back({"SYSDBA", kDefaultPassword, "", kDefaultPasswordLabel, true});
   const std::string database = kits::kFirebird3Endpoint + ctx.state.DatabaseName;
   RequireLogins(ctx, database, with_default, kApplicationLoginsWork);
+  ctx.findings.proofs.logins = true;
   CheckLegacyClient(ctx, database, with_default);
 }
 
@@ -231,6 +234,7 @@ void CheckFirebird3Answers(Context& ctx) {
       {"SYSDBA", ctx.credentials.LegacySysdbaPassword, "", kFirebird3Label}};
   RequireLogins(ctx, std::string(kits::kFirebird3Endpoint) + kEmployeeAlias, logins,
                 kFirebird3Answers);
+  ctx.findings.proofs.firebird3_answers = true;
 }
 
 }  // namespace updater

@@ -388,15 +388,21 @@ void Log(Sequence& s, const std::string& message) {
 }
 
 /// A restore against the backup it read: the same records in every table, every index back.
-void Reconcile(Sequence& s, const GbakOutput& backup) {
-  if (backup.tables().empty()) return Log(s, kNoTablesListed);
+/// Gives what agreed.
+RunProofs::Data Reconcile(Sequence& s, const GbakOutput& backup) {
+  if (backup.tables().empty()) {
+    Log(s, kNoTablesListed);
+    return {};
+  }
   std::vector<std::string> differences = RecordDifferences(backup, s.gbak_output);
   for (std::string& line : MissingIndices(backup, s.gbak_output)) differences.push_back(line);
   StopOnDifferences(s, differences);
-  Log(s, "Conferência: " + std::to_string(backup.tables().size()) + " tabelas, " +
-             std::to_string(backup.TotalRecords()) + " registros e " +
-             std::to_string(backup.indices().size()) +
+  const RunProofs::Data agreed{true, backup.tables().size(), backup.TotalRecords(),
+                               backup.indices().size()};
+  Log(s, "Conferência: " + std::to_string(agreed.tables) + " tabelas, " +
+             std::to_string(agreed.records) + " registros e " + std::to_string(agreed.indices) +
              " índices iguais no backup e no restore.");
+  return agreed;
 }
 
 /// The backup of the converted database against the first one: the removal and re-creation of
@@ -480,6 +486,8 @@ void CompareRestoredContent(Sequence& s) {
     Stop(s, message);
   }
   Log(s, ContentAgreement(comparison));
+  s.ctx.findings.proofs.texts =
+      RunProofs::Texts{comparison.metadata_texts, comparison.values, comparison.generators};
 }
 
 struct DataCheck {
@@ -506,7 +514,7 @@ const DataCheck kDataChecks[] = {
      }},
     {51, [](Sequence& s, const Step& step) {
        CheckGbakEnded(s, step);
-       Reconcile(s, s.converted_backup);
+       s.ctx.findings.proofs.data = Reconcile(s, s.converted_backup);
        CompareRestoredContent(s);
      }},
 };
@@ -561,6 +569,7 @@ void RunSequence(Context& ctx) {
     RunLock lock(ctx.host);
     ctx.steps_begun = true;
   }
+  ctx.findings.proofs.first_step_ms = ctx.host.Milliseconds();
   for (const Step& step : kSteps) {
     if (!option.IsOneOf(step.options)) continue;
     if (step.when == When::Firebird15 && !s.firebird15) continue;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "host/path_parts.h"
 #include "host/run_lock.h"
 
 namespace updater {
@@ -40,6 +41,7 @@ std::string LogFileName(Host& host, const char* head) {
 void RunLog::Begin() {
   RunLock lock(host_);
   entries_.emplace();
+  fixed_name_.reset();
 }
 
 bool RunLog::IsOpen() const {
@@ -70,7 +72,8 @@ void RunLog::Write(const char* head) {
   RunLock lock(host_);  // an interruption finds the log either unwritten or written
   // Entry by entry, so that the log is never held a second time in memory. Each entry is a
   // whole UTF-8 text, so converting it on its own gives the bytes of the whole log converted.
-  std::unique_ptr<OutputFile> file = host_.CreateForWrite(LogFileName(host_, head));
+  std::unique_ptr<OutputFile> file =
+      host_.CreateForWrite(fixed_name_ ? *fixed_name_ : LogFileName(host_, head));
   if (entries_) {
     for (const std::string& entry : *entries_) {
       const std::string bytes = host_.Utf8ToAnsi(entry + "\r\n");
@@ -79,6 +82,13 @@ void RunLog::Write(const char* head) {
   }
   file->Close();
   entries_.reset();
+  fixed_name_.reset();
+}
+
+std::string RunLog::FixFileName(const char* head) {
+  RunLock lock(host_);
+  fixed_name_ = LogFileName(host_, head);
+  return paths::FileIn(host_.CurrentFolder().value_or("."), *fixed_name_);
 }
 
 }  // namespace updater

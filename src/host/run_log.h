@@ -44,10 +44,14 @@ class RunLog {
   /// Raises the file layer's failure when the file cannot be written; the entries then stay,
   /// so that the failure report still goes into them.
   void Write(const char* head = kRunLogHead);
+  /// Fixes now the name that Write will use, "{head}ddmmyyyy-hhnnss.log", for a run that says
+  /// where its log is before it writes it; gives the file's full path (the current folder's).
+  std::string FixFileName(const char* head = kRunLogHead);
 
  private:
   Host& host_;
   std::optional<std::vector<std::string>> entries_;
+  std::optional<std::string> fixed_name_;
 };
 
 }  // namespace updater

@@ -29,6 +29,7 @@
 #include "wizard/dialogue.h"
 #include "wizard/interruption.h"
 #include "wizard/option.h"
+#include "wizard/run_summary.h"
 #include "host/run_log.h"
 #include "wizard/site_check.h"
 
@@ -108,12 +109,21 @@ class RunLogFailure : public Failure {
 /// Closing line, its log entry and the run log file: the part of the success path that a
 /// failure can still divert. A run whose tools left warnings says how many first.
 void FinishRun(Context& ctx) {
-  for (const std::string& note : ctx.findings.end_notes) ctx.host.WriteLine(note);
   if (const int warnings = ctx.findings.warnings; warnings > 0) {
     const std::string summary = "Concluído com " + std::to_string(warnings) +
                                 " aviso(s); veja os detalhes no log da execução.";
     ctx.host.WriteLine(summary);
     ctx.log.Add(summary);
+  }
+  // What the run proved, and where its log goes: its name is fixed now.
+  const RunProofs& proofs = ctx.findings.proofs;
+  const SummaryFacts facts{
+      ChosenOption(ctx.state),
+      proofs.first_step_ms ? ctx.host.Milliseconds() - *proofs.first_step_ms : 0,
+      paths::Quoted(ctx.state.DatabaseName), ctx.log.FixFileName()};
+  for (const std::string& line : RunSummary(proofs, facts)) {
+    ctx.host.WriteLine(line);
+    ctx.log.Add(line);
   }
   ctx.host.WriteLine("");
   ctx.host.WriteLine(dialogue::kRunFinished);
@@ -188,9 +198,11 @@ int EndWithFailure(Context& ctx, std::string_view kind, std::string_view message
       for (const std::string& line : back.report) report += "\r\n" + line;
       if (back.complete) status = kFailed;
     }
+    const std::string log_path = ctx.log.FixFileName();
     const std::string log_failure = WriteFailureLog(ctx, report);
     ShowLineIgnoringFailure(ctx.host, report);
     if (!log_failure.empty() && !report_is_the_log) ShowLineIgnoringFailure(ctx.host, log_failure);
+    if (log_failure.empty()) ShowLineIgnoringFailure(ctx.host, FailureLogLine(log_path));
     ShowLineIgnoringFailure(ctx.host, "");
     ShowLineIgnoringFailure(ctx.host, dialogue::kPressEnterToClose);
   } catch (...) {
@@ -215,6 +227,7 @@ int GiveBackAfterEarlierRun(Context& ctx) {
   ctx.journal.reset();
   for (const std::string& line : back.report) ctx.log.Add(line);
   std::string log_failure;
+  const std::string log_path = ctx.log.FixFileName(kRecoveryLogHead);
   try {
     ctx.log.Write(kRecoveryLogHead);
   } catch (const Failure& failure) {
@@ -223,6 +236,7 @@ int GiveBackAfterEarlierRun(Context& ctx) {
   ctx.log.Begin();
   for (const std::string& line : back.report) ctx.host.WriteLine(line);
   if (!log_failure.empty()) ctx.host.WriteLine(log_failure);
+  if (log_failure.empty()) ctx.host.WriteLine(FailureLogLine(log_path));
   ctx.host.WriteLine("");
   if (back.complete) return -1;
   ctx.host.WriteLine(dialogue::kPressEnterToClose);

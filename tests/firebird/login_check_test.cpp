@@ -183,11 +183,14 @@ TEST(LoginCheck, TheApplicationsClientIsProvenOnTheSamePortWithoutStoppingTheRun
     std::vector<std::string> refused;
     std::string logged;
     int warnings;
+    RunProofs::LegacyClient proof;
   } cases[] = {
-      {"all get in", true, {}, proof, 0},
-      {"two refused", true, {"VIRORODIRIVO", "VGUSERSAUDE"}, warning, 1},
+      {"all get in", true, {}, proof, 0, RunProofs::LegacyClient::GetsIn},
+      {"two refused", true, {"VIRORODIRIVO", "VGUSERSAUDE"}, warning, 1,
+       RunProofs::LegacyClient::Refused},
       {"no 2.1 kit", false, {},
-       "O cliente do Firebird 2.1 não foi conferido na porta 3053: não há " + legacy_isql + ".", 0},
+       "O cliente do Firebird 2.1 não foi conferido na porta 3053: não há " + legacy_isql + ".", 0,
+       RunProofs::LegacyClient::NotTried},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,8 +201,8 @@ TEST(LoginCheck, TheApplicationsClientIsProvenOnTheSamePortWithoutStoppingTheRun
     EXPECT_EQ(site.Check(CheckApplicationLogins), "");
     EXPECT_NE(site.Log().find(c.logged), std::string::npos) << site.Log();
     EXPECT_EQ(site.ctx.findings.warnings, c.warnings);
-    EXPECT_EQ(site.ctx.findings.end_notes,
-              c.warnings ? std::vector<std::string>{warning} : std::vector<std::string>{});
+    EXPECT_EQ(site.ctx.findings.proofs.legacy_client, c.proof);
+    EXPECT_TRUE(site.ctx.findings.proofs.logins);
     EXPECT_TRUE(site.host.console.empty());
     std::size_t legacy_runs = 0;
     for (const std::string& action : site.host.journal)

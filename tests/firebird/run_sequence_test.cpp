@@ -649,6 +649,26 @@ TEST_F(RunSequenceTest, Option1StartedWithFirebirdRewritesTheWordAndReadsNoDatab
   EXPECT_TRUE(host.Exists("C:\\Dados\\BANCO.FDB"));
 }
 
+TEST_F(RunSequenceTest, AMigrationKeepsWhatItProvedForItsSummary) {
+  RunOption(4);
+  const RunProofs& proofs = ctx.findings.proofs;
+  ASSERT_TRUE(proofs.data.has_value());
+  EXPECT_TRUE(proofs.data->listed);
+  EXPECT_EQ(proofs.data->tables, 2u);
+  EXPECT_EQ(proofs.data->records, 2u);
+  EXPECT_EQ(proofs.data->indices, 2u);
+  ASSERT_TRUE(proofs.texts.has_value());
+  EXPECT_TRUE(proofs.logins);
+  EXPECT_EQ(proofs.legacy_client, RunProofs::LegacyClient::GetsIn);
+  EXPECT_TRUE(proofs.first_step_ms.has_value());
+  EXPECT_FALSE(proofs.firebird3_answers);
+
+  Site option1;
+  option1.RunOption(1);
+  EXPECT_TRUE(option1.ctx.findings.proofs.firebird3_answers);
+  EXPECT_FALSE(option1.ctx.findings.proofs.data.has_value());
+}
+
 // --- The console window's title ---------------------------------------------------------------
 
 TEST_F(RunSequenceTest, TheTitleShowsEachStepAndTheWindowGetsItsOwnBack) {

@@ -88,12 +88,12 @@ capture grandchild "" "$CHILD spawn 1500" --message-of 109
 assert_framed
 [ "$(child_text)" = 'filho terminou\r\nneto terminou\r\n' ] || fail "grandchild: $(child_text)"
 
-# --- The child reads the program's standard input after the program's own answers. -------------
+# --- The child's standard input is at its end: what the technician typed stays the program's. ----
 capture stdin 'first\nsecond\n' "$CHILD readline" --read-line-first --message-of 109
 [ "$(head -n 1 "$DIR/list.txt")" = "lido pelo programa: first" ] || fail "stdin: program read $(head -n 1 "$DIR/list.txt")"
 sed -i 1d "$DIR/list.txt"
 assert_framed
-[ "$(child_text)" = 'lido: second\r\n' ] || fail "stdin: child read $(child_text)"
+[ "$(child_text)" = 'lido: \r\n' ] || fail "stdin: child read $(child_text)"
 
 # --- With the command interpreter: a built-in command of cmd runs; without it, it cannot start. --
 capture with-cmd "" "echo ola mundo" --with-cmd --message-of 109

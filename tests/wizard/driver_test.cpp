@@ -42,7 +42,23 @@ const Lines kMenu = {
     "",
 };
 
-const Lines kFailureEnd = {"", "Pressione <ENTER> para fechar."};
+// A failure report ends with where its log is, when the log was written.
+const std::string kFailureLogLine = std::string(" Log desta execução: ") + kLogName + ".";
+const Lines kFailureEnd = {kFailureLogLine, "", "Pressione <ENTER> para fechar."};
+const Lines kFailureEndWithoutLog = {"", "Pressione <ENTER> para fechar."};
+
+/// The summary of a run whose stages prove nothing (the stand-ins of these tests), its time 0.
+Lines Summary(int option) {
+  Lines lines = {"Resumo da execução (00:00:00):"};
+  if (option == 2 || option == 4) lines.push_back(" - banco de dados na versão 3: \"\";");
+  lines.push_back(std::string(" - log desta execução: ") + kLogName + ".");
+  return lines;
+}
+Lines Stamped(const Lines& lines) {
+  Lines stamped;
+  for (const std::string& line : lines) stamped.push_back(kStamp + line);
+  return stamped;
+}
 
 Lines Join(std::initializer_list<Lines> parts) {
   Lines all;
@@ -139,7 +155,7 @@ TEST_F(DriverTest, OptionIsReadAsAWholeNumberFromOneToFour) {
     EXPECT_EQ(seen_option, c.option) << c.typed;
     EXPECT_EQ(status, c.option ? 0 : 1) << c.typed;
     if (!c.option) {
-      EXPECT_EQ(host.console.size(), kMenu.size() + 3) << c.typed;
+      EXPECT_EQ(host.console.size(), kMenu.size() + 4) << c.typed;
       EXPECT_EQ(host.console[kMenu.size()], "Exception: Nenhuma das opções foi selecionada.");
     }
   }
@@ -179,7 +195,8 @@ TEST_F(DriverTest, EachOptionShowsItsNotices) {
     Reset();
     host.input = {c.option};
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(host.console, Join({kMenu, c.notices, {"", kClosing}})) << "option " << c.option;
+    EXPECT_EQ(host.console, Join({kMenu, c.notices, Summary(std::stoi(c.option)), {"", kClosing}}))
+        << "option " << c.option;
     // The reads: the option, the "Para continuar" wait when there is one, the closing wait.
     Lines reads_and_stages;
     for (const std::string& entry : host.journal)
@@ -205,14 +222,16 @@ TEST_F(DriverTest, FirebirdStartSelectsOptionOneWithoutMenuOrOpeningEntries) {
                    "Observação: ",
                    " Após a instalação o Firebird 3 estará funcionando na porta 3053.",
                    "",
+                   Summary(1)[0],
+                   Summary(1)[1],
                    "",
                    kClosing}));
   EXPECT_EQ(seen_option, 1);
   EXPECT_EQ(seen_database, "FIREBIRD");
   EXPECT_EQ(seen_package, "D:\\Pacotes\\Firebird-3.zip");
   EXPECT_EQ(std::count(host.journal.begin(), host.journal.end(), "app version"), 0);
-  EXPECT_EQ(LogFileLines(host), (Lines{std::string(kStamp) + "Efetuando Backup",
-                                       std::string(kStamp) + kClosing}));
+  EXPECT_EQ(LogFileLines(host), Join({{std::string(kStamp) + "Efetuando Backup"},
+                                      Stamped(Summary(1)), {std::string(kStamp) + kClosing}}));
 }
 
 TEST_F(DriverTest, ArgumentsAreTrimmedAndOnlyTheExactWordStartsFirebird) {
@@ -313,12 +332,14 @@ TEST_F(DriverTest, AFailedCheckBeforeTheRunEndsItWithNothingButTheLogWritten) {
 TEST_F(DriverTest, SuccessShowsTheClosingLineThenWritesTheLogThenWaits) {
   host.input = {"1"};
   EXPECT_EQ(Run(), 0);
-  Lines tail(host.journal.end() - 5, host.journal.end());
-  EXPECT_EQ(tail, (Lines{"run sequence", "console: ", std::string("console: ") + kClosing,
+  Lines tail(host.journal.end() - 7, host.journal.end());
+  EXPECT_EQ(tail, (Lines{"run sequence", "console: " + Summary(1)[0], "console: " + Summary(1)[1],
+                         "console: ", std::string("console: ") + kClosing,
                          "write: Updater-09032021-140507.log", "read line"}));
   EXPECT_EQ(LogFileLines(host),
-            (Lines{std::string(kStamp) + "******* PROCESSO INICIADO *******", kStamp,
-                   std::string(kStamp) + "Efetuando Backup", std::string(kStamp) + kClosing}));
+            Join({{std::string(kStamp) + "******* PROCESSO INICIADO *******", kStamp,
+                   std::string(kStamp) + "Efetuando Backup"},
+                  Stamped(Summary(1)), {std::string(kStamp) + kClosing}}));
 }
 
 TEST_F(DriverTest, ARunWithWarningsSaysHowManyBeforeTheClosingLineAndEndsWith2) {
@@ -329,28 +350,13 @@ TEST_F(DriverTest, ARunWithWarningsSaysHowManyBeforeTheClosingLineAndEndsWith2) 
   host.input = {"1"};
   EXPECT_EQ(Run(), 2);
   const std::string summary = "Concluído com 2 aviso(s); veja os detalhes no log da execução.";
-  Lines tail(host.console.end() - 3, host.console.end());
-  EXPECT_EQ(tail, (Lines{summary, "", kClosing}));
+  Lines tail(host.console.end() - 5, host.console.end());
+  EXPECT_EQ(tail, Join({{summary}, Summary(1), {"", kClosing}}));
   Lines log = LogFileLines(host);
-  Lines log_tail(log.end() - 2, log.end());
-  EXPECT_EQ(log_tail, (Lines{kStamp + summary, std::string(kStamp) + kClosing}));
+  Lines log_tail(log.end() - 4, log.end());
+  EXPECT_EQ(log_tail,
+            Join({{kStamp + summary}, Stamped(Summary(1)), {std::string(kStamp) + kClosing}}));
   EXPECT_EQ(host.journal.back(), "read line");
-}
-
-TEST_F(DriverTest, AWarningTheConsoleMustSeeComesRightBeforeTheCount) {
-  const std::string note = "Aviso: o cliente do Firebird 2.1 não entra pela porta 3053 (x).";
-  stages.run_sequence = [&note](Context& ctx) {
-    ctx.log.Add(note);
-    ++ctx.findings.warnings;
-    ctx.findings.end_notes.push_back(note);
-  };
-  host.input = {"1"};
-  EXPECT_EQ(Run(), 2);
-  Lines tail(host.console.end() - 4, host.console.end());
-  EXPECT_EQ(tail, (Lines{note, "Concluído com 1 aviso(s); veja os detalhes no log da execução.", "",
-                         kClosing}));
-  Lines log = LogFileLines(host);
-  EXPECT_EQ(std::count(log.begin(), log.end(), kStamp + note), 1);  // logged once, when found
 }
 
 TEST_F(DriverTest, AFailedStepEndsThroughTheFailurePath) {
@@ -364,7 +370,7 @@ TEST_F(DriverTest, AFailedStepEndsThroughTheFailurePath) {
   EXPECT_EQ(Run(), 1);
   EXPECT_FALSE(host.Exists("C:\\Kit\\__temp1.dat"));
   EXPECT_FALSE(host.Exists("C:\\Kit\\__temp.dat"));
-  Lines console_tail(host.console.end() - 3, host.console.end());
+  Lines console_tail(host.console.end() - 4, host.console.end());
   EXPECT_EQ(console_tail, Join({{"Exception: Arquivo VG_BACKUP_FILE.FBK não encontrado."},
                                 kFailureEnd}));
   Lines log = LogFileLines(host);
@@ -409,7 +415,7 @@ TEST_F(DriverTest, FailuresOfOtherKindsKeepTheirKindName) {
     stages.gather_inputs = c.step;
     host.input = {"1"};
     EXPECT_EQ(Run(), 1) << c.report;
-    EXPECT_EQ(host.console[host.console.size() - 3], c.report);
+    EXPECT_EQ(host.console[host.console.size() - 4], c.report);
     EXPECT_EQ(LogFileLines(host).back(), std::string(kStamp) + c.report);
   }
 }
@@ -429,12 +435,13 @@ TEST_F(DriverTest, ALogThatCannotBeWrittenOnSuccessIsReportedAndWrittenAgain) {
   EXPECT_EQ(RunWizard(flaky, stages), 1);
   const std::string report =
       "EWriteError: Error writing file \"Updater-09032021-140507.log\". Disco cheio.";
-  Lines console_tail(flaky.console.end() - 5, flaky.console.end());
+  Lines console_tail(flaky.console.end() - 6, flaky.console.end());
   EXPECT_EQ(console_tail, Join({{"", kClosing, report}, kFailureEnd}));
   EXPECT_EQ(LogFileLines(flaky),
-            (Lines{std::string(kStamp) + "******* PROCESSO INICIADO *******", kStamp,
-                   std::string(kStamp) + "Efetuando Backup", std::string(kStamp) + kClosing,
-                   std::string(kStamp) + report}));
+            Join({{std::string(kStamp) + "******* PROCESSO INICIADO *******", kStamp,
+                   std::string(kStamp) + "Efetuando Backup"},
+                  Stamped(Summary(1)),
+                  {std::string(kStamp) + kClosing, std::string(kStamp) + report}}));
 }
 
 TEST_F(DriverTest, ALogFolderThatCannotBeWrittenShowsTheLogsFailureOnce) {
@@ -446,7 +453,7 @@ TEST_F(DriverTest, ALogFolderThatCannotBeWrittenShowsTheLogsFailureOnce) {
             Join({{"", kClosing,
                    "EFCreateError: Cannot create file \"Updater-09032021-140507.log\". Acesso "
                    "negado.\r\n"},
-                  kFailureEnd}));
+                  kFailureEndWithoutLog}));
   EXPECT_EQ(host.journal.back(), "read line");
 }
 
@@ -459,7 +466,7 @@ TEST_F(DriverTest, ALogThatCannotBeWrittenOnFailureShowsBothReports) {
                   {"Exception: Nenhuma das opções foi selecionada.",
                    "EFCreateError: Cannot create file \"Updater-09032021-140507.log\". Acesso "
                    "negado.\r\n"},
-                  kFailureEnd}));
+                  kFailureEndWithoutLog}));
   EXPECT_EQ(host.journal.back(), "read line");
 }
 
@@ -551,10 +558,11 @@ TEST_F(WholeRunTest, ALoginThatFailsEndsOption3WithTheReportAndNoClosingLine) {
   host.login_errors["VIRORODIRIVO"] = "Your user name and password are not defined.";
   host.input = {"3", ""};
   EXPECT_EQ(RunWizard(host), 1);
-  Lines console_tail(host.console.end() - 5, host.console.end());
+  Lines console_tail(host.console.end() - 6, host.console.end());
   EXPECT_EQ(console_tail, (Lines{"Criando regras, usuários, atribuindo permissões", "",
                                  "Exception: A conferência dos acessos encontrou problemas:\r\n"
                                  "VIRORODIRIVO: Your user name and password are not defined.",
+                                 " Log desta execução: C:\\Migracao\\Updater-09032021-140507.log.",
                                  "", "Pressione <ENTER> para fechar."}));
   EXPECT_FALSE(host.Exists("C:\\Migracao\\__conferencia.dat"));
   const std::string log_text = host.Content("C:\\Migracao\\Updater-09032021-140507.log");
@@ -575,7 +583,7 @@ TEST_F(WholeRunTest, AVersionThatCannotBeReadEndsTheRunAfterTheStars) {
   host.file_version = std::nullopt;
   host.input = {"3"};
   EXPECT_EQ(RunWizard(host), 1);
-  ASSERT_EQ(host.console.size(), 5u);
+  ASSERT_EQ(host.console.size(), 6u);
   EXPECT_EQ(host.console[0], kStars68);
   EXPECT_EQ(host.console[1], kStars25);
   EXPECT_EQ(host.console[2].rfind("EOSError: ", 0), 0u) << host.console[2];
@@ -590,7 +598,7 @@ TEST_F(WholeRunTest, MissingCredentialsEndTheRunBeforeAnyChildOrScript) {
                    (starts("write: ") && action != "write: Updater-09032021-140507.log");
     EXPECT_FALSE(changes) << action;
   }
-  const std::string report = host.console[host.console.size() - 3];
+  const std::string report = host.console[host.console.size() - 4];
   EXPECT_EQ(report.rfind("Exception: Não foi possível ler o arquivo de configuração "
                          "C:\\Migracao\\Updater.ini.", 0),
             0u)

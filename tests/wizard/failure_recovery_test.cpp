@@ -91,10 +91,11 @@ TEST(FailureRecovery, TheReportSaysTheOriginalIsBackAndTheRunEndsWith1) {
   EXPECT_EQ(run.host.Content("C:\\Dados\\FALHA_09032021-140507_BANCO.FDB"), "half restored");
   EXPECT_TRUE(run.host.services.Running("FirebirdGuardianDefaultInstance"));
   EXPECT_FALSE(run.host.Exists(kJournal));
-  const Lines tail(run.host.console.end() - 3, run.host.console.end());
+  const Lines tail(run.host.console.end() - 4, run.host.console.end());
   EXPECT_EQ(tail, (Lines{std::string("Exception: Efetuando restore falhou: o gbak terminou com o "
                                      "código 1.\r\n") + kBack,
-                         "", "Pressione <ENTER> para fechar."}));
+                         " Log desta execução: C:\\Migracao\\Updater-09032021-140507.log.", "",
+                         "Pressione <ENTER> para fechar."}));
   const Lines log = run.LogMessages("C:\\Migracao\\Updater-09032021-140507.log");
   EXPECT_NE(std::find(log.begin(), log.end(),
                       "Recuperação: banco de dados original devolvido a C:\\Dados\\BANCO.FDB."),
@@ -106,7 +107,7 @@ TEST(FailureRecovery, ASiteNotGivenBackEndsWith3AndTheNextStartFinishesTheJob) {
   FailedRun run;
   run.host.HoldOpen(kKept);  // another program holds the original open
   EXPECT_EQ(run.Run(), 3);
-  const std::string report = run.host.console.at(run.host.console.size() - 3);
+  const std::string report = run.host.console.at(run.host.console.size() - 4);
   EXPECT_NE(report.find("\r\nNão foi possível devolver o banco de dados original a "
                         "C:\\Dados\\BANCO.FDB: "),
             std::string::npos)
@@ -131,8 +132,11 @@ TEST(FailureRecovery, ASiteNotGivenBackEndsWith3AndTheNextStartFinishesTheJob) {
   run.host.now.second = 9;  // a log of another second
   run.host.input = {"0", ""};
   EXPECT_EQ(run.Run(), 1);  // the menu was answered with no option
-  EXPECT_EQ(Lines(run.host.console.begin(), run.host.console.begin() + 3),
-            (Lines{kEarlierRun, kBack, ""}));
+  // The start-up recovery names its own log.
+  EXPECT_EQ(Lines(run.host.console.begin(), run.host.console.begin() + 4),
+            (Lines{kEarlierRun, kBack,
+                   " Log desta execução: C:\\Migracao\\Updater-recuperacao-09032021-140509.log.",
+                   ""}));
   EXPECT_EQ(run.host.Content("C:\\Dados\\BANCO.FDB"), "the original");
   EXPECT_TRUE(run.host.services.Running("FirebirdGuardianDefaultInstance"));
   EXPECT_FALSE(run.host.Exists(kJournal));

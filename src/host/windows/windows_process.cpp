@@ -1,8 +1,14 @@
 // Child processes of the Win32 host: an inheritable anonymous pipe as the child's standard output
-// and standard error, the program's own standard input, CreateProcessW, synchronous reads of the
-// pipe in chunks of at most ChildProcess::kMostBytesPerRead bytes, and the OEM-to-ANSI
-// conversion of what the child wrote. The start and the end of the output give their system
-// codes back to the runner.
+// and standard error, the null device as its standard input, CreateProcessW without a console
+// for the child, synchronous reads of the pipe in chunks of at most
+// ChildProcess::kMostBytesPerRead bytes, and the OEM-to-ANSI conversion of what the child wrote.
+// The start and the end of the output give their system codes back to the runner.
+//
+// No child may wait for the technician's keys: a tool that asks a question (gbak asks for the
+// next volume of a backup that ends early, on CONIN$ and CONOUT$) would hang the night. So the
+// child gets no console at all (DETACHED_PROCESS: a new hidden console would keep the question,
+// unseen, for ever) and an input at its end; such a tool then fails at once with its own error.
+// It also no longer gets the console's Ctrl+C: the interruption routine ends it.
 
 #include <windows.h>
 
@@ -103,10 +109,19 @@ ChildStart WindowsHost::StartChild(const std::string& command_line, std::uint16_
     return ChildStartFailure{ChildStartFailure::Step::Pipe, StatusOfLastCall(false).code};
   }
 
+  HANDLE nothing_to_read = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       &inheritable, OPEN_EXISTING, 0, nullptr);
+  if (nothing_to_read == INVALID_HANDLE_VALUE) {
+    const SystemStatus failed = StatusOfLastCall(false);
+    CloseAndForget(read_end);
+    CloseAndForget(write_end);
+    return ChildStartFailure{ChildStartFailure::Step::Pipe, failed.code};
+  }
+
   STARTUPINFOW startup;
   ZeroMemory(&startup, sizeof startup);
   startup.cb = sizeof startup;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdInput = nothing_to_read;
   startup.hStdOutput = write_end;
   startup.hStdError = write_end;
   startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
@@ -121,16 +136,17 @@ ChildStart WindowsHost::StartChild(const std::string& command_line, std::uint16_
   // then under a burst of short children. Only that error is tried again, a few times.
   for (int attempt = 1;; ++attempt) {
     std::wstring command = Widen(command_line);  // CreateProcessW may write into the command line
-    started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+    started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
                              folder.empty() ? nullptr : folder.c_str(), &startup, &process);
     status = StatusOfLastCall(started != FALSE);
     if (started || status.code != ERROR_INTERNAL_ERROR || attempt == kCreateAttempts) break;
     Sleep(kCreateRetryPause);
   }
 
-  // The child has its own copy of the write end now; the program's copy must go, or the pipe
-  // never ends.
+  // The child has its own copies of the write end and of the null device now; the program's copy
+  // of the write end must go, or the pipe never ends.
   CloseAndForget(write_end);
+  CloseAndForget(nothing_to_read);
   if (!started) {
     CloseAndForget(read_end);
     return ChildStartFailure{ChildStartFailure::Step::Process, status.code};

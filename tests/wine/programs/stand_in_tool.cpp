@@ -66,6 +66,11 @@
 // STANDIN_LEGACY_CLIENT_REFUSED. SYSDBA with Firebird's built-in password (masterkey) is refused
 // as a wrong password is, unless STANDIN_DEFAULT_PASSWORD_OPEN is set.
 //
+// A question on the console. When STANDIN_ASK_{NAME} is text of the command line, the tool asks on
+// its console, as gbak asks for the next volume of a backup that ends early: it opens CONIN$ and
+// CONOUT$, asks, and waits for a name that never comes (each ENTER asks again). Without a console
+// to open it fails at once, as gbak does: its error, exit status 1.
+//
 // A given answer. When STANDIN_ANSWER_{NAME} names a file, every run of that tool prints the
 // file's bytes as its own answer (instead of any answer above) and exits with 0: a test writes
 // there what the real tool would print for the queries of a script (isql's list mode, say).
@@ -538,6 +543,29 @@ Answer Respond(const std::wstring& tool, const std::vector<std::wstring>& args) 
   return {};
 }
 
+// The question of a tool that STANDIN_ASK_{NAME} names (see the top).
+Answer AskOnTheConsole() {
+  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE) {
+    return {1, "gbak: ERROR:Unexpected end of file on backup file\r\n"
+               "gbak:Exiting before completion due to errors\r\n"};
+  }
+  const char question[] =
+      "Done with volume #1, \"backup\"\r\n Press return to reopen that file, or type a new\r\n"
+      " name followed by return to open a different file.\r\n  Name: ";
+  for (;;) {
+    DWORD written = 0, got = 0;
+    WriteFile(out, question, sizeof question - 1, &written, nullptr);
+    char key[256];
+    if (!ReadFile(in, key, sizeof key, &got, nullptr)) Sleep(1000);
+    const char again[] = "Could not read from file\r\n";
+    WriteFile(out, again, sizeof again - 1, &written, nullptr);
+  }
+}
+
 // A run that STANDIN_FAIL_{NAME} makes fail: isql on a script reports a failed statement.
 Answer FailedRun(const std::wstring& tool, const std::vector<std::wstring>& args) {
   Answer answer{1, ""};
@@ -577,7 +605,9 @@ int main() {
   const std::wstring tool = Upper(name);
   const std::wstring fail_on = Environment((L"STANDIN_FAIL_" + tool).c_str());
   const bool fail = fail_on == L"1" || (!fail_on.empty() && TextHolds(command_line, fail_on));
-  const Answer answer = fail ? FailedRun(tool, args) : Respond(tool, args);
+  const std::wstring ask_on = Environment((L"STANDIN_ASK_" + tool).c_str());
+  const bool ask = !ask_on.empty() && TextHolds(command_line, ask_on);
+  const Answer answer = fail ? FailedRun(tool, args) : ask ? AskOnTheConsole() : Respond(tool, args);
   const int status = answer.status;
 
   std::string record = "exe: " + Utf8(exe) + "\n";
