@@ -10,7 +10,7 @@ new_site console-question 2 no
 start_journal "$S/journal"
 mkfifo "$S/keys"
 export STANDIN_ASK_GBAK="-c -v -user"
-(cd "$APP" && exec script -qfec "stty -icanon -icrnl -echo; wine $APP_W\\Updater.exe $DATA_W\\BANCO.FDB" \
+(cd "$APP" && exec script -qfec "stty -icanon -icrnl -echo; wine '$APP/Updater.exe' '$DATA_W\\BANCO.FDB'" \
    /dev/null <"$S/keys" >"$S/console.pty" 2>"$S/stderr.txt") &
 PID=$!
 exec 3>"$S/keys"
@@ -25,7 +25,11 @@ unset STANDIN_ASK_GBAK
 [ "$RUN_STATUS" -eq 1 ] || fail "console question: exit status $RUN_STATUS, expected 1"
 tr -d '\r' <"$S/console.pty" >"$S/console.txt"
 assert_not_contains "$S/console.txt" "Press return to reopen that file"
-grep -qF "$(given_back_line)" "$S/console.txt" || fail "console question: the site was not given back"
+# The terminal folds long lines: look for the report's beginnings.
+grep -qF "Exception: Efetuando restore falhou: o gbak terminou com o código 1." "$S/console.txt" ||
+  fail "console question: the run did not stop at the restore"
+grep -qF "O banco de dados original está de volta em" "$S/console.txt" ||
+  fail "console question: the report does not say the site was given back"
 journal_text "$S/journal" | grep -A3 -F -- '-c -v -user' | grep -qx 'exit: 1' ||
   fail "console question: gbak did not fail at once"
 check_given_back "console question" BANCO.FDB VG_BACKUP_FILE.FBK

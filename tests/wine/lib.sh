@@ -29,6 +29,29 @@ run_in() {
   RUN_STATUS=$?
   set -e
   iconv -f "$ANSI_CODE_PAGE" -t UTF-8 <"$dir/console.raw" | sed 's/\r$//' >"$dir/console.txt"
+  take_log_lines "$dir/console.txt"
+}
+
+# take_log_lines CONSOLE_FILE: the lines that say where the run's log is (" - log desta
+# execução: PATH." in the summary, " Log desta execução: PATH." at the end of a failure report,
+# of a recovery at start-up) must name a log that is there; they go from CONSOLE_FILE to
+# CONSOLE_FILE.logs, so that the comparisons of the console's other lines stay as they were.
+take_log_lines() {
+  local console=$1 line path
+  : >"$console.logs"
+  while IFS= read -r line; do
+    path=${line#* [Ll]og desta execu*: }
+    path=${path%.}
+    case $path in
+      [Zz]:*) path=${path#?:} ;;
+      [Cc]:*) path=$WINEPREFIX/drive_c${path#?:} ;;
+    esac
+    path=${path//\\//}
+    [ -f "$path" ] || fail "$console: the log it names is not there: $line"
+    printf '%s\n' "$line" >>"$console.logs"
+  done < <(grep -E '^( - l| L)og desta execu[^:]*: .*\.log\.$' "$console" || true)
+  grep -vE '^( - l| L)og desta execu[^:]*: .*\.log\.$' "$console" >"$console.kept" || true
+  mv "$console.kept" "$console"
 }
 
 # The one run log in DIR (Updater-ddmmyyyy-hhnnss.log, not the log of a recovery at start-up),

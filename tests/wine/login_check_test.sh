@@ -56,8 +56,8 @@ while IFS='|' read -r label option setting report kept services; do
 done <<<"$CASES"
 
 # The applications' client: the same logins through the 2.1 kit's isql. A refusal there is a
-# warning the console repeats right before the count of warnings (exit status 2); SYSDBA getting
-# in with Firebird's built-in password, through either client, stops the run (exit status 1).
+# warning (exit status 2) that the summary at the end names; SYSDBA getting in with Firebird's
+# built-in password, through either client, stops the run (exit status 1).
 LEGACY_WARNING="Aviso: o cliente do Firebird 2.1 não entra pela porta 3053 (VGUSERSAUDE: $REFUSED); aplicativos que ainda usam o fbclient 2.1 não conseguirão conectar. Veja AuthServer, UserManager e WireCrypt no firebird.conf."
 new_site login-check 3 no
 typed 3 '' ''
@@ -65,11 +65,14 @@ export STANDIN_LEGACY_CLIENT_REFUSED=VGUSERSAUDE
 run_updater "$DATA_W\\BANCO.FDB"
 unset STANDIN_LEGACY_CLIENT_REFUSED
 [ "$RUN_STATUS" -eq 2 ] || { tail -n 5 "$S/console.txt" >&2; fail "2.1 client refused: exit status $RUN_STATUS, expected 2"; }
-printf '%s\n' "$LEGACY_WARNING" "Concluído com 1 aviso(s); veja os detalhes no log da execução." \
+printf '%s\n' "Concluído com 1 aviso(s); veja os detalhes no log da execução." \
+  "Resumo da execução (hh:mm:ss):" \
+  " - acessos conferidos: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE e VGUSERSAUDE entram pela porta 3053;" \
+  " - ATENÇÃO: o cliente do Firebird 2.1 não entra pela porta 3053 (veja o log);" \
   "" "$CLOSING" >"$S/expected-end.txt"
-grep -vxF "Pressione <ENTER> para fechar." "$S/console.txt" | sed '/^$/N;/^\n$/D' |
-  tail -n 4 >"$S/end.txt"
+tail -n 6 "$S/console.txt" | sed -E 's/^(Resumo da execução \()[0-9:]{8}\):$/\1hh:mm:ss):/' >"$S/end.txt"
 assert_same "$S/expected-end.txt" "$S/end.txt"
+assert_not_contains "$S/console.txt" "$LEGACY_WARNING"
 assert_logged "$LEGACY_WARNING"
 journal_text "$S/journal" | grep -qxF "cmd: $(legacy_login_check_command)" ||
   fail "2.1 client refused: the 2.1 kit's isql did not run the check"

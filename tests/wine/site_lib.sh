@@ -265,6 +265,7 @@ run_updater_on_stdin() {
   RUN_STATUS=$?
   set -e
   iconv -f "$ANSI_CODE_PAGE" -t UTF-8 <"$S/console.raw" | sed 's/\r$//' >"$S/console.txt"
+  take_log_lines "$S/console.txt"
   run_log_text "$APP" >"$S/log.txt"
 }
 
@@ -332,6 +333,46 @@ check_run() {  # OPTION WITH_FB15: a run on a healthy site, ended well
   services_text >"$S/services.txt"
   assert_same "$S/expected-services.txt" "$S/services.txt"
   assert_contains "$S/log.txt" "$CLOSING"
+  check_summary "$option"
+}
+
+# check_summary OPTION: the summary before the closing line says what the run log's entries
+# proved, on the console and in the log, and names the run log, which is there.
+check_summary() {
+  local option=$1 counts texts expected=() line
+  log_entries >"$S/entries.txt"
+  expected+=("Resumo da execução (hh:mm:ss):")
+  if [ "$option" = 2 ] || [ "$option" = 4 ]; then
+    # Step 51's reconciliation is the entry right before the texts' comparison.
+    counts=$(grep -E '^[0-9]{2}[./-][0-9]{2}[./-][0-9]{4} ' "$S/log.txt" | cut -d' ' -f3- |
+      grep -B1 -E '^Confer[^:]*: [0-9]+ textos dos metadados, ' | head -n 1 || true)
+    case $counts in
+      "Confer"*": a sa"*"da do gbak n"*"o lista tabelas.")
+        expected+=(" - dados: o gbak não listou as tabelas; conferido o seu código de saída;") ;;
+      "Confer"*": "*" tabelas, "*)
+        read -r t r i < <(sed -E 's/^Confer[^:]*: ([0-9]+) tabelas, ([0-9]+) registros e ([0-9]+) .*$/\1 \2 \3/' <<<"$counts")
+        expected+=(" - dados conferidos: $t tabelas, $r registros e $i índices iguais no backup e no restore na versão 3;") ;;
+      *) fail "$S: no reconciliation before the texts' comparison: $counts" ;;
+    esac
+    texts=$(sed -nE 's/^Confer[^:]*: ([0-9]+) textos dos metadados, ([0-9]+) valores de [0-9]+ colunas UNICODE_FSS e ([0-9]+) geradores iguais no Firebird 2\.1 e no Firebird 3\.$/\1 \2 \3/p' "$S/entries.txt")
+    [ -n "$texts" ] || fail "$S: the run log has no comparison of the texts"
+    read -r m v g <<<"$texts"
+    expected+=(" - textos conferidos: $m textos dos metadados, $v valores UNICODE_FSS e $g geradores iguais;")
+  fi
+  if [ "$option" != 1 ]; then
+    expected+=(" - acessos conferidos: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE e VGUSERSAUDE entram pela porta 3053;")
+    expected+=(" - o cliente do Firebird 2.1 também entra pela porta 3053;")
+  fi
+  [ "$option" != 2 ] && [ "$option" != 4 ] ||
+    expected+=(" - banco de dados na versão 3: \"$DATA_W\\V3_BANCO.FDB\";")
+  [ "$option" != 1 ] || expected+=(" - o Firebird 3 responde na porta 3053 e o SYSDBA entra;")
+  for line in "${expected[@]}"; do in_code_page "$line"; done >"$S/expected-summary.txt"
+  grep -A "$((${#expected[@]} - 1))" '^Resumo da execu' "$S/console.txt" |
+    sed -E 's/^(Resumo da execu.*\()[0-9:]{8}\):$/\1hh:mm:ss):/' >"$S/summary.txt"
+  assert_same "$S/expected-summary.txt" "$S/summary.txt"
+  for line in "${expected[@]:1}"; do assert_logged "$(in_code_page "$line")"; done
+  grep -qE '^ - log desta execu.*\\Updater-[0-9]{8}-[0-9]{6}\.log\.$' "$S/console.txt.logs" ||
+    fail "$S: the summary does not name the run log"
 }
 
 assert_files() {  # FOLDER NAME...: exactly these files (journal and inputs aside)
@@ -439,7 +480,10 @@ wait_for_output() {
 }
 
 # The redirected console so far, decoded, in $S/console.txt.
-decode_console() { iconv -f "$ANSI_CODE_PAGE" -t UTF-8 <"$S/console.raw" | sed 's/\r$//' >"$S/console.txt"; }
+decode_console() {
+  iconv -f "$ANSI_CODE_PAGE" -t UTF-8 <"$S/console.raw" | sed 's/\r$//' >"$S/console.txt"
+  take_log_lines "$S/console.txt"
+}
 
 # close_when_asked LABEL: a run started by start_updater_on_pipe has failed. Waits for its
 # closing prompt, checks that it waits there for ENTER with no tool of the run left, types ENTER

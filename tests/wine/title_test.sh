@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The console window's title while Updater.exe runs (stand-in tools; see site_lib.sh). The
-# program runs on a pseudo-terminal, which gives it a console under Wine; each stand-in records
-# the title it reads with GetConsoleTitleW while it runs. At the end the window has its previous
-# title back (Wine's console shows titles on the terminal as "ESC ] 0 ; title BEL"). Without a
-# console, as in every other site test, the program runs as it always did.
+# program runs on a pseudo-terminal, which gives it a console under Wine; Wine's console shows
+# each title it is given on the terminal as "ESC ] 0 ; title BEL". The tools have no console of
+# their own to read it from. The window shows each step in turn and at the end has its previous
+# title back. Without a console, as in every other site test, the program runs as it always did.
 source "$(dirname "$0")/site_lib.sh"
 
 BEFORE="Antes do Updater"
@@ -28,20 +28,17 @@ wait_for_console "PARA FECHAR"
 printf '\r' >&3
 finish
 [ "$RUN_STATUS" -eq 0 ] || fail "title: exit status $RUN_STATUS"
-journal_text "$S/journal" | sed -n 's/^title: //p' >"$S/titles.txt"
-sed -E 's/ - [0-9]{2}:[0-9]{2}:[0-9]{2}$/ - hh:mm:ss/' "$S/titles.txt" >"$S/titles-untimed.txt"
+# The titles the terminal was given, each change once: the console's own, the run's, and the
+# console's again.
+grep -ao $'\e\\]0;[^\a]*\a' "$S/console.pty" | tr -d '\a' | sed 's/^\x1b\]0;//' |
+  sed -E 's/ - [0-9]{2}:[0-9]{2}:[0-9]{2}$/ - hh:mm:ss/' | uniq >"$S/shown.txt" || true
 {
+  echo "$BEFORE"
+  echo "Updater 1.0.0.0 - passo 1 de 4 - hh:mm:ss"
+  echo "Updater 1.0.0.0 - passo 2 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"
   echo "Updater 1.0.0.0 - passo 3 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"  # SYSDBA script
-  echo "Updater 1.0.0.0 - passo 4 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"  # procedures script
-  echo "Updater 1.0.0.0 - passo 4 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"  # privileges script
-  echo "Updater 1.0.0.0 - passo 4 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"  # login check
-  echo "Updater 1.0.0.0 - passo 4 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"  # the 2.1 client's
+  echo "Updater 1.0.0.0 - passo 4 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"  # the privileges
+  echo "$BEFORE"
 } >"$S/expected-titles.txt"
-assert_same "$S/expected-titles.txt" "$S/titles-untimed.txt"
-
-# The titles the terminal was given: the console's own, the run's, and the console's again.
-grep -ao $'\e\\]0;[^\a]*\a' "$S/console.pty" | tr -d '\a' | sed 's/^\x1b\]0;//' >"$S/shown.txt" || true
-[ "$(sed -n 1p "$S/shown.txt")" = "$BEFORE" ] || { cat "$S/shown.txt" >&2; fail "title: cmd did not set the title"; }
-[ "$(tail -n 1 "$S/shown.txt")" = "$BEFORE" ] ||
-  fail "title: the window did not get its previous title back: $(tail -n 1 "$S/shown.txt")"
-echo "title: each tool saw where the run stood; the window has its title back"
+assert_same "$S/expected-titles.txt" "$S/shown.txt"
+echo "title: the window showed where the run stood and has its title back"
