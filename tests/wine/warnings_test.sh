@@ -15,9 +15,14 @@ unset STANDIN_FAIL_ISQL STANDIN_FAIL_INSTSVC
 
 SUMMARY="Concluído com 2 aviso(s); veja os detalhes no log da execução."
 [ "$RUN_STATUS" -eq 2 ] || { tail -n 5 "$S/console.txt" >&2; fail "exit status $RUN_STATUS, expected 2"; }
+# The count of warnings, then the summary of what the run proved (check_summary), then the
+# closing line.
 printf '%s\n' "$SUMMARY" "" "$CLOSING" >"$S/expected-end.txt"
-tail -n 3 "$S/console.txt" >"$S/end.txt"
+{ grep -xF "$SUMMARY" "$S/console.txt" || true; tail -n 2 "$S/console.txt"; } >"$S/end.txt"
 assert_same "$S/expected-end.txt" "$S/end.txt"
+grep -A1 -xF "$SUMMARY" "$S/console.txt" | tail -n 1 | grep -q '^Resumo da execu' ||
+  fail "the summary does not follow the count of warnings"
+check_summary 2
 
 # The warnings, in the order of the steps, and the summary, logged; the console shows neither.
 printf '%s\n' \
