@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "credentials.h"
@@ -35,6 +36,9 @@ struct Context {
   bool steps_begun = false;
   /// Called by the command runner as a child's output arrives (the progress title); may be empty.
   std::function<void()> on_child_output;
+  /// Puts a text in the progress title (a heading the console showed, or a text of the title's
+  /// own while the program looks at the site) and gives the one before; may be empty.
+  std::function<std::string(const std::string&)> swap_title_text;
   /// The services before the run, what the run did to them, and the warnings so far.
   RunFindings findings;
   /// What the run keeps on disk for giving the site back; empty before the first step of a run

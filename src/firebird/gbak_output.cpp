@@ -20,6 +20,7 @@ constexpr std::string_view kIndexHeaders[] = {"writing index ", "restoring index
 constexpr std::string_view kGeneratorHeaders[] = {"writing generator ", "restoring generator "};
 constexpr std::string_view kGeneratorValues[] = {" value ", " value: "};
 constexpr std::string_view kCannotCommitIndex = "cannot commit index ";
+constexpr std::string_view kBuildingIndex = "activating and creating deferred index ";
 constexpr std::string_view kIndexFailedBefore = "Index \"";
 constexpr std::string_view kIndexFailedAfter = "\" failed to activate because:";
 constexpr std::string_view kNotOnline =
@@ -107,6 +108,8 @@ void GbakOutput::TakeLine(std::string_view raw) {
     if (!tables_.empty()) tables_.back().records = count;
   } else if (std::string index = AfterHeader(line, kIndexHeaders); !index.empty()) {
     indices_.push_back(index);
+  } else if (StartsWith(line, kBuildingIndex)) {
+    ++indices_built_;
   } else if (StartsWith(line, kCannotCommitIndex)) {
     inactive_indices_.push_back(Trim(line.substr(kCannotCommitIndex.size())));
   } else if (StartsWith(line, kIndexFailedBefore) && EndsWith(line, kIndexFailedAfter)) {

@@ -4,6 +4,7 @@
 // and every index that a restore could not activate. The output arrives in chunks that may cut
 // a line anywhere; the reader keeps only the unfinished line between chunks.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ class GbakOutput {
   const std::vector<GeneratorValue>& generators() const { return generators_; }
 
   std::uint64_t TotalRecords() const;
+  /// How many indices a restore has begun to build ("activating and creating deferred index
+  /// <name>", which gbak 3.0.11 prints before each build, once the data is in).
+  std::size_t IndicesBeingBuilt() const { return indices_built_; }
   /// The named table; nullptr when the output does not list it.
   const TableCount* FindTable(const std::string& name) const;
   /// The count of the named table; 0 for a table the output does not list.
@@ -58,6 +62,7 @@ class GbakOutput {
   std::vector<std::string> indices_;
   std::vector<std::string> inactive_indices_;
   std::vector<GeneratorValue> generators_;
+  std::size_t indices_built_ = 0;
 };
 
 }  // namespace updater

@@ -11,6 +11,7 @@
 #include "text/sql_text.h"
 #include "text/text_lines.h"
 #include "text/trim.h"
+#include "title_text.h"
 
 namespace updater {
 namespace {
@@ -214,6 +215,7 @@ std::vector<std::string> LoginProblems(const std::string& output,
 }
 
 void CheckApplicationLogins(Context& ctx) {
+  const TitleOnlyText title(ctx, kLookingAtTheLogins);
   const Credentials& c = ctx.credentials;
   const std::vector<Login> logins = {
       {"SYSDBA", c.SysdbaPassword, "", "SYSDBA"},
@@ -230,6 +232,7 @@ void CheckApplicationLogins(Context& ctx) {
 }
 
 void CheckFirebird3Answers(Context& ctx) {
+  const TitleOnlyText title(ctx, kLookingAtTheLogins);
   const std::vector<Login> logins = {
       {"SYSDBA", ctx.credentials.LegacySysdbaPassword, "", kFirebird3Label}};
   RequireLogins(ctx, std::string(kits::kFirebird3Endpoint) + kEmployeeAlias, logins,

@@ -22,6 +22,7 @@
 #include "firebird/progress_title.h"
 #include "firebird/run_journal.h"
 #include "host/secret_files.h"
+#include "title_text.h"
 #include "firebird/service_control.h"
 #include "firebird/site_look.h"
 #include "firebird/text_classes.h"
@@ -99,7 +100,8 @@ struct Sequence {
   // none was made before), against which the title counts the records done.
   void Gbak(const std::string& command, const GbakOutput* carried) {
     gbak_output = GbakOutput();
-    title->CountRecords(gbak_output, carried ? carried->TotalRecords() : 0);
+    title->CountRecords(gbak_output, carried ? carried->TotalRecords() : 0,
+                        carried ? carried->indices().size() : 0);
     gbak_outcome = TFuncoes::CaptureConsoleOutput(
         ctx, command, 1, ctx.log, false,
         [this](std::string_view chunk) { gbak_output.Feed(chunk); });
@@ -444,6 +446,7 @@ std::string LookStop(const Sequence& s, const SiteLook& look) {
 /// Before anything changes, what a run can know of the database: whether it is reached, its
 /// other connections, and whether its texts can be restored.
 void LookBeforeTheRun(Sequence& s) {
+  const TitleOnlyText title(s.ctx, kLookingAtTheSite);
   const SiteLook look = LookAtSite(s.ctx, SiteLookScope::Everything);
   std::string problem = LookStop(s, look);
   if (problem.empty()) problem = Decide(s.ctx, look.texts, &s.first_texts, nullptr);
@@ -454,6 +457,7 @@ void LookBeforeTheRun(Sequence& s) {
 /// Steps 11 to 15 restart the 2.1 server, and an application or a scheduled job may connect
 /// again before a backup: looked at after step 16 and before step 40.
 void LookAtConnections(Sequence& s) {
+  const TitleOnlyText title(s.ctx, kLookingAtTheSite);
   if (const std::string stop = LookStop(s, LookAtSite(s.ctx, SiteLookScope::Connections));
       !stop.empty())
     Stop(s, stop);
@@ -463,6 +467,7 @@ void LookAtConnections(Sequence& s) {
 /// the raw bytes of such connections, so the texts are looked at again; step 51's switches
 /// come from this look.
 void LookAtConvertedTexts(Sequence& s) {
+  const TitleOnlyText title(s.ctx, kLookingAtTheTexts);
   TextDecision decision;
   s.converted_texts = LookAtTexts(s.ctx, {false, s.state().DatabaseName});
   if (const std::string problem = Decide(s.ctx, s.converted_texts, &decision, &s.first_texts);
@@ -475,6 +480,7 @@ void LookAtConvertedTexts(Sequence& s) {
 /// generators against the backup's, before anything else writes to it (its ON CONNECT
 /// triggers do not fire for the look).
 void CompareRestoredContent(Sequence& s) {
+  const TitleOnlyText title(s.ctx, kLookingAtTheTexts);
   const TextLookTarget target{true, s.state().DatabaseName};
   const TextLook restored = LookAtTexts(s.ctx, target);
   if (!restored.complete) Stop(s, UnreadTextsMessage(target, restored));
@@ -549,9 +555,6 @@ void RunSequence(Context& ctx) {
   s.original = ctx.state.DatabaseName;
   s.saved_original = SavedOriginalPath(ctx.state);
   const Option option = ChosenOption(ctx.state);
-  // What the texts call for is known before the services are learned and the journal is
-  // written (and before the title counts the steps): a stop here changes nothing.
-  if (option.MigratesDatabase()) LookBeforeTheRun(s);
   // The steps the title counts: those of Firebird 1.5 only on a site that has it.
   const bool firebird15 = ctx.host.DirectoryExists(kits::KitRoot(ctx.state.InstallRoot, Kit::Firebird15));
   std::vector<int> steps_to_run;
@@ -560,6 +563,9 @@ void RunSequence(Context& ctx) {
       steps_to_run.push_back(step.number);
   ProgressTitle title(ctx, steps_to_run);
   s.title = &title;
+  // What the site and its texts call for is known before the services are learned and the
+  // journal is written: a stop here changes nothing.
+  if (option.MigratesDatabase()) LookBeforeTheRun(s);
   const bool changes_services = option.ChangesServices();
   if (changes_services) {
     LearnServices(ctx);

@@ -21,6 +21,7 @@
 #include "program_files.h"
 #include "text/sql_text.h"
 #include "text/text_lines.h"
+#include "title_text.h"
 
 namespace updater {
 namespace {
@@ -92,6 +93,7 @@ std::string ReplaceAll(const std::string& text, const std::string& from, const s
 void Announce(Context& ctx, const std::string& text) {
   ctx.host.WriteLine(text);
   ctx.log.Add(text);
+  TitleHeading(ctx, text);
 }
 
 // What each procedure was doing, for the run log's entries on its tools.

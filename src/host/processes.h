@@ -2,11 +2,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "host/child_process.h"
 
 namespace updater {
+
+/// A call made once a second on a thread of its own, for as long as this lives. Its destruction
+/// waits for a call under way, so it must not happen under the run lock when the call takes it.
+class Ticker {
+ public:
+  virtual ~Ticker() = default;
+};
 
 /// Child processes, and the interruption of the run by the technician or the system.
 class Processes {
@@ -14,8 +22,8 @@ class Processes {
   virtual ~Processes() = default;
 
   /// Creates an inheritable anonymous pipe and starts `command_line` (no application name,
-  /// inherited handles, the program's standard input, the pipe's write end as standard output
-  /// and error, show-window `show_mode`, working folder `work_dir`). The host keeps no copy of
+  /// inherited handles, no console and the null device as standard input, the pipe's write end
+  /// as standard output and error, show-window `show_mode`, working folder `work_dir`). The host keeps no copy of
   /// the write end, so the output ends when the child and its heirs are gone. When the process
   /// cannot be created, the pipe is closed again. `code` says how its output is read.
   virtual ChildStart StartChild(const std::string& command_line, std::uint16_t show_mode,
@@ -44,6 +52,9 @@ class Processes {
   /// more: such a thread waits there until the process ends.
   virtual void LockRun() = 0;
   virtual void UnlockRun() = 0;
+
+  /// Calls `each_second` once a second, on a thread of its own, until the ticker is destroyed.
+  virtual std::unique_ptr<Ticker> StartTicker(std::function<void()> each_second) = 0;
 };
 
 }  // namespace updater

@@ -8,6 +8,7 @@
 
 #include "fake_host.h"
 #include "gbak_fixtures.h"
+#include "title_text.h"
 
 namespace updater {
 namespace {
@@ -47,6 +48,32 @@ TEST(ProgressTitle, TextOfTheTitle) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ProgressTitleText(c.version, c.step, c.steps, c.text, c.elapsed_ms, c.records),
+              c.expected);
+  }
+}
+
+TEST(ProgressTitle, TextOfTheIndexPhaseASilentToolAndTheTimeBeforeTheFirstStep) {
+  struct Case {
+    std::size_t step;
+    std::optional<RecordProgress> records;
+    std::optional<IndexPhase> index;
+    std::uint64_t silent_ms;
+    const char* expected;
+  } cases[] = {
+      // The indices give way to the share and the time left.
+      {51, RecordProgress{100, 5u}, IndexPhase{4, 12}, 0,
+       "Updater 1.0 - passo 51 de 54 - Efetuando restore - criando o índice 4 de 12 - 00:10:00"},
+      {51, std::nullopt, std::nullopt, 59'999, "Updater 1.0 - passo 51 de 54 - Efetuando restore - 00:10:00"},
+      {51, std::nullopt, std::nullopt, 60'000,
+       "Updater 1.0 - passo 51 de 54 - Efetuando restore - 00:10:00 - sem saída há 01:00"},
+      {51, RecordProgress{43, 965u}, std::nullopt, 3'725'000,
+       "Updater 1.0 - passo 51 de 54 - Efetuando restore - 43% - 00:10:00 - faltam 00:16:05 - "
+       "sem saída há 1:02:05"},
+      {0, std::nullopt, std::nullopt, 0, "Updater 1.0 - Efetuando restore - 00:10:00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ProgressTitleText("1.0", c.step, 54, "Efetuando restore", 600'000, c.records,
+                                c.index, c.silent_ms),
               c.expected);
   }
 }
@@ -133,6 +160,36 @@ TEST_F(ProgressTitleTest, TheShareNeedsATotalAndEndsWithItsStep) {
                              head + "3 de 3 - Efetuando restore na versão 3 - 00:00:03",
                              "Prompt de Comando",
                          }));
+}
+
+// The clock moves once a second whether or not a tool writes, and a tool silent for a minute
+// says so, until it writes again.
+TEST_F(ProgressTitleTest, TheClockMovesWithoutOutputAndASilentToolIsNamed) {
+  ProgressTitle title(ctx, {17});
+  title.EnterStep(17, "Efetuando Backup");
+  host.titles.clear();
+  host.Tick(2);
+  EXPECT_EQ(host.titles, (std::vector<std::string>{
+                             "Updater 1.2.3.4 - passo 1 de 1 - Efetuando Backup - 00:00:01",
+                             "Updater 1.2.3.4 - passo 1 de 1 - Efetuando Backup - 00:00:02"}));
+  host.Tick(59);
+  EXPECT_EQ(host.titles.back(),
+            "Updater 1.2.3.4 - passo 1 de 1 - Efetuando Backup - 00:01:01 - sem saída há 01:01");
+  GbakOutput output;
+  Arrives(output, "gbak: writing domains\r\n", 0);
+  host.Tick();
+  EXPECT_EQ(host.titles.back(), "Updater 1.2.3.4 - passo 1 de 1 - Efetuando Backup - 00:01:02");
+}
+
+// While the title lives, the program's looks show their own text and give the step's back.
+TEST_F(ProgressTitleTest, ALookShowsItsOwnTextWhileItRuns) {
+  ProgressTitle title(ctx, {40});
+  title.EnterStep(40, "Efetuando backup");
+  {
+    const TitleOnlyText look(ctx, kLookingAtTheTexts);
+    EXPECT_EQ(host.titles.back(), "Updater 1.2.3.4 - passo 1 de 1 - Conferindo os textos - 00:00:00");
+  }
+  EXPECT_EQ(host.titles.back(), "Updater 1.2.3.4 - passo 1 de 1 - Efetuando backup - 00:00:00");
 }
 
 }  // namespace

@@ -674,12 +674,20 @@ TEST_F(RunSequenceTest, AMigrationKeepsWhatItProvedForItsSummary) {
 TEST_F(RunSequenceTest, TheTitleShowsEachStepAndTheWindowGetsItsOwnBack) {
   host.window_title = "Prompt de Comando";
   RunOption(3);
-  const std::string processing = " - ****** PROCESSANDO ****** - 00:00:00";
+  // The procedures' headings, and the login check's own text while it runs.
+  const std::string head = "Updater 1.2.3.4 - passo ";
+  const std::string time = " - 00:00:00";
   EXPECT_EQ(host.titles, (std::vector<std::string>{
-                             "Updater 1.2.3.4 - passo 1 de 4 - 00:00:00",
-                             "Updater 1.2.3.4 - passo 2 de 4" + processing,
-                             "Updater 1.2.3.4 - passo 3 de 4" + processing,
-                             "Updater 1.2.3.4 - passo 4 de 4" + processing,
+                             head + "1 de 4" + time,
+                             head + "2 de 4 - ****** PROCESSANDO ******" + time,
+                             head + "3 de 4 - ****** PROCESSANDO ******" + time,
+                             head + "3 de 4 - Criando usuário SuperAdmin" + time,
+                             head + "4 de 4 - Criando usuário SuperAdmin" + time,
+                             head + "4 de 4 - Criando a procedure responsável por setar os "
+                                    "privilegios" + time,
+                             head + "4 de 4 - Criando regras, usuários, atribuindo permissões" + time,
+                             head + "4 de 4 - Conferindo os acessos" + time,
+                             head + "4 de 4 - Criando regras, usuários, atribuindo permissões" + time,
                              "Prompt de Comando",
                          }));
 }
@@ -695,18 +703,28 @@ TEST_F(RunSequenceTest, WhileAChildWritesTheTitleChangesAtMostOnceASecond) {
   RunOption(3);
   const std::string head = "Updater 1.2.3.4 - passo ";
   const std::string text = " - ****** PROCESSANDO ****** - ";
+  const std::string sysdba = " - Criando usuário SuperAdmin - ";
+  const std::string logins = " - Conferindo os acessos - ";
   EXPECT_EQ(host.titles, (std::vector<std::string>{
                              head + "1 de 4 - 00:00:00",
                              head + "2 de 4" + text + "00:00:00",
-                             head + "3 de 4" + text + "00:00:00",  // the SYSDBA tool starts
-                             head + "3 de 4" + text + "00:00:01",  // its third chunk, at 1.2 s
-                             head + "3 de 4" + text + "00:00:02",  // its fifth, at 2.0 s
-                             head + "4 de 4" + text + "00:00:02",
-                             head + "4 de 4" + text + "00:00:03",  // the login check answers
+                             head + "3 de 4" + text + "00:00:00",
+                             head + "3 de 4" + sysdba + "00:00:00",  // the SYSDBA tool starts
+                             head + "3 de 4" + sysdba + "00:00:01",  // its third chunk, at 1.2 s
+                             head + "3 de 4" + sysdba + "00:00:02",  // its fifth, at 2.0 s
+                             head + "4 de 4" + sysdba + "00:00:02",
+                             head + "4 de 4 - Criando a procedure responsável por setar os "
+                                    "privilegios - 00:00:02",
+                             head + "4 de 4 - Criando regras, usuários, atribuindo permissões - "
+                                    "00:00:02",
+                             head + "4 de 4" + logins + "00:00:02",
+                             head + "4 de 4" + logins + "00:00:03",  // the login check answers
                              // the 2.1 client's look at the same logins
-                             head + "4 de 4" + text + "00:00:04",
-                             head + "4 de 4" + text + "00:00:05",
-                             head + "4 de 4" + text + "00:00:06",
+                             head + "4 de 4" + logins + "00:00:04",
+                             head + "4 de 4" + logins + "00:00:05",
+                             head + "4 de 4" + logins + "00:00:06",
+                             head + "4 de 4 - Criando regras, usuários, atribuindo permissões - "
+                                    "00:00:06",
                              "Prompt de Comando",
                          }));
 }
@@ -717,13 +735,14 @@ TEST_F(RunSequenceTest, TheTitleCountsTheStepsThatRunOnTheSite) {
     bool firebird15;
     const char* last;
   } cases[] = {
-      {1, false, "passo 19 de 19 - Iniciando o serviço do Firebird 3 - "},
-      {1, true, "passo 25 de 25 - Iniciando o serviço do Firebird 3 - "},
-      {2, false, "passo 48 de 48 - Efetuando restore na versão 3 - "},
-      {2, true, "passo 54 de 54 - Efetuando restore na versão 3 - "},
-      {3, false, "passo 4 de 4 - ****** PROCESSANDO ****** - "},
-      {4, false, "passo 52 de 52 - Efetuando restore na versão 3 - "},
-      {4, true, "passo 58 de 58 - Efetuando restore na versão 3 - "},
+      // The last heading is a security procedure's.
+      {1, false, "passo 19 de 19 - Criando usuário SuperAdmin - "},
+      {1, true, "passo 25 de 25 - Criando usuário SuperAdmin - "},
+      {2, false, "passo 48 de 48 - Criando regras, usuários, atribuindo permissões - "},
+      {2, true, "passo 54 de 54 - Criando regras, usuários, atribuindo permissões - "},
+      {3, false, "passo 4 de 4 - Criando regras, usuários, atribuindo permissões - "},
+      {4, false, "passo 52 de 52 - Criando regras, usuários, atribuindo permissões - "},
+      {4, true, "passo 58 de 58 - Criando regras, usuários, atribuindo permissões - "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("option " + std::to_string(c.option));
@@ -790,7 +809,9 @@ TEST_F(RunSequenceTest, TheGbakStepsAfterTheFirstBackupShowTheShareOfRecordsDone
                 "Efetuando backup - " + all, "Efetuando backup - " + all,
                 "Efetuando backup - " + all, "Efetuando backup - " + all,
                 "Efetuando backup - " + all,
-                "Efetuando backup - " + all}},  // the look at the texts after the backup
+                // the look at the texts after the backup, then the step's text again
+                "Conferindo os textos - hh:mm:ss", "Conferindo os textos - hh:mm:ss",
+                "Efetuando backup - hh:mm:ss"}},
       // Against the second backup's 25002: the first table's data and its counts come in one
       // read, so there is no pace to tell the time left by.
       {51, 46, {"Efetuando restore na versão 3 - hh:mm:ss",
@@ -802,10 +823,13 @@ TEST_F(RunSequenceTest, TheGbakStepsAfterTheFirstBackupShowTheShareOfRecordsDone
                 "Efetuando restore na versão 3 - " + all,
                 "Efetuando restore na versão 3 - " + all,
                 "Efetuando restore na versão 3 - " + all,
-                "Efetuando restore na versão 3 - " + all,
-                "Efetuando restore na versão 3 - " + all,
-                // the look at the restored texts
-                "Efetuando restore na versão 3 - " + all}},
+                // the three indices of the backup's listing, built after the data (their
+                // lines come in one read)
+                "Efetuando restore na versão 3 - criando o índice 3 de 3 - hh:mm:ss",
+                "Efetuando restore na versão 3 - criando o índice 3 de 3 - hh:mm:ss",
+                // the look at the restored texts, then the step's text again
+                "Conferindo os textos - hh:mm:ss", "Conferindo os textos - hh:mm:ss",
+                "Efetuando restore na versão 3 - hh:mm:ss"}},
   };
   std::map<int, std::vector<std::string>> by_place = TitlesByPlace(host.titles);
   for (const Case& c : cases) {

@@ -532,6 +532,22 @@ void FakeHost::Interrupt(Interruption kind) {
   throw ProcessEnded{status};
 }
 
+namespace {
+class FakeTicker : public Ticker {
+ public:
+  explicit FakeTicker(std::function<void()>& slot) : slot_(slot) {}
+  ~FakeTicker() override { slot_ = nullptr; }
+
+ private:
+  std::function<void()>& slot_;
+};
+}  // namespace
+
+std::unique_ptr<Ticker> FakeHost::StartTicker(std::function<void()> each_second) {
+  ticker = std::move(each_second);
+  return std::make_unique<FakeTicker>(ticker);
+}
+
 void FakeHost::EndChildren() {
   ++children_ended;
   journal.push_back("end children");

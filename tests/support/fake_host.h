@@ -196,6 +196,15 @@ class FakeHost : public Host {
   }
   void EndChildren() override;
   void LockRun() override { ++run_lock_depth; }
+  /// The ticker's call, while one lives: a test makes a second pass with Tick().
+  std::unique_ptr<Ticker> StartTicker(std::function<void()> each_second) override;
+  std::function<void()> ticker;
+  void Tick(unsigned seconds = 1) {
+    for (unsigned i = 0; i < seconds; ++i) {
+      clock_ms += 1000;
+      if (ticker) ticker();
+    }
+  }
   void UnlockRun() override { --run_lock_depth; }
 
   /// The key under which a path is stored: resolved against cwd, upper-cased, separators single.

@@ -70,6 +70,7 @@ class WindowsHost : public Host {
   void OnInterrupt(std::function<int(Interruption)> routine) override;
   void EndChildren() override;
   void LockRun() override;
+  std::unique_ptr<Ticker> StartTicker(std::function<void()> each_second) override;
   void UnlockRun() override;
 
  private:
