@@ -36,9 +36,52 @@ grep -ao $'\e\\]0;[^\a]*\a' "$S/console.pty" | tr -d '\a' | sed 's/^\x1b\]0;//' 
   echo "$BEFORE"
   echo "Updater 1.0.0.0 - passo 1 de 4 - hh:mm:ss"
   echo "Updater 1.0.0.0 - passo 2 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"
-  echo "Updater 1.0.0.0 - passo 3 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"  # SYSDBA script
-  echo "Updater 1.0.0.0 - passo 4 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"  # the privileges
+  echo "Updater 1.0.0.0 - passo 3 de 4 - ****** PROCESSANDO ****** - hh:mm:ss"
+  # The security procedures' headings, and the login checks' own text while they run.
+  echo "Updater 1.0.0.0 - passo 3 de 4 - Criando usuário SuperAdmin - hh:mm:ss"
+  echo "Updater 1.0.0.0 - passo 4 de 4 - Criando usuário SuperAdmin - hh:mm:ss"
+  echo "Updater 1.0.0.0 - passo 4 de 4 - Criando a procedure responsável por setar os privilegios - hh:mm:ss"
+  echo "Updater 1.0.0.0 - passo 4 de 4 - Criando regras, usuários, atribuindo permissões - hh:mm:ss"
+  echo "Updater 1.0.0.0 - passo 4 de 4 - Conferindo os acessos - hh:mm:ss"
+  echo "Updater 1.0.0.0 - passo 4 de 4 - Criando regras, usuários, atribuindo permissões - hh:mm:ss"
   echo "$BEFORE"
 } >"$S/expected-titles.txt"
 assert_same "$S/expected-titles.txt" "$S/shown.txt"
 echo "title: the window showed where the run stood and has its title back"
+
+# A tool that works six seconds in silence: the title's clock goes on once a second all the same.
+# The terminal's titles are timed as they arrive; no two of the steps' are more than 2 s apart.
+new_site title-silent 3 no
+start_journal "$S/journal"
+mkfifo "$S/keys"
+export STANDIN_SILENT_ISQL=__temp1.dat
+(cd "$APP" && exec script -qfec "stty -icanon -icrnl -echo; wine cmd /c \"$APP_W\\Updater.exe $DATA_W\\BANCO.FDB\"" \
+   /dev/null <"$S/keys" >"$S/console.pty" 2>"$S/stderr.txt") &
+PID=$!
+exec 3>"$S/keys"
+wait_for_console "Digite uma das op"
+printf '3\r' >&3
+wait_for_console "Para continuar pressione <ENTER>"
+printf '\r' >&3
+# Each title the terminal got, with the time it was first seen (every tenth of a second).
+seen=0
+: >"$S/timed.txt"
+until grep -qF "PARA FECHAR" "$S/console.pty" 2>/dev/null; do
+  now=$(date +%s.%N)
+  grep -ao $'\e\\]0;[^\a]*\a' "$S/console.pty" | tr -d '\a' | sed 's/^\x1b\]0;//' >"$S/titles-now.txt" || true
+  count=$(wc -l <"$S/titles-now.txt")
+  if [ "$count" -gt "$seen" ]; then
+    tail -n "+$((seen + 1))" "$S/titles-now.txt" | sed "s/^/$now /" >>"$S/timed.txt"
+    seen=$count
+  fi
+  sleep 0.1
+done
+printf '\r' >&3
+finish
+unset STANDIN_SILENT_ISQL
+[ "$RUN_STATUS" -eq 0 ] || fail "title-silent: exit status $RUN_STATUS"
+grep -F ' - passo ' "$S/timed.txt" >"$S/steps-timed.txt" || true
+[ "$(wc -l <"$S/steps-timed.txt")" -ge 6 ] || { cat "$S/timed.txt" >&2; fail "title-silent: too few titles"; }
+awk '{ if (NR > 1 && $1 - last > 2.0) { printf "%.1f s between titles before: %s\n", $1 - last, $0; bad = 1 } last = $1 }
+     END { exit bad }' "$S/steps-timed.txt" >&2 || fail "title-silent: the title stood still"
+echo "title: the clock moved while a tool was silent"

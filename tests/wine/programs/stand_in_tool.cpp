@@ -27,6 +27,8 @@
 //    journal); isql given a script also reports, as the real one would, a failed statement of
 //    it. When the journal cannot be written, the run says so on its standard output and exits
 //    with 3;
+//  - when STANDIN_SILENT_{NAME} is set and its command line holds that text, works six seconds
+//    in silence before it writes anything, like an index built after the last record;
 //  - when STANDIN_HANG_{NAME} is set and its command line holds that text, hangs after its
 //    output and what it leaves behind (a restore has made its database before it waits), like a
 //    tool waiting on a server that never answers: it ignores Ctrl+C and ends by itself only
@@ -631,6 +633,8 @@ int main() {
     }
   }
 
+  const std::wstring silent_on = Environment((L"STANDIN_SILENT_" + Upper(name)).c_str());
+  if (!silent_on.empty() && TextHolds(command_line, silent_on)) Sleep(6000);
   WriteStdout(Utf8(exe) + ": stand-in tool\r\n");
   WriteStdout(std::to_string(args.size() - 1) + " argument(s)\r\n");
   if (!answer.output.empty()) WriteStdout(answer.output);
