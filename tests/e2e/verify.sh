@@ -425,14 +425,21 @@ given_back_sentence() {
   echo "O banco de dados original está de volta em $(winpath "$DBDIR")\\BANCO.FDB. O Firebird 2.1 está em execução."
 }
 
-# The console ends with the sentence, a blank line and the closing line; no line says that the
-# recovery left something undone, and the old sentence that named BKP_ORIGINAL_ is gone.
+# The line that ends a failure report whose run log was written, which it names.
+failure_log_line() {  # RUN_LOG
+  echo " Log desta execução: $(winpath "$(dirname "$1")")\\$(basename "$1")."
+}
+
+# The console ends with the sentence, where the run log is, a blank line and the closing line; no
+# line says that the recovery left something undone, and the old sentence that named
+# BKP_ORIGINAL_ is gone.
 check_console_ends_given_back() {
   local expected got status=0
   expected="$(given_back_sentence)
+$(failure_log_line "$(newest_run_log)")
 
 Pressione <ENTER> para fechar."
-  got=$(tail -n 3 "$CONSOLE")
+  got=$(tail -n 4 "$CONSOLE")
   echo "$got"
   [ "$got" = "$expected" ] || { echo "expected the last lines:"; echo "$expected"; status=1; }
   ! grep -nF 'O banco de dados original está em ' "$CONSOLE" || status=1
@@ -1194,21 +1201,22 @@ verify_stopped_before_anything() {
 LEGACY_CLIENT_WARNING_HEAD="Aviso: o cliente do Firebird 2.1 não entra pela porta 3053 (SYSDBA: "
 LEGACY_CLIENT_WARNING_TAIL="); aplicativos que ainda usam o fbclient 2.1 não conseguirão conectar. Veja AuthServer, UserManager e WireCrypt no firebird.conf."
 
-# The warning names every login, in the log (once, when found) and on the console right before
-# the count of warnings.
+# The warning names every login in the log (once, when found); on the console the count of
+# warnings and the summary's line say so.
 check_legacy_client_warning() {  # RUN_LOG
-  local console_line status=0 user
-  console_line=$(grep -F -- "$LEGACY_CLIENT_WARNING_HEAD" "$CONSOLE" || true)
-  echo "$console_line"
-  [[ $console_line == *"$LEGACY_CLIENT_WARNING_TAIL" ]] || { echo "no warning on the console"; status=1; }
+  local logged status=0 user
+  logged=$(run_log_text "$1" | grep -F -- "$LEGACY_CLIENT_WARNING_HEAD" || true)
+  echo "$logged"
+  [ "$(grep -c . <<<"$logged")" = 1 ] || { echo "not logged once"; status=1; }
+  [[ $logged == *"$LEGACY_CLIENT_WARNING_TAIL" ]] || { echo "the warning's end is not logged"; status=1; }
   for user in VIRORODIRIVO VGSUBADMINSAUDE VGUSERSAUDE; do
-    [[ $console_line == *"; $user: "* ]] || { echo "the warning does not name $user"; status=1; }
+    [[ $logged == *"; $user: "* ]] || { echo "the warning does not name $user"; status=1; }
   done
-  grep -A1 -F -- "$LEGACY_CLIENT_WARNING_HEAD" "$CONSOLE" | tail -1 |
-    grep -qxF "Concluído com 1 aviso(s); veja os detalhes no log da execução." ||
-    { echo "the count of warnings does not follow it"; status=1; }
-  [ "$(run_log_text "$1" | grep -cF -- "$LEGACY_CLIENT_WARNING_HEAD")" = 1 ] ||
-    { echo "not logged once"; status=1; }
+  grep -qxF "Concluído com 1 aviso(s); veja os detalhes no log da execução." "$CONSOLE" ||
+    { echo "no count of warnings on the console"; status=1; }
+  grep -qxF " - ATENÇÃO: o cliente do Firebird 2.1 não entra pela porta 3053 (veja o log);" "$CONSOLE" ||
+    { echo "the summary does not say so"; status=1; }
+  ! grep -qF -- "$LEGACY_CLIENT_WARNING_HEAD" "$CONSOLE" || { echo "the warning itself is on the console"; status=1; }
   return $status
 }
 
@@ -1233,7 +1241,7 @@ verify_firebird3_logins() {
     check_default_password_refused
   check "Updater.exe ended with exit status 2" test "$status" = 2
   check "the wizard finished" grep -q 'PROCESSO FINALIZADO' "$CONSOLE"
-  check "the warning names each login the 2.1 client could not make, on the console and in the log" \
+  check "the log's warning names each login the 2.1 client could not make; the console's summary says so" \
     check_legacy_client_warning "${run_log:-/nonexistent}"
   check "the run log (not the console) says that the four logins work on 3053" \
     check_logged_only "${run_log:-/nonexistent}" \
