@@ -16,9 +16,41 @@
 #include "host/run_lock.h"
 #include "program_files.h"
 #include "text/trim.h"
+#include "firebird/probes.h"
 
 namespace updater {
 namespace {
+
+/// While the site is given back, the console window's title says so (the recovery's tools show
+/// nothing on the console); then the window has its title back.
+class RecoveryTitle {
+ public:
+  explicit RecoveryTitle(Host& host) : host_(host), previous_(host.WindowTitle()) {
+    if (!previous_) return;
+    std::string version;
+    try {
+      version = TFuncoes::GetAppVersionStr(host_);
+    } catch (const Failure&) {
+      // The banner has shown it already; the title goes without.
+    }
+    host_.ShowWindowTitle((version.empty() ? "Updater" : "Updater " + version) +
+                          " - Devolvendo o site ao estado anterior");
+  }
+  ~RecoveryTitle() {
+    if (!previous_) return;
+    try {
+      host_.ShowWindowTitle(*previous_);
+    } catch (...) {
+      // The title is the console's business once the program ends.
+    }
+  }
+  RecoveryTitle(const RecoveryTitle&) = delete;
+  RecoveryTitle& operator=(const RecoveryTitle&) = delete;
+
+ private:
+  Host& host_;
+  std::optional<std::string> previous_;
+};
 
 using kits::Kit;
 using kits::ServiceAction;
@@ -328,6 +360,7 @@ class Recovery {
 }  // namespace
 
 SiteGivenBack GiveSiteBack(Context& ctx) {
+  const RecoveryTitle title(ctx.host);
   {
     RunLock lock(ctx.host);
     ctx.recovering = true;

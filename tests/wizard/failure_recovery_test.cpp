@@ -86,7 +86,15 @@ struct FailedRun {
 
 TEST(FailureRecovery, TheReportSaysTheOriginalIsBackAndTheRunEndsWith1) {
   FailedRun run;
+  run.host.window_title = "Prompt de Comando";
   EXPECT_EQ(run.Run(), 1);
+  // While the site was given back the window said so, then it had its own title back.
+  const auto& titles = run.host.titles;
+  const auto giving_back = std::find_if(titles.begin(), titles.end(), [](const std::string& t) {
+    return t.ends_with(" - Devolvendo o site ao estado anterior");
+  });
+  ASSERT_NE(giving_back, titles.end());
+  EXPECT_EQ(titles.back(), "Prompt de Comando");
   EXPECT_EQ(run.host.Content("C:\\Dados\\BANCO.FDB"), "the original");
   EXPECT_EQ(run.host.Content("C:\\Dados\\FALHA_09032021-140507_BANCO.FDB"), "half restored");
   EXPECT_TRUE(run.host.services.Running("FirebirdGuardianDefaultInstance"));
