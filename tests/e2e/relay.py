@@ -537,7 +537,7 @@ class Relay:
             return self.config["legacy_root"]
         return None
 
-    def handle(self, exe, cwd, args, send):
+    def handle(self, exe, cwd, args, send, console=False):
         tool = exe.replace("/", "\\").rsplit("\\", 1)[-1].lower()
         folder = linux_path(cwd, self.config.get("wineprefix", ""))
         self.log(f"{tool} [{exe}] {self.shown_arguments(args)} (in {folder})")
@@ -576,7 +576,8 @@ class Relay:
                 try:
                     if tool == "isql.exe":
                         copy = self.isql_script(arguments, folder)
-                    status = self.run([program] + arguments, folder, root, send)
+                    status = self.run([program] + arguments, folder, root, send,
+                                      terminal=console)
                 finally:
                     if copy:
                         shutil.rmtree(copy, ignore_errors=True)
@@ -674,10 +675,13 @@ class Relay:
     def linux(self, arg):
         return linux_path(arg, self.config.get("wineprefix", ""))
 
-    def run(self, command, folder, root, send, stdout_sink=None):
-        """Runs a Linux tool; its output goes back to the stand-in (or stdout into stdout_sink)."""
+    def run(self, command, folder, root, send, stdout_sink=None, terminal=False):
+        """Runs a Linux tool; its output goes back to the stand-in (or stdout into stdout_sink).
+        Without `terminal` the tool runs in a session of its own, with no controlling terminal,
+        as a Windows tool without a console has nowhere to ask a question."""
         process = subprocess.Popen(
             command, cwd=folder, env=kit_environment(root), stdin=subprocess.DEVNULL,
+            start_new_session=not terminal,
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE if stdout_sink is not None else subprocess.STDOUT)
         if stdout_sink is not None:
@@ -776,8 +780,11 @@ class Handler(socketserver.StreamRequestHandler):
     def handle(self):
         relay = self.server.relay
         try:
-            if self.rfile.readline().decode("utf-8").strip() != "E2E-RUN 1":
+            if self.rfile.readline().decode("utf-8").strip() != "E2E-RUN 2":
                 return
+            # Whether the stand-in could open CONIN$: the Linux tool gets the relay's terminal
+            # only then, as the Windows tool would have a console to ask on.
+            console = self.rfile.readline().decode("utf-8").strip() == "console"
             exe = self.rfile.readline().decode("utf-8").rstrip("\n")
             cwd = self.rfile.readline().decode("utf-8").rstrip("\n")
             count = int(self.rfile.readline())
@@ -790,7 +797,7 @@ class Handler(socketserver.StreamRequestHandler):
             self.wfile.flush()
 
         try:
-            status = relay.handle(exe, cwd, args, send)
+            status = relay.handle(exe, cwd, args, send, console)
         except Exception as error:  # the stand-in must still get an answer
             relay.log(f"  relay error: {error!r}")
             send(f"e2e relay error: {error}\r\n".encode())

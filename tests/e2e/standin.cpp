@@ -3,7 +3,8 @@
 // the pipe of its Windows parent, so this program asks the end-to-end relay, over loopback TCP,
 // to run the real Linux tool for it, and passes the tool's output and exit status on.
 //
-// Request (UTF-8, one item per line): "E2E-RUN 1", the program's own path, the current folder,
+// Request (UTF-8, one item per line): "E2E-RUN 2", "console" or "no console" (whether CONIN$
+// opens), the program's own path, the current folder,
 // the number of arguments, then each argument as the C runtime split the command line.
 // Reply: frames of one type byte and a four-byte big-endian length: 'O' output bytes to write
 // to standard output as they are, 'X' the four-byte big-endian exit status (the last frame).
@@ -76,7 +77,13 @@ std::string BuildRequest(int argc, wchar_t** argv) {
   GetModuleFileNameW(nullptr, module, static_cast<DWORD>(std::size(module)));
   wchar_t folder[MAX_PATH * 4] = {};
   GetCurrentDirectoryW(static_cast<DWORD>(std::size(folder)), folder);
-  std::string request = "E2E-RUN 1\n" + ToUtf8(module) + "\n" + ToUtf8(folder) + "\n" +
+  // Whether this tool could ask on a console: the relay gives the Linux tool a terminal only then.
+  HANDLE console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  const bool has_console = console != INVALID_HANDLE_VALUE;
+  if (has_console) CloseHandle(console);
+  std::string request = "E2E-RUN 2\n" + std::string(has_console ? "console\n" : "no console\n") +
+                        ToUtf8(module) + "\n" + ToUtf8(folder) + "\n" +
                         std::to_string(argc > 0 ? argc - 1 : 0) + "\n";
   for (int i = 1; i < argc; ++i) request += ToUtf8(argv[i]) + "\n";
   return request;

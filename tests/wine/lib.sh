@@ -42,10 +42,8 @@ take_log_lines() {
   while IFS= read -r line; do
     path=${line#* [Ll]og desta execu*: }
     path=${path%.}
-    case $path in
-      [Zz]:*) path=${path#?:} ;;
-      [Cc]:*) path=$WINEPREFIX/drive_c${path#?:} ;;
-    esac
+    # A drive is a link in the prefix's dosdevices (Z: is /, C: drive_c, a test's own drives).
+    path="$WINEPREFIX/dosdevices/$(tr '[:upper:]' '[:lower:]' <<<"${path:0:1}"):${path:2}"
     path=${path//\\//}
     [ -f "$path" ] || fail "$console: the log it names is not there: $line"
     printf '%s\n' "$line" >>"$console.logs"
