@@ -8,20 +8,13 @@
 #include "firebird/probes.h"
 #include "host/host.h"
 #include "host/run_lock.h"
+#include "text/clock_text.h"
 
 namespace updater {
 namespace {
 
 constexpr std::uint64_t kSilentAfterMs = 60'000;
 
-std::string Clock(std::uint64_t seconds) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02llu:%02llu:%02llu",
-                static_cast<unsigned long long>(seconds / 3600),
-                static_cast<unsigned long long>(seconds / 60 % 60),
-                static_cast<unsigned long long>(seconds % 60));
-  return buffer;
-}
 
 /// mm:ss, or h:mm:ss from an hour on.
 std::string ShortClock(std::uint64_t seconds) {
@@ -54,8 +47,8 @@ std::string ProgressTitleText(const std::string& version, std::size_t step, std:
   } else if (records) {
     title += " - " + std::to_string(records->percent) + "%";
   }
-  title += " - " + Clock(elapsed_ms / 1000);
-  if (!index && records && records->seconds_left) title += " - faltam " + Clock(*records->seconds_left);
+  title += " - " + HoursMinutesSeconds(elapsed_ms / 1000);
+  if (!index && records && records->seconds_left) title += " - faltam " + HoursMinutesSeconds(*records->seconds_left);
   if (silent_ms >= kSilentAfterMs) title += " - sem saída há " + ShortClock(silent_ms / 1000);
   return title;
 }

@@ -1,19 +1,10 @@
 #include "wizard/run_summary.h"
 
-#include <cstdio>
+#include "text/clock_text.h"
 
 namespace updater {
 namespace {
 
-std::string Clock(std::uint64_t ms) {
-  const std::uint64_t seconds = ms / 1000;
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02llu:%02llu:%02llu",
-                static_cast<unsigned long long>(seconds / 3600),
-                static_cast<unsigned long long>(seconds / 60 % 60),
-                static_cast<unsigned long long>(seconds % 60));
-  return buffer;
-}
 
 void AddAccessLines(const RunProofs& proofs, std::vector<std::string>& lines) {
   if (proofs.logins) {
@@ -37,7 +28,7 @@ void AddAccessLines(const RunProofs& proofs, std::vector<std::string>& lines) {
 }  // namespace
 
 std::vector<std::string> RunSummary(const RunProofs& proofs, const SummaryFacts& facts) {
-  std::vector<std::string> lines = {"Resumo da execução (" + Clock(facts.elapsed_ms) + "):"};
+  std::vector<std::string> lines = {"Resumo da execução (" + HoursMinutesSeconds(facts.elapsed_ms / 1000) + "):"};
   if (facts.option.MigratesDatabase()) {
     if (proofs.data && proofs.data->listed) {
       lines.push_back(" - dados conferidos: " + std::to_string(proofs.data->tables) +

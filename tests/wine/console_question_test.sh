@@ -7,13 +7,8 @@
 source "$(dirname "$0")/site_lib.sh"
 
 new_site console-question 2 no
-start_journal "$S/journal"
-mkfifo "$S/keys"
 export STANDIN_ASK_GBAK="-c -v -user"
-(cd "$APP" && exec script -qfec "stty -icanon -icrnl -echo; wine '$APP/Updater.exe' '$DATA_W\\BANCO.FDB'" \
-   /dev/null <"$S/keys" >"$S/console.pty" 2>"$S/stderr.txt") &
-PID=$!
-exec 3>"$S/keys"
+start_on_terminal "wine '$APP/Updater.exe' '$DATA_W\\BANCO.FDB'"
 wait_for_console "Digite uma das op"
 printf '2\r' >&3
 wait_for_console "Para continuar pressione <ENTER>"

@@ -419,6 +419,21 @@ start_updater_on_console() {
 
 # wait_for_console TEXT: waits until the pseudo-terminal has shown TEXT (ASCII), so that what is
 # typed next reaches the console when the program reads it.
+# start_on_terminal COMMAND: runs the shell command line COMMAND from the program folder on a
+# pseudo-terminal, which gives the program a console under Wine, in the background; the keys go
+# in through file descriptor 3, and what the terminal shows to $S/console.pty. From the start the
+# terminal passes each key on as typed, ENTER as a carriage return, without echo, as under Wine's
+# console: keys typed before Wine has set the terminal would otherwise reach the console as a
+# line feed, not the ENTER it waits for. Sets PID.
+start_on_terminal() {
+  start_journal "$S/journal"
+  mkfifo "$S/keys"
+  (cd "$APP" && exec script -qfec "stty -icanon -icrnl -echo; $1" \
+     /dev/null <"$S/keys" >"$S/console.pty" 2>"$S/stderr.txt") &
+  PID=$!
+  exec 3>"$S/keys"
+}
+
 wait_for_console() {
   local tries
   for tries in $(seq 600); do

@@ -10,16 +10,8 @@ BEFORE="Antes do Updater"
 
 new_site title 3 no
 # The console's own title comes first, set by cmd's TITLE; cmd then starts the program in the same
-# console (no path here holds a blank). From the start the terminal passes each key on as
-# typed, ENTER as a carriage return, without echo, as under Wine's console: keys typed before
-# Wine has set the terminal would otherwise reach the console as a line feed, not the ENTER it
-# waits for.
-start_journal "$S/journal"
-mkfifo "$S/keys"
-(cd "$APP" && exec script -qfec "stty -icanon -icrnl -echo; wine cmd /c \"title $BEFORE& $APP_W\\Updater.exe $DATA_W\\BANCO.FDB\"" \
-   /dev/null <"$S/keys" >"$S/console.pty" 2>"$S/stderr.txt") &
-PID=$!
-exec 3>"$S/keys"
+# console (no path here holds a blank).
+start_on_terminal "wine cmd /c \"title $BEFORE& $APP_W\\Updater.exe $DATA_W\\BANCO.FDB\""
 wait_for_console "Digite uma das op"
 printf '3\r' >&3
 wait_for_console "Para continuar pressione <ENTER>"
@@ -52,13 +44,8 @@ echo "title: the window showed where the run stood and has its title back"
 # A tool that works six seconds in silence: the title's clock goes on once a second all the same.
 # The terminal's titles are timed as they arrive; no two of the steps' are more than 2 s apart.
 new_site title-silent 3 no
-start_journal "$S/journal"
-mkfifo "$S/keys"
 export STANDIN_SILENT_ISQL=__temp1.dat
-(cd "$APP" && exec script -qfec "stty -icanon -icrnl -echo; wine cmd /c \"$APP_W\\Updater.exe $DATA_W\\BANCO.FDB\"" \
-   /dev/null <"$S/keys" >"$S/console.pty" 2>"$S/stderr.txt") &
-PID=$!
-exec 3>"$S/keys"
+start_on_terminal "wine cmd /c \"$APP_W\\Updater.exe $DATA_W\\BANCO.FDB\""
 wait_for_console "Digite uma das op"
 printf '3\r' >&3
 wait_for_console "Para continuar pressione <ENTER>"
