@@ -35,11 +35,13 @@ add_test(NAME e2e.wrong_password
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --wrong-password ${CMAKE_BINARY_DIR})
 add_test(NAME e2e.open_connection
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --open-connection ${CMAKE_BINARY_DIR})
+add_test(NAME e2e.damaged_backup_terminal
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --damaged-backup-terminal ${CMAKE_BINARY_DIR})
 add_test(NAME e2e.firebird3_logins
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --firebird3-logins ${CMAKE_BINARY_DIR})
 set_tests_properties(e2e.migration e2e.damaged_backup e2e.refused_login e2e.option1 e2e.site_check
   e2e.accented_texts e2e.forced_switches e2e.wrong_password e2e.open_connection
-  e2e.firebird3_logins
+  e2e.firebird3_logins e2e.damaged_backup_terminal
   PROPERTIES
   TIMEOUT 900
   RUN_SERIAL TRUE

@@ -39,8 +39,10 @@ fb3_pid, ini (Updater.ini: its passwords are masked in the relay's log), winepre
 """
 
 import datetime
+import fcntl
 import json
 import os
+import pty
 import re
 import shutil
 import signal
@@ -50,6 +52,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 
@@ -677,11 +680,31 @@ class Relay:
 
     def run(self, command, folder, root, send, stdout_sink=None, terminal=False):
         """Runs a Linux tool; its output goes back to the stand-in (or stdout into stdout_sink).
-        Without `terminal` the tool runs in a session of its own, with no controlling terminal,
-        as a Windows tool without a console has nowhere to ask a question."""
+        The tool runs in a session of its own. With `terminal` (the stand-in could open CONIN$,
+        as a Windows tool can that shares the technician's console) that session has a
+        terminal of its own, which nobody types into: a tool that asks there waits, as it would
+        on Windows. Without it the tool has no terminal to ask on."""
+        master = slave = None
+        if terminal:
+            master, slave = pty.openpty()
+            self.log("  the tool has a terminal to ask on (the stand-in could open CONIN$)")
+
+        def take_terminal():
+            if slave is not None:
+                fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+
+        try:
+            return self.run_in_session(command, folder, root, send, stdout_sink, take_terminal,
+                                       () if slave is None else (slave,))
+        finally:
+            for fd in (master, slave):
+                if fd is not None:
+                    os.close(fd)
+
+    def run_in_session(self, command, folder, root, send, stdout_sink, take_terminal, fds):
         process = subprocess.Popen(
             command, cwd=folder, env=kit_environment(root), stdin=subprocess.DEVNULL,
-            start_new_session=not terminal,
+            start_new_session=True, preexec_fn=take_terminal, pass_fds=fds,
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE if stdout_sink is not None else subprocess.STDOUT)
         if stdout_sink is not None:

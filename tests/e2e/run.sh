@@ -38,6 +38,11 @@
 # (tests/e2e/firebird3_logins_*.conf: Srp only, the database its own security database); the
 # migration works for the Firebird 3 client, the applications' 2.1 client is refused, and option
 # 4 ends with exit status 2 and the warning that says so.
+# --damaged-backup-terminal: the damaged backup, with Updater.exe on a pseudo-terminal as a
+# technician runs it: the Firebird 3 kit's gbak would ask for the next volume on its console and
+# wait for ever, but the wizard's tools have none, so it fails at once and the site is given
+# back, with no key typed after the answers. (The relay gives the Linux gbak a terminal of its
+# own exactly when the stand-in could open CONIN$.)
 # --replay runs option 4's command lines without the wizard (tests/e2e/replay.sh).
 #
 # The site's Windows services (what sc.exe and instsvc.exe see) are a registry in the relay; on
@@ -59,6 +64,7 @@ MODE=wizard SCENARIO=migration
 case "${1:-}" in
   --replay) MODE=replay; shift ;;
   --damaged-backup) SCENARIO=damaged-backup; shift ;;
+  --damaged-backup-terminal) SCENARIO=damaged-backup-terminal; shift ;;
   --refused-login) SCENARIO=refused-login; shift ;;
   --option1) SCENARIO=option1; shift ;;
   --site-check) SCENARIO=site-check; shift ;;
@@ -249,7 +255,8 @@ DROPPED='{}'   # the statements isql does not get to read, by script
 [ "$SCENARIO" != refused-login ] || DROPPED='{"__temp.dat": ["CREATE USER VGUSERSAUDE"]}'
 # While this file exists the restore on Firebird 3 reads a damaged backup.
 DAMAGE_SWITCH=$RUN/damage-backup-before-fb3-restore
-[ "$SCENARIO" != damaged-backup ] || : >"$DAMAGE_SWITCH"
+[ "$SCENARIO" != damaged-backup ] && [ "$SCENARIO" != damaged-backup-terminal ] ||
+  : >"$DAMAGE_SWITCH"
 # While this file exists the restore on Firebird 3 gets the old character-set switches.
 FORCE_SWITCH=$RUN/force-fss-switches-on-fb3-restore
 [ "$SCENARIO" != forced-switches ] || : >"$FORCE_SWITCH"
@@ -298,6 +305,38 @@ run_updater() {  # CONSOLE_RAW
 }
 
 CONSOLE=$SANDBOX/console.txt
+
+# Option 4 on a pseudo-terminal, wide enough that no line folds; each answer is typed when its
+# question shows, the ENTER at the end once the report asks for it. Sets status; the console,
+# without the terminal's control sequences, goes to CONSOLE.
+run_updater_on_terminal() {
+  local keys=$RUN/keys pid tries
+  RELAY_LOG_FROM=$(($(wc -l <"$SANDBOX/relay.log") + 1))
+  run_started=$(date +%s)
+  mkfifo "$keys"
+  (cd "$APP" && exec timeout 600 script -qfec \
+     "stty cols 1000 rows 50 -icanon -icrnl -echo; exec env LC_ALL=pt_BR.UTF-8 wine '$APP/Updater.exe'" \
+     /dev/null <"$keys" >"$SANDBOX/console.pty" 2>>"$SANDBOX/stderr.txt") &
+  pid=$!
+  exec 7>"$keys"
+  answer() {  # SHOWN KEYS
+    for tries in $(seq 1200); do
+      if grep -qF -- "$1" "$SANDBOX/console.pty" 2>/dev/null; then printf '%s' "$2" >&7; return 0; fi
+      kill -0 "$pid" 2>/dev/null || return 1
+      sleep 0.5
+    done
+    return 1
+  }
+  answer "Digite uma das op" $'4\r' && answer "Para continuar pressione" $'\r' &&
+    answer "foi encontrado" $'\r' && answer "Informe o Nome do banco de dados" "$DBDIR_W\\BANCO.FDB"$'\r' &&
+    answer "Pressione <ENTER> para fechar." $'\r' || say "the console never asked for the end"
+  status=0
+  wait "$pid" || status=$?
+  exec 7>&-
+  sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\x1b\][^\a]*\a//g' -e 's/\r$//' -e 's/\r//g' \
+    "$SANDBOX/console.pty" >"$CONSOLE"
+  say "Updater.exe ended with status $status; it ran $(( $(date +%s) - run_started )) s"
+}
 if [ "$SCENARIO" = wrong-password ] || [ "$SCENARIO" = open-connection ]; then
   source "$E2E_DIR/verify.sh"
   if [ "$SCENARIO" = open-connection ]; then
@@ -336,6 +375,13 @@ if [ "$SCENARIO" = site-check ]; then
   say "Updater.exe /verificar ended with status $status"
   iconv -f CP1252 -t UTF-8 <"$SANDBOX/console.raw" | sed 's/\r$//' >"$CONSOLE"
   verify_site_check
+  exit
+fi
+if [ "$SCENARIO" = damaged-backup-terminal ]; then
+  source "$E2E_DIR/verify.sh"
+  say "running Updater.exe, option 4, on a pseudo-terminal"
+  run_updater_on_terminal
+  verify_damaged_backup_on_terminal
   exit
 fi
 if [ "$MODE" = replay ]; then

@@ -1250,3 +1250,22 @@ verify_firebird3_logins() {
     check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$CONSOLE" "$SANDBOX/relay.log"
   report_end "${run_log:-none}"
 }
+
+# ---- The damaged backup on a pseudo-terminal -----------------------------------------------------
+
+# gbak had no terminal to ask on: the relay says the stand-in could not open CONIN$ (it logs when
+# a tool could), and gbak's own error ended it.
+check_gbak_had_no_console() {
+  ! tail -n "+${RELAY_LOG_FROM:-1}" "$SANDBOX/relay.log" | grep -F 'the tool has a terminal to ask on' ||
+    { echo "a tool of the run had a console to ask on"; return 1; }
+  ! grep -F 'Press return to reopen that file' "$CONSOLE" || { echo "gbak asked on the console"; return 1; }
+}
+
+verify_damaged_backup_on_terminal() {
+  verify_damaged_backup
+  report_start "The same on a pseudo-terminal: no tool could wait for a key"
+  check "gbak had no console to ask for the next volume on" check_gbak_had_no_console
+  check "the run ended well within its time limit" test "$(( $(date +%s) - run_started ))" -lt 300
+  report_end "$(newest_run_log)"
+}
+
