@@ -333,8 +333,11 @@ run_updater_on_terminal() {
   status=0
   wait "$pid" || status=$?
   exec 7>&-
+  # The terminal's echo of the last ENTER leaves a blank line at the end.
   sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\x1b\][^\a]*\a//g' -e 's/\r$//' -e 's/\r//g' \
-    "$SANDBOX/console.pty" >"$CONSOLE"
+    "$SANDBOX/console.pty" |
+    awk '{ line[NR] = $0 } END { n = NR; while (n > 0 && line[n] == "") n--; for (i = 1; i <= n; i++) print line[i] }' \
+    >"$CONSOLE"
   say "Updater.exe ended with status $status; it ran $(( $(date +%s) - run_started )) s"
 }
 if [ "$SCENARIO" = wrong-password ] || [ "$SCENARIO" = open-connection ]; then

@@ -1253,12 +1253,11 @@ verify_firebird3_logins() {
 
 # ---- The damaged backup on a pseudo-terminal -----------------------------------------------------
 
-# gbak had no terminal to ask on: the relay says the stand-in could not open CONIN$ (it logs when
-# a tool could), and gbak's own error ended it.
+# gbak had no terminal to ask on: the relay says when a stand-in could open CONIN$, and none
+# could. (gbak still prints its question in its output, then fails to read an answer.)
 check_gbak_had_no_console() {
   ! tail -n "+${RELAY_LOG_FROM:-1}" "$SANDBOX/relay.log" | grep -F 'the tool has a terminal to ask on' ||
     { echo "a tool of the run had a console to ask on"; return 1; }
-  ! grep -F 'Press return to reopen that file' "$CONSOLE" || { echo "gbak asked on the console"; return 1; }
 }
 
 verify_damaged_backup_on_terminal() {
