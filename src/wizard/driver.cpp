@@ -107,7 +107,8 @@ class RunLogFailure : public Failure {
 };
 
 /// Closing line, its log entry and the run log file: the part of the success path that a
-/// failure can still divert. A run whose tools left warnings says how many first.
+/// failure can still divert. A run whose tools left warnings says how many first, then every run
+/// says what it proved and where its log is.
 void FinishRun(Context& ctx) {
   if (const int warnings = ctx.findings.warnings; warnings > 0) {
     const std::string summary = "Concluído com " + std::to_string(warnings) +
