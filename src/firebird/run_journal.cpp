@@ -4,8 +4,10 @@
 #include <string_view>
 #include <utility>
 
+#include "failure.h"
 #include "firebird/firebird_kits.h"
 #include "host/host.h"
+#include "host/system_text.h"
 #include "host/path_parts.h"
 #include "firebird/migration_files.h"
 #include "firebird/option.h"
@@ -110,8 +112,43 @@ std::optional<RunJournal> ReadJournal(FileSystem& files, const std::string& app_
   return ParseJournal(files.ReadWholeFile(path));
 }
 
+std::string NewJournalPath(const std::string& app_dir) { return JournalPath(app_dir) + ".novo"; }
+
+void RemoveLeftNewJournal(FileSystem& files, const std::string& app_dir) {
+  const std::string fresh = NewJournalPath(app_dir);
+  if (files.FileExists(fresh)) files.RemoveFile(fresh);
+}
+
+namespace {
+
+// Another program (an antivirus, an indexer) may hold the journal for a moment.
+constexpr int kReplaceAttempts = 10;
+constexpr unsigned kReplacePauseMs = 300;
+
+/// The journal is never rewritten in place, where a power cut between the truncation and the
+/// flush would leave it empty: it is written whole to a new file beside it, flushed, and put in
+/// its place in one step, so that either the old journal or the new one is there, whole.
+void SaveJournal(Context& ctx, const RunJournal& journal) {
+  const std::string path = JournalPath(ctx.state.AppDir);
+  const std::string fresh = NewJournalPath(ctx.state.AppDir);
+  ctx.host.WriteWholeFile(fresh, FormatJournal(journal));
+  SystemStatus replaced;
+  for (int attempt = 1;; ++attempt) {
+    replaced = ctx.host.MoveReplacing(fresh, path);
+    if (replaced || attempt == kReplaceAttempts) break;
+    ctx.host.Sleep(kReplacePauseMs);
+  }
+  if (replaced) return;
+  ctx.host.RemoveFile(fresh);
+  // The old journal stays the state: the step that wanted this one does not begin.
+  throw Failure::Base("Não foi possível gravar o diário de recuperação " + path + " (" +
+                      SystemText(ctx.host, replaced.code) + ").");
+}
+
+}  // namespace
+
 void WriteJournal(Context& ctx) {
-  if (ctx.journal) ctx.host.WriteWholeFile(JournalPath(ctx.state.AppDir), FormatJournal(*ctx.journal));
+  if (ctx.journal) SaveJournal(ctx, *ctx.journal);
 }
 
 void BeginJournal(Context& ctx, bool firebird15) {
@@ -130,7 +167,7 @@ void BeginJournal(Context& ctx, bool firebird15) {
   j.firebird15 = firebird15;
   j.services_before = ctx.findings.services_before;
   // Kept only once it is on disk: a run that cannot write it stops before changing anything.
-  ctx.host.WriteWholeFile(JournalPath(state.AppDir), FormatJournal(j));
+  SaveJournal(ctx, j);
   ctx.journal = std::move(j);
 }
 
@@ -153,8 +190,8 @@ void SaveDatabasesConf(Context& ctx) {
 
 void EndJournal(Context& ctx) {
   ctx.journal.reset();
-  for (const std::string& path :
-       {JournalPath(ctx.state.AppDir), SavedDatabasesConfPath(ctx.state.AppDir)})
+  for (const std::string& path : {JournalPath(ctx.state.AppDir), NewJournalPath(ctx.state.AppDir),
+                                  SavedDatabasesConfPath(ctx.state.AppDir)})
     if (ctx.host.FileExists(path)) ctx.host.RemoveFile(path);
 }
 

@@ -19,6 +19,11 @@ inline constexpr const char kSavedDatabasesConfName[] = "Updater-recuperacao-dat
 
 std::string JournalPath(const std::string& app_dir);
 std::string SavedDatabasesConfPath(const std::string& app_dir);
+/// Where each new state of the journal is written before it replaces the journal.
+std::string NewJournalPath(const std::string& app_dir);
+/// A new state that a cut left before it replaced the journal: the journal is the last state (a
+/// step begins only once its journal is in place), so the new file goes.
+void RemoveLeftNewJournal(FileSystem& files, const std::string& app_dir);
 
 std::string FormatJournal(const RunJournal& journal);
 RunJournal ParseJournal(const std::string& text);

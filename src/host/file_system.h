@@ -54,6 +54,9 @@ class FileSystem {
   /// MoveFileW: fails when the target exists. CopyFileW: replaces the target.
   virtual SystemStatus MoveNoReplace(const std::string& from, const std::string& to) = 0;
   virtual SystemStatus CopyReplacing(const std::string& from, const std::string& to) = 0;
+  /// MoveFileExW with MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH: `to`, when there, is
+  /// replaced in one step, so that either file is found there whole.
+  virtual SystemStatus MoveReplacing(const std::string& from, const std::string& to) = 0;
   virtual SystemStatus RemoveFile(const std::string& path) = 0;
   /// Creates one folder level.
   virtual SystemStatus MakeDirectory(const std::string& path) = 0;

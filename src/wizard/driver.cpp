@@ -219,6 +219,7 @@ int EndWithFailure(Context& ctx, std::string_view kind, std::string_view message
 /// Gives the exit status when that could not be done whole (the program then ends, with the
 /// manual steps on the console), or -1 to go on with this run.
 int GiveBackAfterEarlierRun(Context& ctx) {
+  RemoveLeftNewJournal(ctx.host, ctx.state.AppDir);
   std::optional<RunJournal> journal = ReadJournal(ctx.host, ctx.state.AppDir);
   if (!journal) return -1;
   ctx.host.WriteLine(kEarlierRunInterrupted);

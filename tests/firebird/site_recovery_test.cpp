@@ -28,6 +28,8 @@ using Strings = std::vector<std::string>;
 
 const std::string kRoot = "C:\\FB";
 const std::string kJournal = "C:\\Migracao\\Updater-recuperacao.dat";
+// Each state of the journal is written here first, then replaces the journal.
+const std::string kNewJournal = kJournal + ".novo";
 const std::string kFb3Conf = kRoot + "\\Firebird_3_0\\databases.conf";
 const std::string kBackupListing =
     "gbak:    writing data for table CIDADE\r\ngbak:2 records written\r\n";
@@ -120,7 +122,7 @@ struct Site {
   SiteGivenBack FailBefore(int option, int step) {
     PrepareRun(option);
     host.before_write = [step](const std::string& path, const std::string& bytes) {
-      if (path == kJournal && bytes.find("passo=" + std::to_string(step) + "\r\n") != std::string::npos)
+      if (path == kNewJournal && bytes.find("passo=" + std::to_string(step) + "\r\n") != std::string::npos)
         throw Failure("EWriteError", "the disk is full");
     };
     try {
@@ -141,13 +143,58 @@ std::vector<int> JournalledSteps(int option, SiteKind kind) {
   std::vector<int> steps;
   site.host.before_write = [&steps](const std::string& path, const std::string& bytes) {
     const std::size_t at = bytes.find("passo=");
-    if (path == kJournal && at != std::string::npos) {
+    if (path == kNewJournal && at != std::string::npos) {
       const int step = std::stoi(bytes.substr(at + 6));
       if (step > 0) steps.push_back(step);
     }
   };
   RunSequence(site.ctx);
   return steps;
+}
+
+TEST(SiteRecovery, EachStateOfTheJournalReplacesTheLastOneWhole) {
+  // Every state goes to a new file beside the journal and then takes its place in one step.
+  Site site(SiteKind{false, Firebird3::Absent});
+  site.PrepareRun(4);
+  RunSequence(site.ctx);
+  std::size_t written = 0, replaced = 0;
+  for (const std::string& action : site.host.journal) {
+    if (action == "write: " + kJournal) ADD_FAILURE() << "the journal was rewritten in place";
+    if (action == "write: " + kNewJournal) ++written;
+    if (action == "move-replace: " + kNewJournal + " -> " + kJournal) ++replaced;
+  }
+  EXPECT_GT(written, 10u);
+  EXPECT_EQ(replaced, written);
+  EXPECT_FALSE(site.host.Exists(kNewJournal));
+
+  // Held by another program for longer than the retries: the step that wanted the new state
+  // does not begin, and the journal on disk is the state before it.
+  Site held(SiteKind{false, Firebird3::Absent});
+  held.PrepareRun(4);
+  std::string before_18;
+  held.host.before_write = [&](const std::string& path, const std::string& bytes) {
+    if (path == kNewJournal && bytes.find("passo=18\r\n") != std::string::npos) {
+      before_18 = held.host.Content(kJournal);
+      held.host.HoldOpen(kJournal);
+    }
+  };
+  try {
+    RunSequence(held.ctx);
+    ADD_FAILURE() << "the run went on";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.message().rfind("Não foi possível gravar o diário de recuperação " + kJournal +
+                                          " (",
+                                      0),
+              0u)
+        << failure.message();
+  }
+  held.host.HoldOpen(kJournal, false);
+  EXPECT_EQ(held.host.Content(kJournal), before_18);
+  EXPECT_FALSE(held.host.Exists(kNewJournal));
+  EXPECT_TRUE(held.host.Exists("C:\\Dados\\BANCO.FDB"));  // step 18 did not move it
+  const auto retries = std::count(held.host.journal.begin(), held.host.journal.end(),
+                                  "move-replace: " + kNewJournal + " -> " + kJournal);
+  EXPECT_GT(retries, 1);
 }
 
 TEST(SiteRecovery, AFailureBeforeAnyStepLeavesTheSiteAsItWasAndASecondRunSucceeds) {
@@ -201,7 +248,7 @@ TEST(SiteRecovery, CtrlCMarkedDuringAStepStopsTheRunBeforeTheNext) {
   Site site({false, Firebird3::Absent});
   // Ctrl+C while step 18 moves the original aside: the move is done, the restore never starts.
   site.host.before_write = [&site](const std::string& path, const std::string& bytes) {
-    if (path == kJournal && bytes.find("passo=18\r\n") != std::string::npos)
+    if (path == kNewJournal && bytes.find("passo=18\r\n") != std::string::npos)
       site.ctx.interrupted = true;
   };
   EXPECT_THROW(RunSequence(site.ctx), RunInterrupted);

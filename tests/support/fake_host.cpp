@@ -332,6 +332,19 @@ SystemStatus FakeHost::MoveNoReplace(const std::string& from, const std::string&
   return SystemStatus{};
 }
 
+SystemStatus FakeHost::MoveReplacing(const std::string& from, const std::string& to) {
+  journal.push_back("move-replace: " + from + " -> " + to);
+  Entry* e = Find(from);
+  if (!e) return SystemStatus::Failed(kFileNotFound);
+  if (held_open_.count(Key(from)) || held_open_.count(Key(to)))
+    return SystemStatus::Failed(kSharingViolation);
+  Entry moved = *e;
+  moved.display = Resolve(to);
+  entries_.erase(Key(from));
+  entries_[Key(to)] = moved;
+  return SystemStatus{};
+}
+
 SystemStatus FakeHost::CopyReplacing(const std::string& from, const std::string& to) {
   journal.push_back("copy: " + from + " -> " + to);
   const Entry* e = Find(from);

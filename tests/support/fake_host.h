@@ -173,6 +173,7 @@ class FakeHost : public Host {
   bool DirectoryExists(const std::string& path) override;
   std::optional<std::string> FindFirstMatch(const std::string& pattern) override;
   SystemStatus MoveNoReplace(const std::string& from, const std::string& to) override;
+  SystemStatus MoveReplacing(const std::string& from, const std::string& to) override;
   SystemStatus CopyReplacing(const std::string& from, const std::string& to) override;
   SystemStatus RemoveFile(const std::string& path) override;
   SystemStatus MakeDirectory(const std::string& path) override;

@@ -126,12 +126,16 @@ TEST(FailureRecovery, ASiteNotGivenBackEndsWith3AndTheNextStartFinishesTheJob) {
   ASSERT_TRUE(run.host.Exists(kJournal));
   EXPECT_FALSE(run.host.services.Running("FirebirdGuardianDefaultInstance"));
 
-  // Still held at the next start: the manual steps again, exit 3, and no menu.
+  // Still held at the next start: the manual steps again, exit 3, and no menu. A new state of
+  // the journal that a cut left before it replaced the journal goes: the journal is the state.
+  const std::string left_new = std::string(kJournal) + ".novo";
+  run.host.AddFile(left_new, "versao cortada");
   run.host.console.clear();
   run.host.input = {""};
   EXPECT_EQ(run.Run(), 3);
   EXPECT_EQ(run.host.console.front(), kEarlierRun);
   EXPECT_EQ(run.host.console.back(), "Pressione <ENTER> para fechar.");
+  EXPECT_FALSE(run.host.Exists(left_new));
   for (const std::string& line : run.host.console) EXPECT_EQ(line.find("Digite"), std::string::npos);
 
   // Free at the start after: given back, its own log, then this run's menu.

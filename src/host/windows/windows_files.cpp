@@ -81,6 +81,11 @@ SystemStatus WindowsHost::MoveNoReplace(const std::string& from, const std::stri
   return StatusOfLastCall(::MoveFileW(Widen(from).c_str(), Widen(to).c_str()) != FALSE);
 }
 
+SystemStatus WindowsHost::MoveReplacing(const std::string& from, const std::string& to) {
+  return StatusOfLastCall(::MoveFileExW(Widen(from).c_str(), Widen(to).c_str(),
+                                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE);
+}
+
 SystemStatus WindowsHost::CopyReplacing(const std::string& from, const std::string& to) {
   return StatusOfLastCall(::CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE) != FALSE);
 }
