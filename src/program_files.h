@@ -26,6 +26,8 @@ inline constexpr const char* kLeftPasswordFileNames[] = {
     kTextLookScriptName,    "Comando_metadata_original.sql", "Comando_metadata_modificado.sql"};
 /// The IBEScript command files: "Comando_" + the metadata file's name (holds a password).
 inline constexpr const char kCommandFilePrefix[] = "Comando_";
+/// Where the databases.conf template takes the migrated database's path.
+inline constexpr const char kDatabaseNamePlaceholder[] = "###DATABASENAME###";
 /// The backup beside the database that both restores read.
 inline constexpr const char kBackupFileName[] = "VG_BACKUP_FILE.FBK";
 

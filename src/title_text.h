@@ -19,7 +19,9 @@ inline void TitleHeading(Context& ctx, const std::string& heading) {
 class TitleOnlyText {
  public:
   TitleOnlyText(Context& ctx, const std::string& text) : ctx_(ctx) {
-    if (ctx_.swap_title_text) before_ = ctx_.swap_title_text(text), active_ = true;
+    if (!ctx_.swap_title_text) return;
+    before_ = ctx_.swap_title_text(text);
+    active_ = true;
   }
   ~TitleOnlyText() {
     if (!active_ || !ctx_.swap_title_text) return;

@@ -42,6 +42,10 @@ std::string ToolFolder(const std::string& install_root, Kit kit) {
   return KitRoot(install_root, kit) + (kit == Kit::Firebird30 ? "\\" : "\\bin\\");
 }
 
+std::string IsqlPath(const std::string& install_root, Kit kit) {
+  return ToolFolder(install_root, kit) + "isql.exe";
+}
+
 std::string ServiceCommand(ServiceAction action, const std::string& service) {
   const char* verb = action == ServiceAction::Stop    ? "stop"
                      : action == ServiceAction::Start ? "start"

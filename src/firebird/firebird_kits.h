@@ -36,6 +36,8 @@ std::string KitRoot(const std::string& install_root, Kit kit);
 /// The folder that holds the kit's tools, with a trailing backslash:
 /// "{InstallRoot}\Firebird_2_1\bin\" or "{InstallRoot}\Firebird_3_0\" (no bin).
 std::string ToolFolder(const std::string& install_root, Kit kit);
+/// The kit's isql.exe in that folder.
+std::string IsqlPath(const std::string& install_root, Kit kit);
 
 enum class ServiceAction { Stop, Start, Delete, Query };
 /// "sc.exe stop {service}" and the like.

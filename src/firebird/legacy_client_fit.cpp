@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "firebird/firebird_conf.h"
+#include "program_files.h"
 #include "text/ascii_case.h"
 
 namespace updater {
 namespace {
-
-constexpr const char kPlaceholder[] = "###DATABASENAME###";
 
 /// "Name = value", "Name ausente (default)" or "Name não lido (include ou $(...))".
 std::string Described(const char* name, const ConfSetting& setting, const char* fallback) {
@@ -39,14 +38,14 @@ bool BeginsWith(const ConfSetting& setting, const char* plugin) {
 LegacyClientFit JudgeLegacyClientFit(std::string_view firebird_conf,
                                      std::string_view databases_conf) {
   const ConfSettings conf = ConfSettings::Parse(firebird_conf);
-  const ConfSettings alias = ConfSettings::AliasBlock(databases_conf, kPlaceholder);
+  const ConfSettings alias = ConfSettings::AliasBlock(databases_conf, kDatabaseNamePlaceholder);
   const ConfSetting auth_server = conf.Get("AuthServer");
   const ConfSetting user_manager = conf.Get("UserManager");
   const ConfSetting wire_crypt = conf.Get("WireCrypt");
   const ConfSetting security = alias.Get("SecurityDatabase");
   const bool own_security =
       security.read() && (EqualsIgnoringAsciiCase(security.value, alias.alias()) ||
-                          security.value == kPlaceholder);
+                          security.value == kDatabaseNamePlaceholder);
   const bool legacy_users = BeginsWith(user_manager, "Legacy_UserManager");
 
   if (alias.found() && own_security && legacy_users) {
@@ -58,7 +57,7 @@ LegacyClientFit JudgeLegacyClientFit(std::string_view firebird_conf,
                 "compartilhado do Firebird 3."};
   }
   const std::string security_read =
-      !alias.found() ? "o databases.conf modelo não tem o alias de " + std::string(kPlaceholder)
+      !alias.found() ? "o databases.conf modelo não tem o alias de " + std::string(kDatabaseNamePlaceholder)
       : security.state == ConfSetting::State::NotRead
           ? "SecurityDatabase de " + alias.alias() + " não lido (include ou $(...))"
       : own_security ? "o banco " + alias.alias() + " é o seu próprio banco de segurança"

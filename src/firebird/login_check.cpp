@@ -140,8 +140,7 @@ void RequireLogins(Context& ctx, const std::string& database, const std::vector<
 /// built-in password getting in stops the run.
 void CheckLegacyClient(Context& ctx, const std::string& database,
                        const std::vector<Login>& logins) {
-  const std::string isql =
-      kits::ToolFolder(ctx.state.InstallRoot, kits::Kit::Firebird21) + "isql.exe";
+  const std::string isql = kits::IsqlPath(ctx.state.InstallRoot, kits::Kit::Firebird21);
   if (!ctx.host.FileExists(isql)) {
     return ctx.log.Add("O cliente do Firebird 2.1 não foi conferido na porta 3053: não há " +
                        isql + ".");

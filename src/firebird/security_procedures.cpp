@@ -42,7 +42,6 @@ constexpr const char kClosingNoticeTail[] =
 constexpr const char kProcedureScript[] = "ScriptCriaProcedurePrivileges.sql";
 constexpr const char kAliasFile[] = "databases.conf";
 constexpr const char kServerConfigFile[] = "firebird.conf";
-constexpr const char kDatabaseNamePlaceholder[] = "###DATABASENAME###";
 
 constexpr const char kInfoClienteUpdate[] =
     " UPDATE INFO_CLIENTE SET SCRIPT = 31, VERSAO_BANCO_RELEASE = 999; ";

@@ -174,7 +174,7 @@ void CheckInstallRoot(Context& ctx) {
 
 /// The 2.1 kit's isql, which looks at the database before anything changes.
 void CheckLegacyIsql(Context& ctx) {
-  const std::string isql = kits::ToolFolder(ctx.state.InstallRoot, kits::Kit::Firebird21) + "isql.exe";
+  const std::string isql = kits::IsqlPath(ctx.state.InstallRoot, kits::Kit::Firebird21);
   if (!ctx.host.FileExists(isql)) throw Failure::Base("Arquivo " + isql + " inexistente!");
 }
 
