@@ -25,6 +25,10 @@ class PosixFiles : public FileSystem {
   void WriteWholeFile(const std::string&, const std::string&) override { Unused(); }
   std::optional<std::uint64_t> FileSize(const std::string&) override { Unused(); }
   std::optional<Volume> VolumeSpace(const std::string&) override { Unused(); }
+  SystemResult<FileIdentity> IdentifyFile(const std::string&) override { Unused(); }
+  std::vector<std::string> FilesMatching(const std::string&, const std::string&) override {
+    Unused();
+  }
 
  private:
   [[noreturn]] static void Unused();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/file_identity.h"
+#include "host/system_result.h"
 #include "host/system_status.h"
 
 namespace updater {
@@ -51,7 +53,7 @@ class FileSystem {
   /// folder, in the order of the system's search, skipping hidden and system entries (folders
   /// are not skipped); nullopt when none remains.
   virtual std::optional<std::string> FindFirstMatch(const std::string& pattern) = 0;
-  /// MoveFileW: fails when the target exists. CopyFileW: replaces the target.
+  /// MoveFileW (a file or a folder): fails when the target exists. CopyFileW: replaces the target.
   virtual SystemStatus MoveNoReplace(const std::string& from, const std::string& to) = 0;
   virtual SystemStatus CopyReplacing(const std::string& from, const std::string& to) = 0;
   /// MoveFileExW with MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH: `to`, when there, is
@@ -72,6 +74,13 @@ class FileSystem {
   virtual std::optional<std::uint64_t> FileSize(const std::string& path) = 0;
   /// The volume that holds `path` (which need not exist); nullopt when the system cannot tell.
   virtual std::optional<Volume> VolumeSpace(const std::string& path) = 0;
+  /// The identity of a file, read through a handle that asks for no access and shares
+  /// everything, so that a file a server holds open can be identified.
+  virtual SystemResult<FileIdentity> IdentifyFile(const std::string& path) = 0;
+  /// Names (without folder) of the files in `folder` that match `pattern` (e.g. "FALHA_*"),
+  /// sorted; folders are left out.
+  virtual std::vector<std::string> FilesMatching(const std::string& folder,
+                                                 const std::string& pattern) = 0;
 };
 
 }  // namespace updater

@@ -183,13 +183,18 @@ const FakeHost::Entry* FakeHost::Find(const std::string& path) const {
   return it == entries_.end() ? nullptr : &it->second;
 }
 
+FakeHost::Entry& FakeHost::Put(const std::string& key, Entry entry) {
+  entry.number = ++last_number_;
+  return entries_[key] = std::move(entry);
+}
+
 void FakeHost::AddDir(const std::string& path, bool hidden, bool system) {
   std::string key = Key(path);
   for (std::string p = Parent(key); !p.empty() && !entries_.count(p); p = Parent(p)) {
-    entries_[p] = Entry{p, true, false, false, {}};
+    Put(p, Entry{p, true, false, false, {}});
     if (p.size() <= 3) break;
   }
-  entries_[key] = Entry{Resolve(path), true, hidden, system, {}};
+  Put(key, Entry{Resolve(path), true, hidden, system, {}});
 }
 
 void FakeHost::AddFile(const std::string& path, const std::string& bytes, bool hidden,
@@ -197,7 +202,7 @@ void FakeHost::AddFile(const std::string& path, const std::string& bytes, bool h
   std::string key = Key(path);
   std::string parent = Parent(key);
   if (!parent.empty() && !entries_.count(parent)) AddDir(parent);
-  entries_[key] = Entry{Resolve(path), false, hidden, system, bytes};
+  Put(key, Entry{Resolve(path), false, hidden, system, bytes});
 }
 
 void FakeHost::DenyWrite(const std::string& path) { denied_[Key(path)] = true; }
@@ -212,7 +217,7 @@ void FakeHost::StoreFile(const std::string& path, const std::string& bytes) {
   if (it != entries_.end()) {
     it->second.bytes = bytes;
   } else {
-    entries_[key] = Entry{Resolve(path), false, false, false, bytes};
+    Put(key, Entry{Resolve(path), false, false, false, bytes});
   }
 }
 
@@ -327,8 +332,24 @@ SystemStatus FakeHost::MoveNoReplace(const std::string& from, const std::string&
   if (held_open_.count(Key(from))) return SystemStatus::Failed(kSharingViolation);
   Entry moved = *e;
   moved.display = Resolve(to);
-  entries_.erase(Key(from));
-  entries_[Key(to)] = moved;
+  const std::string from_key = Key(from), to_key = Key(to);
+  if (moved.dir) {  // a folder takes what it holds along
+    const std::string inside = from_key + "\\";
+    std::map<std::string, Entry> kept;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      if (it->first.rfind(inside, 0) != 0) {
+        ++it;
+        continue;
+      }
+      Entry child = it->second;
+      child.display = moved.display + child.display.substr(e->display.size());
+      kept[to_key + it->first.substr(from_key.size())] = child;
+      it = entries_.erase(it);
+    }
+    entries_.insert(kept.begin(), kept.end());
+  }
+  entries_.erase(from_key);
+  entries_[to_key] = moved;
   return SystemStatus{};
 }
 
@@ -419,6 +440,34 @@ std::optional<std::uint64_t> FakeHost::FileSize(const std::string& path) {
   const Entry* e = Find(path);
   if (!e || e->dir) return std::nullopt;
   return e->bytes.size();
+}
+
+SystemResult<FileIdentity> FakeHost::IdentifyFile(const std::string& path) {
+  const Entry* e = Find(path);
+  if (!e || e->dir) return SystemStatus::Failed(kFileNotFound);
+  FileIdentity identity;
+  identity.volume = 0x1E5A0C1D;
+  identity.size = e->bytes.size();
+  identity.created = e->number;
+  identity.written = now;
+  const std::string key = Key(path);
+  bool fat = false;
+  for (const std::string& root : fat_volumes) fat = fat || key.rfind(Upper(root), 0) == 0;
+  if (!fat) identity.file_id = std::to_string(e->number);
+  return identity;
+}
+
+std::vector<std::string> FakeHost::FilesMatching(const std::string& folder,
+                                                 const std::string& pattern) {
+  std::vector<std::string> names;
+  const std::string folder_key = Key(folder);
+  for (const auto& [key, e] : entries_) {
+    if (e.dir || Parent(key) != folder_key) continue;
+    std::string name = e.display.substr(e.display.find_last_of('\\') + 1);
+    if (Matches(pattern, name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::optional<Volume> FakeHost::VolumeSpace(const std::string& path) {

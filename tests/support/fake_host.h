@@ -183,6 +183,13 @@ class FakeHost : public Host {
   std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override;
   std::optional<std::uint64_t> FileSize(const std::string& path) override;
   std::optional<Volume> VolumeSpace(const std::string& path) override;
+  /// Each file has a number of its own from its creation on, kept when it is moved; on a
+  /// volume listed in `fat_volumes` ("D:\\") files have none, and a file's identity is its size
+  /// and creation (its number stands for the creation time there).
+  SystemResult<FileIdentity> IdentifyFile(const std::string& path) override;
+  std::vector<std::string> fat_volumes;
+  std::vector<std::string> FilesMatching(const std::string& folder,
+                                         const std::string& pattern) override;
   ChildStart StartChild(const std::string& command_line, std::uint16_t show_mode,
                         const std::string& work_dir, ChildOutputCode code) override;
   /// Another copy of the program holds the machine-wide lock.
@@ -219,6 +226,7 @@ class FakeHost : public Host {
     bool hidden = false;
     bool system = false;
     std::string bytes;
+    std::uint64_t number = 0;  // the file's number on its volume: kept by a move, new for a copy
   };
   std::string Resolve(const std::string& path) const;
   std::string Parent(const std::string& key) const;
@@ -227,7 +235,10 @@ class FakeHost : public Host {
   const Entry* Find(const std::string& path) const;
   void StoreFile(const std::string& path, const std::string& bytes);
 
+  Entry& Put(const std::string& key, Entry entry);
+
   std::map<std::string, Entry> entries_;
+  std::uint64_t last_number_ = 0;
   std::map<std::string, bool> denied_;
   std::map<std::string, bool> held_open_;
   std::map<std::string, StreamFault> stream_faults_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/file_errors.h"
+#include "host/path_parts.h"
 #include "host/system_text.h"
 #include "host/windows/windows_host.h"
 #include "host/windows/windows_text.h"
@@ -75,6 +76,20 @@ std::optional<std::string> WindowsHost::FindFirstMatch(const std::string& patter
   } while (::FindNextFileW(search, &entry));
   ::FindClose(search);
   return found;
+}
+
+std::vector<std::string> WindowsHost::FilesMatching(const std::string& folder,
+                                                   const std::string& pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW entry;
+  HANDLE search = ::FindFirstFileW(Widen(paths::FileIn(folder, pattern)).c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(Narrow(entry.cFileName));
+  } while (::FindNextFileW(search, &entry));
+  ::FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 SystemStatus WindowsHost::MoveNoReplace(const std::string& from, const std::string& to) {

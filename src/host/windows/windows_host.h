@@ -59,6 +59,9 @@ class WindowsHost : public Host {
   // windows_volumes.cpp
   std::optional<std::uint64_t> FileSize(const std::string& path) override;
   std::optional<Volume> VolumeSpace(const std::string& path) override;
+  SystemResult<FileIdentity> IdentifyFile(const std::string& path) override;
+  std::vector<std::string> FilesMatching(const std::string& folder,
+                                         const std::string& pattern) override;
 
   // windows_process.cpp
   ChildStart StartChild(const std::string& command_line, std::uint16_t show_mode,
