@@ -14,7 +14,7 @@
 #include "credentials.h"
 #include "host/run_log.h"
 #include "host/secret_files.h"
-#include "run_journal.h"
+#include "journal_record.h"
 #include "run_state.h"
 #include "site_services.h"
 

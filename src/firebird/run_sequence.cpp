@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "failure.h"
+#include "firebird/checked_files.h"
 #include "firebird/data_reconciliation.h"
 #include "firebird/gbak_output.h"
 #include "firebird/login_check.h"
@@ -88,6 +89,9 @@ struct Sequence {
   // What the step was doing, for the run log's warnings: its console text, or the command line
   // of a step without one (no such command line holds a password).
   std::string What(const std::string& command) const;
+  // What the step is doing, in the words of its failures: its heading, or for the steps that
+  // prepare the Firebird 3 kit without one, the heading of its installation.
+  std::string Heading() const;
 
   // Runs a tool whose failure the run survives: a warning when it cannot start or ends with a
   // status other than 0.
@@ -112,6 +116,7 @@ struct Sequence {
   // when step 10 stops it before anything was installed.
   void Service(ServiceAction action, const char* service);
   void InstallService(Kit kit, const char* service) {
+    RecordFact(ctx, JournalFact::Kind::ServiceRegistered, service);
     const std::string command = kits::InstallServiceCommand(root(), kit);
     updater::InstallService(ctx, command, What(command), service);
   }
@@ -125,7 +130,18 @@ struct Sequence {
   // The program's own intermediate file, left by an earlier run: gone before the step that
   // makes it, so that the check after that step sees this run's file or none.
   void RemoveStale(const char* file) {
-    if (ctx.host.FileExists(file)) ctx.host.RemoveFile(file);
+    if (ctx.host.FileExists(file)) CheckedRemove(ctx.host, Heading(), file);
+  }
+  // A backup the step is about to make: the run's own file, set aside if the run fails.
+  void Gbak(const std::string& command, const GbakOutput* carried, const std::string& creates) {
+    RecordFact(ctx, JournalFact::Kind::FileCreated, creates);
+    Gbak(command, carried);
+  }
+  // Moves a file aside for a later step; the journal knows the file by its identity first.
+  void MoveAside(const std::string& from, const std::string& to) {
+    if (const SystemStatus known = RecordMove(ctx, from, to); !known)
+      FileStepFailed(ctx.host, Heading(), "não foi possível identificar o arquivo " + from, known);
+    CheckedMove(ctx.host, Heading(), from, to);
   }
   void ExtractMetadata(const char* output_name) {
     RemoveStale(output_name);
@@ -158,7 +174,18 @@ std::string Sequence::What(const std::string& command) const {
   return step && step->console && *step->console ? step->console : command;
 }
 
+constexpr const char kInstallingFirebird3[] = "Instalando o Firebird 3";
+
+std::string Sequence::Heading() const { return What(kInstallingFirebird3); }
+
 void Sequence::Service(ServiceAction action, const char* service) {
+  using Kind = JournalFact::Kind;
+  if (action != ServiceAction::Query)
+    RecordFact(ctx,
+               action == ServiceAction::Stop    ? Kind::ServiceStopped
+               : action == ServiceAction::Start ? Kind::ServiceStarted
+                                                : Kind::ServiceDeleted,
+               service);
   const bool absence_expected = std::string(service) != kits::kServerFirebird3 ||
                                 (action == ServiceAction::Stop && step && step->number == 10);
   ControlService(ctx, action, service, What(kits::ServiceCommand(action, service)),
@@ -217,12 +244,10 @@ const Step kSteps[] = {
        // site): the title shows the elapsed time only.
        s.Gbak(kits::BackupCommand(s.root(), s.legacy_password(), s.state().DatabaseName,
                                   s.state().BackupFile),
-              nullptr);
+              nullptr, s.state().BackupFile);
      }, 1000},
     {18, OptionSet{2, 4}, When::Always, "Guardando banco de dados original", kSameText,
-     [](Sequence& s) {
-       s.ctx.host.MoveNoReplace(s.original, s.saved_original);
-     }, 0},
+     [](Sequence& s) { s.MoveAside(s.original, s.saved_original); }, 0},
     {19, OptionSet{2, 4}, When::Always, "Efetuando restore", kSameText,
      [](Sequence& s) {
        s.Gbak(kits::RestoreCommand(s.root(), Kit::Firebird21, s.legacy_password(),
@@ -231,9 +256,9 @@ const Step kSteps[] = {
      }, 0},
     {20, OptionSet{2, 4}, When::Always, "Guardando o backup original", kSameText,
      [](Sequence& s) {
-       s.ctx.host.MoveNoReplace(s.state().BackupFile,
-                                paths::InFolderAsWritten(s.state().DatabaseDir,
-                                                std::string(kSavedPrefix) + kBackupFileName));
+       s.MoveAside(s.state().BackupFile,
+                   paths::InFolderAsWritten(s.state().DatabaseDir,
+                                            std::string(kSavedPrefix) + kBackupFileName));
      }, 0},
     {21, OptionSet{2, 4}, When::Always, "Criando IBEBlock e extraindo metadata original", kSameText,
      [](Sequence& s) { s.ExtractMetadata(kMetadataOriginal); }, 0},
@@ -281,12 +306,14 @@ const Step kSteps[] = {
        // those of the first backup, which the restore of step 19 matched.
        s.Gbak(kits::BackupCommand(s.root(), s.legacy_password(), s.state().DatabaseName,
                                   s.state().BackupFile),
-              &s.first_backup);
+              &s.first_backup, s.state().BackupFile);
      }, 0},
     {41, OptionSet{1, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) {
        std::string folder = kits::KitRoot(s.root(), Kit::Firebird30);
-       if (!s.ctx.host.DirectoryExists(folder)) s.ctx.host.MakeDirectory(folder);
+       if (s.ctx.host.DirectoryExists(folder)) return;
+       RecordFact(s.ctx, JournalFact::Kind::FolderCreated, folder);
+       CheckedMakeFolder(s.ctx.host, s.Heading(), folder);
      }, 0},
     {42, OptionSet{1, 4}, When::Always, "Instalando o Firebird 3", kSameText,
      [](Sequence& s) {
@@ -296,9 +323,9 @@ const Step kSteps[] = {
     {43, OptionSet{1, 4}, When::Always, "Alterando firebird.conf", kSameText,
      [](Sequence& s) {
        std::string installed = kits::ToolFolder(s.root(), Kit::Firebird30) + "firebird.conf";
-       s.ctx.host.RemoveFile(installed);
-       s.ctx.host.CopyReplacing(paths::InFolderAsWritten(s.state().AppDir, "firebird.conf"),
-                                installed);
+       CheckedRemove(s.ctx.host, s.Heading(), installed);
+       CheckedCopy(s.ctx.host, s.Heading(),
+                   paths::InFolderAsWritten(s.state().AppDir, "firebird.conf"), installed);
      }, 0},
     {44, OptionSet{1, 4}, When::Always, "Instalando o serviço do Firebird 3", kSameText,
      [](Sequence& s) { s.InstallService(Kit::Firebird30, kits::kServerFirebird3); }, 0},
@@ -322,7 +349,7 @@ const Step kSteps[] = {
        s.Gbak(kits::RestoreCommand(s.root(), Kit::Firebird30, s.legacy_password(),
                                    s.state().BackupFile, s.state().DatabaseName,
                                    s.switches.data, s.switches.metadata),
-              &s.converted_backup);
+              &s.converted_backup, s.state().DatabaseName);
      }, 0},
     {52, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr, Nothing, 1000},
     {53, OptionSet{2, 4}, When::Always, nullptr, nullptr,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "failure.h"
+#include "firebird/checked_files.h"
 #include "firebird/firebird_conf.h"
 #include "firebird/login_check.h"
 #include "firebird/login_plugins.h"
@@ -148,7 +149,7 @@ void TFuncoes::ChangeDatabaseConf(Context& ctx) {
       ReplaceAll(lines.Text(), kDatabaseNamePlaceholder, paths::Quoted(ctx.state.DatabaseName)));
   const std::string installed =
       kits::ToolFolder(ctx.state.InstallRoot, kits::Kit::Firebird30) + kAliasFile;
-  ctx.host.RemoveFile(installed);
+  CheckedRemove(ctx.host, kInstallingAliasesWhat, installed);
   SaveTextFile(ctx.host, installed, lines);
   ctx.host.Sleep(kPauseBeforeServerStart);
   ControlFirebird3(ctx, kits::ServiceAction::Start);

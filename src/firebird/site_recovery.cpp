@@ -17,6 +17,10 @@
 #include "program_files.h"
 #include "text/trim.h"
 #include "firebird/probes.h"
+#include "firebird/checksummed_lines.h"
+#include "host/time_stamp.h"
+#include "text/size_text.h"
+#include "firebird/unreadable_journal.h"
 
 namespace updater {
 namespace {
@@ -54,6 +58,7 @@ class RecoveryTitle {
 
 using kits::Kit;
 using kits::ServiceAction;
+using Kind = JournalFact::Kind;
 
 constexpr const char kFailedPrefix[] = "FALHA_";
 constexpr const char kDatabasesConf[] = "databases.conf";
@@ -84,16 +89,27 @@ bool Active(ServiceState state) {
 }
 
 class Recovery {
+  /// `name` in `folder`, or the first of "stem (2).ext", "stem (3).ext", ... that is free.
+  std::string FreeName(const std::string& folder, const std::string& name) {
+    const std::string extension = paths::FileExtension(name);
+    const std::string stem = name.substr(0, name.size() - extension.size());
+    std::string path = paths::FileIn(folder, name);
+    for (int n = 2; host_.FileExists(path) || host_.DirectoryExists(path); ++n)
+      path = paths::FileIn(folder, stem + " (" + std::to_string(n) + ")" + extension);
+    return path;
+  }
+
  public:
   explicit Recovery(Context& ctx) : ctx_(ctx), host_(ctx.host), j_(*ctx.journal) {}
 
   SiteGivenBack Run() {
     GiveDatabasesConfBack();
     GiveFilesBack();
+    GiveKitFoldersBack();
     GiveServicesBack();
-    if (!did_something_ && failures_.empty()) Done("nada a desfazer");
+    if (!did_something_ && failures_.empty() && lost_.empty()) Done("nada a desfazer");
     SiteGivenBack result;
-    result.complete = failures_.empty();
+    result.complete = failures_.empty() && lost_.empty();
     // A run that worked on no database gives back the servers alone.
     if (const std::optional<Option> option = Option::FromNumber(j_.option);
         option && !option->ConfiguresDatabase()) {
@@ -104,6 +120,7 @@ class Recovery {
       if (firebird21_ran_before_ && firebird21_running_) sentence += " O Firebird 2.1 está em execução.";
       result.report.push_back(sentence);
     }
+    result.report.insert(result.report.end(), lost_.begin(), lost_.end());
     result.report.insert(result.report.end(), failures_.begin(), failures_.end());
     return result;
   }
@@ -210,11 +227,12 @@ class Recovery {
       return true;
     });
   }
-  /// A file the run made: kept beside, under "FALHA_<start>_" and its name.
+  /// A file or folder the run made: kept beside, under "FALHA_<start>_" and its name, with
+  /// " (2)", " (3)", ... before the extension when that name is taken.
   bool SetAside(const std::string& path) {
-    if (!host_.FileExists(path)) return true;
-    const std::string kept = paths::FileIn(paths::FolderPart(path),
-                                           kFailedPrefix + j_.started + "_" + paths::FileNamePart(path));
+    if (!host_.FileExists(path) && !host_.DirectoryExists(path)) return true;
+    const std::string kept = FreeName(paths::FolderPart(path),
+                                      kFailedPrefix + j_.started + "_" + paths::FileNamePart(path));
     return Move(path, kept, path + " renomeado para " + kept, "renomear " + path + " para " + kept);
   }
 
@@ -228,27 +246,36 @@ class Recovery {
   }
 
   void GiveDatabasesConfBack() {
-    if (!j_.databases_conf_saved) return;
-    const std::string installed = kits::ToolFolder(j_.install_root, Kit::Firebird30) + kDatabasesConf;
-    const std::string saved = SavedDatabasesConfPath(ctx_.state.AppDir);
-    if (!j_.databases_conf_existed) {
-      if (!host_.FileExists(installed)) return;
-      const std::string action = "remover o " + installed + ", que não existia antes da execução";
-      Attempt(action, "del \"" + installed + "\"", [&] {
-        const SystemStatus removed = host_.RemoveFile(installed);
-        if (!removed) {
-          Failed(action, Why(removed.code), "del \"" + installed + "\"");
-          return false;
-        }
-        Done(installed + ", que não existia antes da execução, removido");
-        return true;
-      });
-      return;
+    for (const JournalFact& fact : j_.facts) {
+      if (fact.kind == Kind::DatabasesConfAbsent) RemoveDatabasesConf(fact.path);
+      if (fact.kind == Kind::DatabasesConfKept) CopyDatabasesConfBack(fact);
     }
+  }
+  void RemoveDatabasesConf(const std::string& installed) {
+    if (!host_.FileExists(installed)) return;
+    const std::string action = "remover o " + installed + ", que não existia antes da execução";
+    Attempt(action, "del \"" + installed + "\"", [&] {
+      const SystemStatus removed = host_.RemoveFile(installed);
+      if (!removed) {
+        Failed(action, Why(removed.code), "del \"" + installed + "\"");
+        return false;
+      }
+      Done(installed + ", que não existia antes da execução, removido");
+      return true;
+    });
+  }
+  void CopyDatabasesConfBack(const JournalFact& kept) {
+    const std::string& installed = kept.path;
+    const std::string saved = SavedDatabasesConfPath(ctx_.state.AppDir);
     const std::string by_hand = "copy /y \"" + saved + "\" \"" + installed + "\"";
     const std::string action = "devolver o conteúdo anterior ao " + installed;
     Attempt(action, by_hand, [&] {
       const std::string before = host_.ReadWholeFile(saved);
+      if (kept.crc && (before.size() != kept.size || Crc32(before) != *kept.crc)) {
+        Failed(action, "a cópia guardada em " + saved + " não é a que a execução guardou",
+               "devolva o conteúdo anterior ao " + installed);
+        return false;
+      }
       if (host_.FileExists(installed) && host_.ReadWholeFile(installed) == before) return true;
       const SystemStatus copied = host_.CopyReplacing(saved, installed);
       if (!copied) {
@@ -260,36 +287,104 @@ class Recovery {
     });
   }
 
-  void GiveFilesBack() {
-    if (j_.database.empty()) return;  // option 1 moves no database
-    const bool original_aside = j_.step >= 18 && host_.FileExists(j_.saved_database);
-    const std::string v3 = Firebird3DatabasePath(j_.database);
-    const bool v3_made = j_.step >= 51 && host_.FileExists(v3);
-    // A server that holds a file open keeps it from being moved.
-    if (original_aside) {
+  /// Whether the file at `path` is the one `identity` names. A journal of the version before
+  /// this one knows no identity: there, any file at the kept name was the original.
+  bool IsFile(const std::string& path, const std::optional<FileIdentity>& identity) {
+    if (!identity) return host_.FileExists(path);
+    const SystemResult<FileIdentity> now = host_.IdentifyFile(path);
+    return now && SameFile(*now, *identity);
+  }
+
+  /// The database the run moved aside at step 18, found by its identity and put back at its
+  /// path; whatever else is there is the run's copy and goes aside.
+  void GiveOriginalBack(const JournalFact& moved) {
+    const bool legacy = !moved.identity;
+    const bool at_path = legacy ? !host_.FileExists(moved.to) : IsFile(moved.path, moved.identity);
+    if (at_path) return;
+    const bool aside = IsFile(moved.to, moved.identity);
+    if (aside) {
+      // A server that holds a file open keeps it from being moved.
       for (const char* name : Firebird21Names())
         EnsureStopped(name, "serviço " + std::string(name) + " parado para devolver os arquivos");
+      StopFirebird3ForItsDatabase();
+      if (SetAside(moved.path))
+        Move(moved.to, moved.path, "banco de dados original devolvido a " + moved.path,
+             "devolver o banco de dados original a " + moved.path);
     }
-    if (v3_made)
-      EnsureStopped(kits::kServerFirebird3,
-                    std::string("serviço ") + kits::kServerFirebird3 + " parado para devolver os arquivos");
-    if (original_aside && SetAside(j_.database)) {
-      Move(j_.saved_database, j_.database, "banco de dados original devolvido a " + j_.database,
-           "devolver o banco de dados original a " + j_.database);
+    original_back_ = legacy ? host_.FileExists(moved.path) && !host_.FileExists(moved.to)
+                            : IsFile(moved.path, moved.identity);
+    if (!original_back_ && !aside) ReportOriginalLost(moved);
+  }
+  void ReportOriginalLost(const JournalFact& moved) {
+    const FileIdentity& id = *moved.identity;
+    std::string sentence = "O banco de dados original (" + BytesText(id.size) + ", gravado em " +
+                           DateAndTime(id.written) + ") não está em " + moved.path + " nem em " +
+                           moved.to + "; ";
+    sentence += host_.FileExists(moved.path)
+                    ? "o arquivo em " + moved.path + " é uma cópia desta execução."
+                    : "não há arquivo em " + moved.path + ".";
+    lost_.push_back(sentence + " O Firebird 2.1 não foi iniciado.");
+  }
+  void StopFirebird3ForItsDatabase() {
+    if (stopped_firebird3_) return;
+    for (const JournalFact& fact : j_.facts) {
+      if (fact.kind == Kind::FileCreated && fact.path == Firebird3DatabasePath(j_.database) &&
+          host_.FileExists(fact.path)) {
+        EnsureStopped(kits::kServerFirebird3, std::string("serviço ") + kits::kServerFirebird3 +
+                                                  " parado para devolver os arquivos");
+        stopped_firebird3_ = true;
+        return;
+      }
     }
-    original_back_ = host_.FileExists(j_.database) && !host_.FileExists(j_.saved_database);
-    if (j_.step >= 17) SetAside(j_.backup);
-    if (j_.step >= 20)
-      SetAside(paths::FileIn(paths::FolderPart(j_.backup), std::string(kSavedPrefix) + kBackupFileName));
-    if (v3_made) SetAside(v3);
+  }
+
+  void GiveFilesBack() {
+    // First what was the site's: a file the run moved that it had not made.
+    for (const JournalFact& fact : j_.facts) {
+      if (fact.kind != Kind::FileMoved || j_.Has(Kind::FileCreated, fact.path)) continue;
+      if (fact.path == j_.database) GiveOriginalBack(fact);
+    }
+    // Then what the run made, under its name or the one it moved it to, goes aside.
+    for (const JournalFact& fact : j_.facts) {
+      if (fact.kind == Kind::FileCreated) {
+        if (fact.path == Firebird3DatabasePath(j_.database)) StopFirebird3ForItsDatabase();
+        SetAside(fact.path);
+      }
+      if (fact.kind == Kind::FileMoved && j_.Has(Kind::FileCreated, fact.path)) SetAside(fact.to);
+    }
+  }
+
+  /// A kit folder that the run created and into which it registered no service held nothing
+  /// before the run: what an interrupted extraction left there goes aside, whole.
+  void GiveKitFoldersBack() {
+    for (const JournalFact& fact : j_.facts) {
+      if (fact.kind != Kind::FolderCreated || !host_.DirectoryExists(fact.path)) continue;
+      if (j_.Has(Kind::ServiceRegistered, kits::kServerFirebird3) &&
+          IsInstalled(QueryService(ctx_, kits::kServerFirebird3)))
+        continue;
+      SetAside(fact.path);
+    }
+  }
+
+  bool Touched(const char* name) const {
+    return j_.Has(Kind::ServiceStopped, name) || j_.Has(Kind::ServiceDeleted, name);
+  }
+  /// Ran before the run: so the look found it, or the look failed and the run stopped it.
+  bool WasRunning(const char* name) const {
+    const ServiceState before = Before(name);
+    return Active(before) || (before == ServiceState::Unknown && Touched(name));
+  }
+  bool WasInstalled(const char* name) const {
+    const ServiceState before = Before(name);
+    return IsInstalled(before) || (before == ServiceState::Unknown && Touched(name));
   }
 
   void GiveServicesBack() {
     if (j_.firebird15) {  // steps 4 to 6 deleted its services
-      const bool ran = Before(kits::kGuardianDefaultInstance) == ServiceState::Running ||
-                       Before(kits::kServerDefaultInstance) == ServiceState::Running;
+      const bool ran = WasRunning(kits::kGuardianDefaultInstance) ||
+                       WasRunning(kits::kServerDefaultInstance);
       bool installed = true;
-      if (IsInstalled(Before(kits::kGuardianDefaultInstance)) &&
+      if (WasInstalled(kits::kGuardianDefaultInstance) &&
           QueryService(ctx_, kits::kGuardianDefaultInstance) == ServiceState::NotInstalled) {
         installed = Register(Kit::Firebird15, kits::kGuardianDefaultInstance,
                              "serviço do Firebird 1.5 registrado novamente",
@@ -298,10 +393,10 @@ class Recovery {
       if (ran && installed) EnsureRunning(kits::kGuardianDefaultInstance);
     }
     GiveFirebird21Back();
-    const ServiceState firebird3 = Before(kits::kServerFirebird3);
-    if (firebird3 == ServiceState::Running) {
+    if (WasRunning(kits::kServerFirebird3)) {
       EnsureRunning(kits::kServerFirebird3);
-    } else if (firebird3 != ServiceState::Unknown) {  // a state never learned is left alone
+    } else if (Before(kits::kServerFirebird3) != ServiceState::Unknown) {
+      // a state never learned, of a service the run did not stop, is left alone
       EnsureStopped(kits::kServerFirebird3, std::string("serviço ") + kits::kServerFirebird3 +
                                                 " parado, como estava antes da execução");
     }
@@ -312,12 +407,11 @@ class Recovery {
   void GiveFirebird21Back() {
     const std::vector<const char*> names = Firebird21Names();
     for (const char* name : names)
-      if (Before(name) == ServiceState::Running) firebird21_ran_before_ = true;
+      if (WasRunning(name)) firebird21_ran_before_ = true;
     if (!firebird21_ran_before_) {
       for (const char* name : names)  // a state never learned is left alone
-        if (Before(name) == ServiceState::Unknown) return;
-      for (const char* name : names)
-        EnsureStopped(name, "serviço " + std::string(name) + " parado, como estava antes da execução");
+        if (Before(name) != ServiceState::Unknown)
+          EnsureStopped(name, "serviço " + std::string(name) + " parado, como estava antes da execução");
       return;
     }
     std::string chosen;
@@ -338,6 +432,7 @@ class Recovery {
         return;
       chosen = kits::kGuardianFirebird21;
     }
+    if (!lost_.empty()) return;  // said already: the 2.1 server does not start on a copy
     if (!j_.database.empty() && !original_back_) {
       Failed("iniciar o serviço " + chosen,
              "o banco de dados original não voltou a " + j_.database + " (inicie-o depois disso)",
@@ -351,6 +446,8 @@ class Recovery {
   Host& host_;
   const RunJournal& j_;
   std::vector<std::string> failures_;
+  std::vector<std::string> lost_;  // the original found nowhere
+  bool stopped_firebird3_ = false;
   bool did_something_ = false;
   bool original_back_ = true;
   bool firebird21_ran_before_ = false;
@@ -366,6 +463,7 @@ SiteGivenBack GiveSiteBack(Context& ctx) {
     ctx.recovering = true;
   }
   SiteGivenBack result = Recovery(ctx).Run();
+  if (!result.complete) result.report.push_back(NextStartLine(ctx.state.AppDir, ctx.host.Now()));
   try {
     if (result.complete) {
       EndJournal(ctx);

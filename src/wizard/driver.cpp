@@ -22,6 +22,7 @@
 #include "firebird/run_journal.h"
 #include "host/secret_files.h"
 #include "firebird/site_recovery.h"
+#include "firebird/unreadable_journal.h"
 #include "host/path_parts.h"
 #include "host/run_lock.h"
 #include "program_files.h"
@@ -220,13 +221,19 @@ int EndWithFailure(Context& ctx, std::string_view kind, std::string_view message
 /// manual steps on the console), or -1 to go on with this run.
 int GiveBackAfterEarlierRun(Context& ctx) {
   RemoveLeftNewJournal(ctx.host, ctx.state.AppDir);
-  std::optional<RunJournal> journal = ReadJournal(ctx.host, ctx.state.AppDir);
-  if (!journal) return -1;
+  std::optional<JournalReading> reading = ReadJournal(ctx.host, ctx.state.AppDir);
+  if (!reading) return -1;
   ctx.host.WriteLine(kEarlierRunInterrupted);
   ctx.log.Add(kEarlierRunInterrupted);
-  ctx.journal = std::move(journal);
-  const SiteGivenBack back = GiveSiteBack(ctx);
-  ctx.journal.reset();
+  SiteGivenBack back;
+  if (reading->journal) {
+    ctx.journal = std::move(reading->journal);
+    back = GiveSiteBack(ctx);
+    ctx.journal.reset();
+  } else {  // nothing is undone from a journal that cannot be trusted, and it stays
+    back.complete = false;
+    back.report = UnreadableJournalReport(ctx.host, ctx.state.AppDir, reading->unreadable);
+  }
   for (const std::string& line : back.report) ctx.log.Add(line);
   std::string log_failure;
   const std::string log_path = ctx.log.FixFileName(kRecoveryLogHead);

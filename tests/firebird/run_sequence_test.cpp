@@ -417,7 +417,14 @@ struct Site {
       produces("IBEScript.exe Comando_metadata_original", "C:\\Migracao\\metadata_original.sql");
       produces("IBEScript.exe Comando_metadata_modificado", "C:\\Migracao\\metadata_modificado.sql");
       produces("ZuZudu.exe", "C:\\Migracao\\ScriptRecriarIndices.sql");
-      if (command.find("gbak.exe\" -b") != std::string::npos) child.chunks = {kBackupListing};
+      if (command.find("gbak.exe\" -b") != std::string::npos) {
+        child.chunks = {kBackupListing};
+        // The backup is the command line's last argument, between double quotes.
+        const std::size_t end = command.rfind('"'), begin = command.rfind('"', end - 1) + 1;
+        child.effect = [this, file = command.substr(begin, end - begin)] {
+          host.AddFile(file, "backup");
+        };
+      }
       if (command.find("gbak.exe\" -c") != std::string::npos) child.chunks = {kRestoreListing};
       return child;
     };
@@ -574,8 +581,8 @@ TEST_F(RunSequenceTest, EachCheckStopsTheRunAfterTheCommandFileIsGone) {
 
 TEST_F(RunSequenceTest, CommandFileIsDeletedWhenTheRunStopsWhileIBEScriptRuns) {
   // IBEScript writes a line, and echoing it on the console fails.
-  host.on_run = [this](const std::string& command) {
-    FakeChild child;
+  host.on_run = [this, tools = host.on_run](const std::string& command) {
+    FakeChild child = tools(command);
     if (command.rfind("IBEScript.exe", 0) == 0) {
       child.chunks = {"output"};
       host.fail_console_write_at = static_cast<int>(host.console.size()) + 1;

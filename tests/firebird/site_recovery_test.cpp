@@ -41,6 +41,13 @@ const Strings kNames21 = {"FirebirdGuardianFirebird_2_1", "FirebirdServerFirebir
 const Strings kNames21Beside15 = {"FirebirdGuardianFirebird_2_1", "FirebirdServerFirebird_2_1"};
 const Strings kNames15 = {"FirebirdGuardianDefaultInstance", "FirebirdServerDefaultInstance"};
 
+/// A journal's text read back; the test fails when it cannot be.
+RunJournal Journal(const std::string& text) {
+  JournalReading reading = ReadJournalText(text);
+  EXPECT_TRUE(reading.journal) << reading.unreadable;
+  return reading.journal ? *reading.journal : RunJournal();
+}
+
 enum class Firebird3 { Absent, Stopped, Running };
 
 struct SiteKind {
@@ -260,7 +267,17 @@ TEST(SiteRecovery, CtrlCMarkedDuringAStepStopsTheRunBeforeTheNext) {
 
 TEST(SiteRecovery, ServicesWhoseStateWasNeverLearnedAreLeftAsTheyAre) {
   Site site({false, Firebird3::Running});  // the queries before step 1 could not be run
-  site.ctx.journal = ParseJournal("inicio=09032021-140507\r\nopcao=4\r\npasso=46\r\n");
+  site.ctx.journal = Journal(FormatJournal([] {
+    RunJournal j;
+    j.started = "09032021-140507";
+    j.option = 4;
+    j.database = "C:\\Dados\\BANCO.FDB";
+    j.saved_database = "C:\\Dados\\BKP_ORIGINAL_BANCO.FDB";
+    j.backup = "C:\\Dados\\VG_BACKUP_FILE.FBK";
+    j.install_root = kRoot;
+    j.step = 46;
+    return j;
+  }()));
   EXPECT_TRUE(GiveSiteBack(site.ctx).complete);
   EXPECT_TRUE(site.host.services.Running("FirebirdServerFirebird_3"));
   EXPECT_TRUE(site.host.services.Running("FirebirdGuardianDefaultInstance"));
@@ -282,7 +299,7 @@ TEST(SiteRecovery, ACtrlCThatEndsOneOfItsToolsDoesNotStopIt) {
     }
     return site.host.services.Run(command);
   };
-  site.ctx.journal = ParseJournal(site.journal_at_failure);
+  site.ctx.journal = Journal(site.journal_at_failure);
 
   EXPECT_TRUE(GiveSiteBack(site.ctx).complete);
   EXPECT_EQ(starts, 2);
@@ -298,7 +315,7 @@ TEST(SiteRecovery, RunTwiceItChangesNothingTheSecondTime) {
   site.host.journal.clear();
   site.ctx.log.Begin();
 
-  site.ctx.journal = ParseJournal(site.journal_at_failure);
+  site.ctx.journal = Journal(site.journal_at_failure);
   const SiteGivenBack again = GiveSiteBack(site.ctx);
 
   EXPECT_TRUE(again.complete);
@@ -332,19 +349,24 @@ TEST(SiteRecovery, AnUndoThatFailsKeepsTheJournalAndSaysWhatToDoByHand) {
                      "\"C:\\Dados\\BKP_ORIGINAL_BANCO.FDB\" \"C:\\Dados\\BANCO.FDB\".",
                      "Não foi possível iniciar o serviço FirebirdGuardianDefaultInstance: o banco "
                      "de dados original não voltou a C:\\Dados\\BANCO.FDB (inicie-o depois "
-                     "disso). Faça à mão: sc.exe start FirebirdGuardianDefaultInstance."}));
+                     "disso). Faça à mão: sc.exe start FirebirdGuardianDefaultInstance.",
+                     "Feito isso, execute o Updater novamente: ele confere o site outra vez e "
+                     "termina o que faltar. Se o site já foi posto em ordem de outro modo, "
+                     "renomeie o diário para que o Updater comece normalmente: ren "
+                     "\"C:\\Migracao\\Updater-recuperacao.dat\" "
+                     "\"Updater-recuperacao-09032021-140507.dat\"."}));
   // The restored copy went aside first; the 2.1 server does not serve it.
   EXPECT_TRUE(site.host.Exists("C:\\Dados\\FALHA_09032021-140507_BANCO.FDB"));
   EXPECT_FALSE(site.host.Exists("C:\\Dados\\BANCO.FDB"));
   EXPECT_FALSE(site.Servers().at("2.1"));
   // The journal stays, marked with what is left, for the next start.
-  const RunJournal kept = ParseJournal(site.host.Content(kJournal));
-  EXPECT_EQ(kept.pending, back.report);
+  const RunJournal kept = Journal(site.host.Content(kJournal));
+  EXPECT_EQ(kept.pending, Strings(back.report.begin(), back.report.end() - 1));
   EXPECT_EQ(kept.step, 20);
 
   // Once the file is free, the next start finishes the job from the journal on disk.
   site.host.HoldOpen("C:\\Dados\\BKP_ORIGINAL_BANCO.FDB", false);
-  site.ctx.journal = ReadJournal(site.host, "C:\\Migracao");
+  site.ctx.journal = ReadJournal(site.host, "C:\\Migracao")->journal;
   const SiteGivenBack finished = GiveSiteBack(site.ctx);
   EXPECT_TRUE(finished.complete);
   EXPECT_EQ(site.host.Content("C:\\Dados\\BANCO.FDB"), "database");

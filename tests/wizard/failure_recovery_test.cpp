@@ -59,8 +59,9 @@ struct FailedRun {
       LearnServices(ctx);
       BeginJournal(ctx, false);
       ctx.steps_begun = true;
+      EXPECT_TRUE(RecordMove(ctx, "C:\\Dados\\BANCO.FDB", kKept));  // as step 18 does
       JournalStep(ctx, 19);
-      host.MoveNoReplace("C:\\Dados\\BANCO.FDB", kKept);
+      (void)host.MoveNoReplace("C:\\Dados\\BANCO.FDB", kKept);
       host.AddFile("C:\\Dados\\BANCO.FDB", "half restored");
       host.services.installed["FirebirdGuardianDefaultInstance"].running = false;
       host.services.installed["FirebirdServerDefaultInstance"].running = false;
