@@ -18,6 +18,7 @@
 #include "firebird/firebird_kits.h"
 #include "host/host.h"
 #include "host/path_parts.h"
+#include "program_files.h"
 #include "text/ascii_case.h"
 #include "text/trim.h"
 
@@ -42,8 +43,8 @@ Failure NothingChanged(const Failure& failure) {
   return Failure(failure.kind(), failure.message() + " " + kNothingChanged);
 }
 
-/// The BKP_ORIGINAL_ and V3_ files of an earlier run: steps 18 and 47 would find their names
-/// taken, the move would fail and the restore would keep the earlier database. Moving either
+/// The BKP_ORIGINAL_ and V3_ files of an earlier run, and its backups: steps 18 and 47 (and 17
+/// and 20) would find their names taken, the move would fail and the restore would keep the earlier database. Moving either
 /// one may be what loses the customer's data: with both there and no journal, the site was
 /// migrated (the V3_ file is the live Firebird 3 database); with one, only support can tell
 /// which file is in use.
@@ -59,8 +60,13 @@ void CheckEarlierRunFiles(Context& ctx) {
                         " guarda o banco original. Não execute a migração de novo sobre ele. " +
                         kNothingChanged);
   }
+  // The backups take fixed names beside the database: a second database of the same folder
+  // must not overwrite or move the first one's.
+  const std::string backup = ctx.state.BackupFile;
+  const std::string saved_backup = paths::InFolderAsWritten(
+      ctx.state.DatabaseDir, std::string(kSavedPrefix) + kBackupFileName);
   std::string found;
-  for (const std::string& path : {saved, migrated})
+  for (const std::string& path : {saved, migrated, backup, saved_backup})
     if (there(path)) found += path + "\r\n";
   if (!found.empty()) {
     throw Failure::Base(std::string(kEarlierRunFiles) + "\r\n" + found + kAskWhichIsInUse +

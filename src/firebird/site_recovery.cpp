@@ -313,7 +313,12 @@ class Recovery {
     }
     original_back_ = legacy ? host_.FileExists(moved.path) && !host_.FileExists(moved.to)
                             : IsFile(moved.path, moved.identity);
-    if (!original_back_ && !aside) ReportOriginalLost(moved);
+    if (original_back_ || aside) return;
+    // Whatever the 2.1 server would serve now is a copy that applications must not write to.
+    for (const char* name : Firebird21Names())
+      EnsureStopped(name, "serviço " + std::string(name) +
+                              " parado: o banco de dados original não foi encontrado");
+    ReportOriginalLost(moved);
   }
   void ReportOriginalLost(const JournalFact& moved) {
     const FileIdentity& id = *moved.identity;

@@ -9,9 +9,13 @@ namespace updater {
 
 /// "1.234.567 bytes": every byte, grouped in thousands as Portuguese writes them.
 inline std::string BytesText(std::uint64_t size) {
-  std::string digits = std::to_string(size);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ".");
-  return digits + " bytes";
+  const std::string digits = std::to_string(size);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back('.');
+    text.push_back(digits[i]);
+  }
+  return text + " bytes";
 }
 
 }  // namespace updater

@@ -128,8 +128,10 @@ TEST_F(PreRunChecksTest, FilesOfAnEarlierRunStopOptions2And4) {
   EXPECT_EQ(Check(3), "");
   ExpectNothingChanged();
 
-  // Either one alone is enough; which file is in use, only support can tell.
-  for (const char* name : {"V3_BANCO.FDB", "BKP_ORIGINAL_BANCO.FDB"}) {
+  // Either one alone is enough; which file is in use, only support can tell. The backups of a
+  // second database of the same folder take the same names as the first one's.
+  for (const char* name : {"V3_BANCO.FDB", "BKP_ORIGINAL_BANCO.FDB", "VG_BACKUP_FILE.FBK",
+                           "BKP_ORIGINAL_VG_BACKUP_FILE.FBK"}) {
     ReadySite site;
     site.host.AddFile(std::string("D:\\Dados\\") + name);
     EXPECT_EQ(site.Check(2),

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,8 @@
 #include "firebird/run_journal.h"
 #include "firebird/run_sequence.h"
 #include "firebird/site_recovery.h"
+#include "firebird/checksummed_lines.h"
+#include "firebird/unreadable_journal.h"
 #include "funcoes.h"
 
 namespace updater {
@@ -122,6 +127,18 @@ struct Site {
     for (const std::string& path : host.Entries())
       if (path.rfind("C:\\Dados\\", 0) == 0) files[path] = host.Content(path);
     return files;
+  }
+
+  /// The run of `option` stopped right before `step` (its journal entry cannot be written),
+  /// the site left as it is then: what a killed run leaves to the next start.
+  void StopBefore(int option, int step) {
+    PrepareRun(option);
+    host.before_write = [step](const std::string& path, const std::string& bytes) {
+      if (path == kNewJournal && bytes.find("passo=" + std::to_string(step) + "\r\n") != std::string::npos)
+        throw Failure("EWriteError", "the disk is full");
+    };
+    EXPECT_THROW(RunSequence(ctx), Failure) << "the run did not stop before step " << step;
+    host.before_write = nullptr;
   }
 
   /// The run of `option` that fails right before `step` (its journal entry cannot be written),
@@ -372,6 +389,251 @@ TEST(SiteRecovery, AnUndoThatFailsKeepsTheJournalAndSaysWhatToDoByHand) {
   EXPECT_EQ(site.host.Content("C:\\Dados\\BANCO.FDB"), "database");
   EXPECT_TRUE(site.Servers().at("2.1"));
   EXPECT_FALSE(site.host.Exists(kJournal));
+}
+
+TEST(SiteRecovery, TheOriginalIsKnownByItsIdentityNotByTheFileAtItsName) {
+  const std::string database = "C:\\Dados\\BANCO.FDB", kept = "C:\\Dados\\BKP_ORIGINAL_BANCO.FDB";
+  const std::string lost =
+      "O banco de dados original (8 bytes, gravado em 09/03/2021 14:05:07) não está em " + database +
+      " nem em " + kept + "; o arquivo em " + database + " é uma cópia desta execução. O Firebird "
+      "2.1 não foi iniciado.";
+  struct Case {
+    const char* what;
+    std::function<void(FakeHost&)> by_hand;  // what the technician did before the next start
+    bool original_back;
+  };
+  const Case cases[] = {
+      {"left alone", [](FakeHost&) {}, true},
+      {"the original renamed",
+       [&](FakeHost& host) { ASSERT_TRUE(host.MoveNoReplace(kept, "C:\\Dados\\GUARDADO.FDB")); },
+       false},
+      {"the original deleted", [&](FakeHost& host) { ASSERT_TRUE(host.RemoveFile(kept)); }, false},
+      {"the run's copy put under the kept name",
+       [&](FakeHost& host) {
+         ASSERT_TRUE(host.RemoveFile(kept));
+         ASSERT_TRUE(host.CopyReplacing(database, kept));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Site site({false, Firebird3::Absent});
+    const auto folder = site.Folder();
+    site.StopBefore(4, 20);  // the original aside, the restored copy at its path
+    c.by_hand(site.host);
+    const std::string copy = site.host.Content(database);
+    site.ctx.journal = ReadJournal(site.host, "C:\\Migracao")->journal;
+
+    const SiteGivenBack back = GiveSiteBack(site.ctx);
+
+    EXPECT_EQ(back.complete, c.original_back);
+    EXPECT_EQ(site.Servers().at("2.1"), c.original_back);
+    if (c.original_back) {
+      EXPECT_EQ(site.host.Content(database), "database");
+      continue;
+    }
+    ASSERT_FALSE(back.report.empty());
+    EXPECT_EQ(back.report.front(), lost);
+    EXPECT_EQ(site.host.Content(database), copy);  // the copy is not moved: support compares
+    EXPECT_TRUE(site.host.Exists(kJournal));
+  }
+
+  // Put back under the kept name, the original is found at the next start.
+  Site site({false, Firebird3::Absent});
+  const auto folder = site.Folder();
+  site.StopBefore(4, 20);
+  ASSERT_TRUE(site.host.MoveNoReplace(kept, "C:\\Dados\\GUARDADO.FDB"));
+  site.ctx.journal = ReadJournal(site.host, "C:\\Migracao")->journal;
+  ASSERT_FALSE(GiveSiteBack(site.ctx).complete);
+  ASSERT_TRUE(site.host.MoveNoReplace("C:\\Dados\\GUARDADO.FDB", kept));
+  site.ctx.journal = ReadJournal(site.host, "C:\\Migracao")->journal;
+  EXPECT_TRUE(GiveSiteBack(site.ctx).complete);
+  EXPECT_EQ(site.host.Content(database), "database");
+  EXPECT_TRUE(site.Servers().at("2.1"));
+}
+
+TEST(SiteRecovery, AKeptNameThatIsTakenGetsANumber) {
+  Site site({false, Firebird3::Absent});
+  site.host.AddFile("C:\\Dados\\FALHA_09032021-140507_BANCO.FDB", "kept by hand");
+  site.host.AddFile("C:\\Dados\\FALHA_09032021-140507_BANCO (2).FDB", "kept by hand too");
+  ASSERT_TRUE(site.FailBefore(4, 20).complete);
+  EXPECT_EQ(site.host.Content("C:\\Dados\\FALHA_09032021-140507_BANCO.FDB"), "kept by hand");
+  EXPECT_EQ(site.host.Content("C:\\Dados\\FALHA_09032021-140507_BANCO (3).FDB"), "restored");
+  EXPECT_EQ(site.host.Content("C:\\Dados\\BANCO.FDB"), "database");
+}
+
+TEST(SiteRecovery, AKitFolderTheRunMadeGoesAsideUnlessItsServiceWasRegistered) {
+  const std::string kit = kRoot + "\\Firebird_3_0";
+  const std::string aside = kRoot + "\\FALHA_09032021-140507_Firebird_3_0";
+  {  // the package unpacked and firebird.conf in place, the service not registered yet
+    Site site({false, Firebird3::Absent});
+    ASSERT_TRUE(site.FailBefore(1, 44).complete);
+    EXPECT_FALSE(site.host.Exists(kit));
+    EXPECT_TRUE(site.host.IsDir(aside));
+    EXPECT_TRUE(site.host.Exists(aside + "\\firebird.conf")) << "the folder goes whole";
+  }
+  {  // registered: the service points into it
+    Site site({false, Firebird3::Absent});
+    ASSERT_TRUE(site.FailBefore(1, 46).complete);
+    EXPECT_TRUE(site.host.IsDir(kit));
+    EXPECT_FALSE(site.host.Exists(aside));
+  }
+}
+
+/// The journal as the version before this one wrote it: no version line, no checksum, no facts.
+std::string InFormerFormat(const RunJournal& j) {
+  std::string text;
+  auto line = [&text](const std::string& key, const std::string& value) {
+    text += key + "=" + value + "\r\n";
+  };
+  line("inicio", j.started);
+  line("opcao", std::to_string(j.option));
+  line("banco", j.database);
+  line("banco_guardado", j.saved_database);
+  line("backup", j.backup);
+  line("raiz", j.install_root);
+  line("firebird15", j.firebird15 ? "sim" : "nao");
+  for (const auto& [name, state] : j.services_before)
+    line("servico." + name, ServiceStateWord(state));
+  line("passo", std::to_string(j.step));
+  line("databases.conf", "nao_alterado");
+  return text;
+}
+
+TEST(SiteRecovery, AJournalOfTheVersionBeforeIsRecoveredByItsStep) {
+  for (int step : {17, 19, 20, 24, 40, 51}) {
+    SCOPED_TRACE("before step " + std::to_string(step));
+    Site site({false, Firebird3::Absent});
+    const auto folder = site.Folder();
+    site.StopBefore(4, step);
+    RunJournal former = *site.ctx.journal;
+    former.step = step - 1;  // the last step begun
+    site.host.AddFile(kJournal, InFormerFormat(former));
+    const std::optional<JournalReading> reading = ReadJournal(site.host, "C:\\Migracao");
+    ASSERT_TRUE(reading && reading->journal) << (reading ? reading->unreadable : "no journal");
+    EXPECT_EQ(reading->journal->version, 1);
+    site.ctx.journal = reading->journal;
+
+    EXPECT_TRUE(GiveSiteBack(site.ctx).complete);
+    auto after = site.Folder();
+    for (auto file = after.begin(); file != after.end();)
+      file = file->first.rfind("C:\\Dados\\FALHA_09032021-140507_", 0) == 0 ? after.erase(file)
+                                                                           : std::next(file);
+    EXPECT_EQ(after, folder);
+    EXPECT_TRUE(site.Servers().at("2.1"));
+  }
+}
+
+/// A journal's bytes damaged as a cut, a disk or an editor leaves them.
+enum class Damage { Empty, Zeros, Checksum, Utf16, MissingField };
+
+std::string Damaged(const std::string& bytes, Damage damage) {
+  switch (damage) {
+    case Damage::Empty: return "";
+    case Damage::Zeros: return std::string(bytes.size(), '\0');
+    case Damage::Checksum: {
+      std::string changed = bytes;
+      changed[changed.find("passo=") + 6] ^= 1;  // one digit of the step
+      return changed;
+    }
+    case Damage::Utf16: {  // saved again by Notepad as "Unicode"
+      std::string wide = "\xFF\xFE";
+      for (char c : bytes) wide += std::string{c, '\0'};
+      return wide;
+    }
+    case Damage::MissingField: {  // a checksum that holds over a journal without its step
+      const std::size_t at = bytes.find("passo=");
+      std::string body = bytes.substr(0, bytes.rfind("crc="));
+      body.erase(at, body.find("\r\n", at) + 2 - at);
+      return WithChecksum(body);
+    }
+  }
+  return bytes;
+}
+
+TEST(SiteRecovery, ACutAtAnyWriteOfTheJournalLeadsToTheRightStart) {
+  struct PowerCut {};
+  int writes = 0;
+  {
+    Site site({false, Firebird3::Absent});
+    site.host.before_write = [&writes](const std::string& path, const std::string&) {
+      if (path == kNewJournal) ++writes;
+    };
+    RunSequence(site.ctx);
+  }
+  ASSERT_GT(writes, 40);
+  for (int cut = 1; cut <= writes; ++cut) {
+    // The new state is cut while written (the file beside the journal empty or zeros) or whole
+    // but not in place yet: the start deletes it and recovers the state before.
+    for (const char* left : {"", "zeros", "whole"}) {
+      SCOPED_TRACE("write " + std::to_string(cut) + ", new state " + (*left ? left : "empty"));
+      Site site({false, Firebird3::Absent});
+      const auto folder = site.Folder();
+      const auto servers = site.Servers();
+      int seen = 0;
+      std::string fresh;
+      site.host.before_write = [&](const std::string& path, const std::string& bytes) {
+        if (path == kNewJournal && ++seen == cut) {
+          fresh = bytes;
+          throw PowerCut{};
+        }
+      };
+      EXPECT_THROW(RunSequence(site.ctx), PowerCut);
+      site.host.before_write = nullptr;
+      const std::string l = left;
+      site.host.AddFile(kNewJournal, l == "whole" ? fresh : l == "zeros" ? std::string(fresh.size(), '\0') : "");
+
+      RemoveLeftNewJournal(site.host, "C:\\Migracao");
+      EXPECT_FALSE(site.host.Exists(kNewJournal));
+      const std::optional<JournalReading> reading = ReadJournal(site.host, "C:\\Migracao");
+      if (cut == 1) {  // cut before the first journal: nothing had changed
+        EXPECT_FALSE(reading);
+        EXPECT_FALSE(site.host.Exists("C:\\Migracao\\Updater-recuperacao-inicio.dat"));
+        EXPECT_EQ(site.Folder(), folder);
+        continue;
+      }
+      ASSERT_TRUE(reading && reading->journal) << (reading ? reading->unreadable : "no journal");
+      site.ctx.journal = reading->journal;
+      EXPECT_TRUE(GiveSiteBack(site.ctx).complete);
+      auto after = site.Folder();
+      for (auto file = after.begin(); file != after.end();)
+        file = file->first.rfind("C:\\Dados\\FALHA_09032021-140507_", 0) == 0 ? after.erase(file)
+                                                                             : std::next(file);
+      EXPECT_EQ(after, folder);
+      EXPECT_EQ(site.Servers(), servers);
+    }
+    if (cut == 1) continue;
+    // The journal itself damaged: nothing is undone, and the report shows what is on disk.
+    for (Damage damage : {Damage::Empty, Damage::Zeros, Damage::Checksum, Damage::Utf16,
+                          Damage::MissingField}) {
+      SCOPED_TRACE("write " + std::to_string(cut) + ", journal damaged " +
+                   std::to_string(static_cast<int>(damage)));
+      Site site({false, Firebird3::Absent});
+      int seen = 0;
+      site.host.before_write = [&](const std::string& path, const std::string&) {
+        if (path == kNewJournal && ++seen == cut) throw PowerCut{};
+      };
+      EXPECT_THROW(RunSequence(site.ctx), PowerCut);
+      site.host.before_write = nullptr;
+      site.host.AddFile(kJournal, Damaged(site.host.Content(kJournal), damage));
+      const auto folder = site.Folder();
+
+      RemoveLeftNewJournal(site.host, "C:\\Migracao");
+      const std::optional<JournalReading> reading = ReadJournal(site.host, "C:\\Migracao");
+      ASSERT_TRUE(reading);
+      EXPECT_FALSE(reading->journal);
+      const std::vector<std::string> report =
+          UnreadableJournalReport(site.host, "C:\\Migracao", reading->unreadable);
+      EXPECT_EQ(report.front().rfind("O diário de recuperação " + kJournal + " está ilegível (", 0), 0u);
+      const bool kept = site.host.Exists("C:\\Dados\\BKP_ORIGINAL_BANCO.FDB");
+      const bool listed = std::any_of(report.begin(), report.end(), [](const std::string& line) {
+        return line.rfind("  BKP_ORIGINAL_BANCO.FDB: ", 0) == 0;
+      });
+      EXPECT_EQ(listed, kept);
+      EXPECT_EQ(site.Folder(), folder);
+      EXPECT_TRUE(site.host.Exists(kJournal));
+    }
+  }
 }
 
 }  // namespace

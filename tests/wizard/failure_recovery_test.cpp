@@ -10,6 +10,7 @@
 
 #include "failure.h"
 #include "fake_host.h"
+#include "firebird/journal_header.h"
 #include "firebird/run_journal.h"
 #include "firebird/service_control.h"
 #include "funcoes.h"
@@ -156,6 +157,54 @@ TEST(FailureRecovery, ASiteNotGivenBackEndsWith3AndTheNextStartFinishesTheJob) {
   const Lines log = run.LogMessages("C:\\Migracao\\Updater-recuperacao-09032021-140509.log");
   EXPECT_EQ(log.front(), kEarlierRun);
   EXPECT_EQ(log.back(), kBack);
+}
+
+TEST(FailureRecovery, AnUnreadableJournalUndoesNothingUntilItIsRenamed) {
+  FailedRun run;
+  EXPECT_EQ(run.Run(), 1);  // given back: no journal left
+  // The run is killed after step 18 moved the original aside, and its journal is found cut.
+  ASSERT_TRUE(run.host.MoveNoReplace("C:\\Dados\\BANCO.FDB", kKept));
+  run.host.AddFile("C:\\Dados\\BANCO.FDB", "half restored");
+  run.host.AddFile("C:\\Migracao\\Updater-recuperacao-inicio.dat",
+                   FormatJournalHeader({"09032021-140507", 4, "C:\\Dados\\BANCO.FDB", "C:\\Migracao"}));
+  run.host.AddFile(kJournal, "versao=2\r\ninicio=09032021-140507\r\nopcao=4\r\nbanco=C:\\Da");
+  run.host.console.clear();
+  run.host.input = {""};
+  run.host.now.second = 8;
+
+  EXPECT_EQ(run.Run(), 3);
+  EXPECT_EQ(run.host.console.at(0), kEarlierRun);
+  EXPECT_EQ(run.host.console.at(1),
+            "O diário de recuperação C:\\Migracao\\Updater-recuperacao.dat está ilegível (falta a "
+            "última linha, a da soma de verificação); nada foi desfeito.");
+  const std::string shown = [&run] {
+    std::string all;
+    for (const std::string& line : run.host.console) all += line + "\n";
+    return all;
+  }();
+  EXPECT_NE(shown.find("  BANCO.FDB: 13 bytes, gravado em 09/03/2021 14:05:08\n"), std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("  BKP_ORIGINAL_BANCO.FDB: 12 bytes, gravado em "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("ren \"C:\\Migracao\\Updater-recuperacao.dat\" "
+                       "\"Updater-recuperacao-09032021-140508.dat\""),
+            std::string::npos)
+      << shown;
+  for (const std::string& line : run.host.console) EXPECT_EQ(line.find("Digite"), std::string::npos);
+  // Nothing moved, and the journal stays for support to read.
+  EXPECT_EQ(run.host.Content(kKept), "the original");
+  EXPECT_EQ(run.host.Content("C:\\Dados\\BANCO.FDB"), "half restored");
+  EXPECT_TRUE(run.host.Exists(kJournal));
+  // Every start says the same until the technician renames the journal, as it says.
+  run.host.console.clear();
+  run.host.input = {""};
+  EXPECT_EQ(run.Run(), 3);
+  EXPECT_EQ(run.host.Content(kKept), "the original");
+
+  ASSERT_TRUE(run.host.MoveNoReplace(kJournal, "C:\\Migracao\\Updater-recuperacao-09032021-140508.dat"));
+  run.host.console.clear();
+  run.host.input = {"0", ""};
+  EXPECT_EQ(run.Run(), 1);  // the menu, answered with no option
+  EXPECT_NE(run.host.console.front(), kEarlierRun);
 }
 
 }  // namespace
