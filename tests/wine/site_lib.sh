@@ -528,7 +528,7 @@ tools_after() {
 # --- A site given back after a run that failed or was interrupted -------------------------
 
 # What a run that changes the machine keeps beside the program until it ends well.
-RECOVERY_FILES="Updater-recuperacao.dat Updater-recuperacao-databases.conf"
+RECOVERY_FILES="Updater-recuperacao.dat Updater-recuperacao-inicio.dat Updater-recuperacao-databases.conf Updater-recuperacao.dat.novo"
 
 # The report's last line when options 2 and 4 give the site back (2.1 ran before the run).
 given_back_line() {

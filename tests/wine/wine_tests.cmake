@@ -15,7 +15,7 @@ set(WINE_TEST_ENVIRONMENT
   "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d"
   "LC_ALL=pt_BR.UTF-8")
 
-set(WINE_TEST_PROGRAMS stand_in_tool test_child)
+set(WINE_TEST_PROGRAMS hold_file stand_in_tool test_child)
 foreach(program ${WINE_TEST_PROGRAMS})
   add_executable(${program} ${CMAKE_SOURCE_DIR}/tests/wine/programs/${program}.cpp)
   set_target_properties(${program} PROPERTIES
@@ -44,7 +44,8 @@ set_tests_properties(wine.prefix.stop PROPERTIES FIXTURES_CLEANUP wine_prefix
 set(WINE_TESTS
   ansi_code_page blank_folder drive_root firebird_start inputs interruption login_check menu
   console_question one_copy
-  odd_input option1 option2 option3 option4 procedures recovery recovery_at_start registry runner
+  held_database odd_input option1 option2 option3 option4 procedures recovery recovery_at_start
+  registry runner
   site_check standard_input title warnings windows_host_files windows_host zip zuzudu)
 foreach(name ${WINE_TESTS})
   add_test(NAME wine.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wine/${name}_test.sh)
