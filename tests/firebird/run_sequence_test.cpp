@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -987,6 +988,56 @@ std::vector<std::string> Entries(const Site& site, const std::string& head) {
   for (const std::string& message : site.LogMessages())
     if (message.rfind(head, 0) == 0) out.push_back(message);
   return out;
+}
+
+TEST(RunSequenceFiles, AFileOperationALaterStepReliesOnStopsTheRunWhenItFails) {
+  const std::string kit = kRoot + "\\Firebird_3_0\\";
+  struct Case {
+    const char* what;
+    int option;
+    std::function<void(FakeHost&)> arrange;
+    std::string report;
+    const char* never_runs;  // a tool of a later step
+  };
+  const Case cases[] = {
+      {"the database held open by another program", 2,
+       [](FakeHost& host) { host.HoldOpen("C:\\Dados\\BANCO.FDB"); },
+       "Exception: Guardando banco de dados original falhou: o arquivo C:\\Dados\\BANCO.FDB está "
+       "em uso por outro programa (O arquivo já está sendo usado por outro processo).",
+       "gbak.exe\" -c"},
+      {"the backup held open", 2,
+       [](FakeHost& host) {
+         host.on_run = [&host, tools = host.on_run](const std::string& command) {
+           FakeChild child = tools(command);
+           if (command.find("gbak.exe\" -c") != std::string::npos)
+             host.HoldOpen("C:\\Dados\\VG_BACKUP_FILE.FBK");
+           return child;
+         };
+       },
+       "Exception: Guardando o backup original falhou: o arquivo C:\\Dados\\VG_BACKUP_FILE.FBK "
+       "está em uso por outro programa (O arquivo já está sendo usado por outro processo).",
+       "IBEScript.exe"},
+      {"firebird.conf cannot be copied into the kit", 1,
+       [&kit](FakeHost& host) { host.DenyWrite(kit + "firebird.conf"); },
+       "Exception: Alterando firebird.conf falhou: não foi possível copiar "
+       "C:\\Migracao\\firebird.conf para " +
+           kit + "firebird.conf (Acesso negado).",
+       "instsvc.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Site site;
+    site.host.system_messages[32] = "O arquivo já está sendo usado por outro processo.\r\n";
+    c.arrange(site.host);
+    try {
+      site.RunOption(c.option);
+      ADD_FAILURE() << "the run went on";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.report(), c.report);
+    }
+    for (const std::string& action : site.host.Actions())
+      EXPECT_EQ(action.find(c.never_runs), std::string::npos) << action;
+  }
 }
 
 TEST_F(RunSequenceTest, AToolThatFailsIsAWarningAndTheRunGoesOn) {
