@@ -67,7 +67,7 @@ void CheckEarlierRunFiles(Context& ctx) {
       ctx.state.DatabaseDir, std::string(kSavedPrefix) + kBackupFileName);
   std::string found;
   for (const std::string& path : {saved, migrated, backup, saved_backup})
-    if (there(path)) found += path + "\r\n";
+    if (!path.empty() && there(path)) found += path + "\r\n";
   if (!found.empty()) {
     throw Failure::Base(std::string(kEarlierRunFiles) + "\r\n" + found + kAskWhichIsInUse +
                         kNothingChanged);
