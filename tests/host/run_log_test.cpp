@@ -110,7 +110,9 @@ TEST_F(RunLogTest, ANameTakenGetsTheNextFreeNumberAndNothingIsReplaced) {
       for (const std::string& folder : c.folders) host.AddDir(folder);
       log.Begin();
       log.AddRaw("novo");
-      if (fixed_first) EXPECT_EQ(log.FixFileName(c.head), std::string("C:\\Kit\\") + c.name);
+      if (fixed_first) {
+        EXPECT_EQ(log.FixFileName(c.head), std::string("C:\\Kit\\") + c.name);
+      }
       log.Write(c.head);
       EXPECT_EQ(host.Content(c.name), "novo\r\n");
       for (const std::string& file : c.files) EXPECT_EQ(host.Content(file), "older run\r\n");

@@ -72,7 +72,9 @@ TEST(AdministratorRights, WithoutThemWhatChangesTheServicesIsRefusedBeforeAnythi
       const Lines end(host.console.end() - 4, host.console.end());
       EXPECT_EQ(end, (Lines{kRefusal, std::string(" Log desta execução: ") + kLog + ".", "",
                             "Pressione <ENTER> para fechar."}));
-      if (c.journal) EXPECT_EQ(host.console.size(), 4u);  // no recovery, no menu
+      if (c.journal) {
+        EXPECT_EQ(host.console.size(), 4u);  // no recovery, no menu
+      }
       EXPECT_NE(host.Content(kLog).find("Execute o Updater como administrador"), std::string::npos);
       Lines changes;  // besides the log, and the clean-up of password files the failure path makes
       for (const std::string& action : host.Actions())
