@@ -29,9 +29,11 @@ struct RunFindings {
   RunProofs proofs;
   /// The services of the step table as they were before the first step (options 1, 2, 4).
   std::map<std::string, ServiceState> services_before;
-  /// The services the run asked the service controller to stop, and to delete.
+  /// The services the run asked the service controller to stop, and to delete; the services a
+  /// kit's instsvc registered (by the name the step gives).
   std::set<std::string> stopped_services;
   std::set<std::string> deleted_services;
+  std::set<std::string> registered_services;
 };
 
 }  // namespace updater

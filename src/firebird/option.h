@@ -40,6 +40,9 @@ class Option {
   /// its first SYSDBA with the 2.1 server's password: every option but the one that takes
   /// Firebird 3 as it is.
   constexpr bool ChangesServices() const { return IsOneOf({1, 2, 4}); }
+  /// Runs only with administrator rights: the service controller refuses a change of a service
+  /// to any other process (error 5), and the recovery that the journal allows changes them too.
+  constexpr bool NeedsAdministratorRights() const { return ChangesServices(); }
   /// Restores on a Firebird 3 that an earlier run installed, which must be there.
   constexpr bool NeedsFirebird3Installed() const {
     return MigratesDatabase() && !InstallsFirebird3();

@@ -20,6 +20,9 @@ constexpr std::uint32_t kAlreadyRunning = 1056;
 
 constexpr const char kTool[] = "sc";
 
+// Why a look before the run has no state when sc ended with 0.
+constexpr const char kNoStateInAnswer[] = "a resposta do sc não informa o estado do serviço.";
+
 // How long the restart at the end waits for a service that is still stopping or starting.
 constexpr int kStateChangeWaits = 15;
 constexpr unsigned kStateChangePause = 1000;
@@ -58,6 +61,10 @@ Value ValueOf(const std::string& line) {
   return value;
 }
 
+ToolRun RunQuery(Context& ctx, const std::string& name) {
+  return RunTool(ctx, kits::ServiceCommand(ServiceAction::Query, name), 0, ChildEcho::LogOnly);
+}
+
 }  // namespace
 
 bool IsInstalled(ServiceState state) {
@@ -84,8 +91,7 @@ ServiceState ReadServiceState(const ToolRun& query) {
 }
 
 ServiceState QueryService(Context& ctx, const std::string& name) {
-  return ReadServiceState(
-      RunTool(ctx, kits::ServiceCommand(ServiceAction::Query, name), 0, ChildEcho::LogOnly));
+  return ReadServiceState(RunQuery(ctx, name));
 }
 
 void ControlService(Context& ctx, ServiceAction action, const std::string& name,
@@ -110,15 +116,23 @@ void InstallService(Context& ctx, const std::string& command, const std::string&
                     const std::string& service) {
   const ToolRun run = RunTool(ctx, command, 0);
   const std::string problem = RunProblem("instsvc", run.outcome);
-  if (problem.empty()) return;
-  if (run.outcome.started && IsInstalled(QueryService(ctx, service))) return;
+  if (problem.empty() || (run.outcome.started && IsInstalled(QueryService(ctx, service)))) {
+    ctx.findings.registered_services.insert(service);
+    return;
+  }
   Warn(ctx.log, ctx.findings, what, problem);
 }
 
 void LearnServices(Context& ctx) {
   for (const char* name : kits::kSiteServices) {
-    if (!ctx.findings.services_before.count(name))
-      ctx.findings.services_before[name] = QueryService(ctx, name);
+    if (ctx.findings.services_before.count(name)) continue;
+    const ToolRun query = RunQuery(ctx, name);
+    const ServiceState state = ReadServiceState(query);
+    ctx.findings.services_before[name] = state;
+    if (state != ServiceState::Unknown) continue;
+    const std::string problem = RunProblem(kTool, query.outcome);
+    Warn(ctx.log, ctx.findings, std::string("consultando o serviço ") + name,
+         problem.empty() ? kNoStateInAnswer : problem);
   }
 }
 
@@ -131,12 +145,20 @@ ServiceState SettledState(Context& ctx, const std::string& name) {
   return now;
 }
 
+bool StartsAgain(ServiceState before, bool touched_by_run) {
+  return touched_by_run && before != ServiceState::Stopped && before != ServiceState::NotInstalled;
+}
+
 void StartStoppedServices(Context& ctx) {
+  const RunFindings& findings = ctx.findings;
   for (const char* name : kits::kSiteServices) {
-    const auto before = ctx.findings.services_before.find(name);
-    if (before == ctx.findings.services_before.end() || before->second != ServiceState::Running ||
-        !ctx.findings.stopped_services.count(name))
-      continue;
+    const auto learned = findings.services_before.find(name);
+    const ServiceState before =
+        learned == findings.services_before.end() ? ServiceState::Unknown : learned->second;
+    const bool touched = findings.stopped_services.count(name) ||
+                         (findings.deleted_services.count(name) &&
+                          findings.registered_services.count(name));
+    if (!StartsAgain(before, touched)) continue;
     // A service the run stopped a moment ago may still be stopping: it takes a start only once
     // it has stopped.
     const ServiceState now = SettledState(ctx, name);

@@ -35,16 +35,26 @@ void ControlService(Context& ctx, kits::ServiceAction action, const std::string&
 void InstallService(Context& ctx, const std::string& command, const std::string& what,
                     const std::string& service);
 
-/// Before the first step: the state of each service of the step table not learned yet.
+/// Before the first step: the state of each service of the step table not learned yet. A query
+/// that fails or gives no state is a warning, "Aviso: consultando o serviço {name}: {why}"; the
+/// service then counts as running (StartsAgain).
 void LearnServices(Context& ctx);
 
 /// The state of a service once it has done starting or stopping: queried again a second at a
 /// time, for a while, as long as it is changing.
 ServiceState SettledState(Context& ctx, const std::string& name);
 
-/// At the end: every service that ran before the run, that the run stopped and that is still
-/// installed but not running is started again, in the log-only mode (one still stopping is
-/// waited for, a second at a time, for a while).
+/// Whether a service is to run again once the run is over (at the end of a run that succeeded,
+/// and when a failed run gives the site back): the run touched it (stopped it, or deleted it and
+/// registered it again) and the look before the run did not find it stopped or missing. A look
+/// that failed (Unknown) counts as running: a server left stopped is the harm to avoid, where
+/// starting one that was stopped before is not. Changing counts as running too.
+bool StartsAgain(ServiceState before, bool touched_by_run);
+
+/// At the end: every service that StartsAgain (touched: stopped, or deleted and then registered
+/// by a kit's instsvc under the name its step gives) and that is installed but not running is
+/// started again, in the log-only mode (one still stopping is waited for, a second at a time,
+/// for a while).
 void StartStoppedServices(Context& ctx);
 
 }  // namespace updater

@@ -26,7 +26,8 @@ struct FileVersion {
 };
 
 /// The program's surroundings: its command line and file, the environment variables, the
-/// registry (HKEY_LOCAL_MACHINE, read only) and the system's messages. Texts are UTF-8.
+/// registry (HKEY_LOCAL_MACHINE, read only), the system's messages and the process's rights.
+/// Texts are UTF-8.
 class Environment {
  public:
   virtual ~Environment() = default;
@@ -49,6 +50,10 @@ class Environment {
   /// with KEY_ALL_ACCESS.
   virtual std::optional<RegistryValue> ReadRegistryText(const std::string& key,
                                                         const std::string& value) = 0;
+  /// The process runs with administrator rights: its access token is elevated (started with
+  /// "Executar como administrador", or by an administrator with UAC off); false when the token
+  /// cannot be read.
+  virtual bool RunsElevated() = 0;
 };
 
 }  // namespace updater

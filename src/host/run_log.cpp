@@ -29,11 +29,22 @@ std::string Stamp(Host& host) {
          TwoDigits(t.hour) + time + TwoDigits(t.minute) + time + TwoDigits(t.second) + " ";
 }
 
-/// "{head}ddmmyyyy-hhnnss.log", a bare name: the file goes to the current folder.
-std::string LogFileName(Host& host, const char* head) {
+/// "{head}ddmmyyyy-hhnnss", the stem of the log's name.
+std::string LogFileStem(Host& host, const char* head) {
   LocalTime t = host.Now();
   return head + TwoDigits(t.day) + TwoDigits(t.month) + FourDigits(t.year) + "-" +
-         TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second) + ".log";
+         TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second);
+}
+
+/// "{stem}.log", or "{stem}-2.log", "-3", ... when the name is taken: a bare name, the file goes
+/// to the current folder.
+std::string FreeLogFileName(Host& host, const char* head) {
+  const std::string stem = LogFileStem(host, head);
+  constexpr const char kExtension[] = ".log";
+  std::string name = stem + kExtension;
+  for (int n = 2; host.FileExists(name) || host.DirectoryExists(name); ++n)
+    name = stem + "-" + std::to_string(n) + kExtension;
+  return name;
 }
 
 }  // namespace
@@ -72,8 +83,8 @@ void RunLog::Write(const char* head) {
   RunLock lock(host_);  // an interruption finds the log either unwritten or written
   // Entry by entry, so that the log is never held a second time in memory. Each entry is a
   // whole UTF-8 text, so converting it on its own gives the bytes of the whole log converted.
-  std::unique_ptr<OutputFile> file =
-      host_.CreateForWrite(fixed_name_ ? *fixed_name_ : LogFileName(host_, head));
+  if (!fixed_name_) fixed_name_ = FixedName{head, FreeLogFileName(host_, head)};
+  std::unique_ptr<OutputFile> file = host_.CreateForWrite(fixed_name_->name);
   if (entries_) {
     for (const std::string& entry : *entries_) {
       const std::string bytes = host_.Utf8ToAnsi(entry + "\r\n");
@@ -87,8 +98,9 @@ void RunLog::Write(const char* head) {
 
 std::string RunLog::FixFileName(const char* head) {
   RunLock lock(host_);
-  fixed_name_ = LogFileName(host_, head);
-  return paths::FileIn(host_.CurrentFolder().value_or("."), *fixed_name_);
+  if (!fixed_name_ || fixed_name_->head != head)
+    fixed_name_ = FixedName{head, FreeLogFileName(host_, head)};
+  return paths::FileIn(host_.CurrentFolder().value_or("."), fixed_name_->name);
 }
 
 }  // namespace updater

@@ -39,19 +39,27 @@ class RunLog {
   /// Hands each entry so far to `visit`, in order, without copying the log.
   void ForEachEntry(const std::function<void(const std::string&)>& visit) const;
 
-  /// Writes the entries, each followed by CR LF in the ANSI code page, to "{head}ddmmyyyy-
-  /// hhnnss.log" in the current folder (replacing a file of that name), and closes the log.
-  /// Raises the file layer's failure when the file cannot be written; the entries then stay,
-  /// so that the failure report still goes into them.
+  /// Writes the entries, each followed by CR LF in the ANSI code page, to the name fixed
+  /// before, or else to a free name as FixFileName gives it, and closes the log. Raises the
+  /// file layer's failure when the file cannot be written; the entries and the fixed name then
+  /// stay, so that the failure report still goes into them and into that file.
   void Write(const char* head = kRunLogHead);
-  /// Fixes now the name that Write will use, "{head}ddmmyyyy-hhnnss.log", for a run that says
-  /// where its log is before it writes it; gives the file's full path (the current folder's).
+  /// Fixes now the name that Write will use, for a run that says where its log is before it
+  /// writes it, and gives the file's full path (the current folder's). The name is
+  /// "{head}ddmmyyyy-hhnnss.log", or, when a file or folder has it already (the log of a run
+  /// that ended within the same second, the interrupted one among them), the first of
+  /// "{head}ddmmyyyy-hhnnss-2.log", "-3", ... that none has: no log replaces another. A name
+  /// fixed already with the same head stays.
   std::string FixFileName(const char* head = kRunLogHead);
 
  private:
+  struct FixedName {
+    std::string head;
+    std::string name;
+  };
   Host& host_;
   std::optional<std::vector<std::string>> entries_;
-  std::optional<std::string> fixed_name_;
+  std::optional<FixedName> fixed_name_;
 };
 
 }  // namespace updater

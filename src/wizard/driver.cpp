@@ -46,6 +46,11 @@ constexpr const char kAnotherCopyRuns[] =
 // A run that finds the journal of a run that was killed gives that run's site back first.
 constexpr const char kEarlierRunInterrupted[] =
     "Uma execução anterior foi interrompida. Devolvendo o site ao estado anterior…";
+// Options 1, 2 and 4, and the recovery of an earlier run's journal, change the services, which
+// only an elevated process may: without it the run would go far before the first refusal.
+constexpr const char kRunAsAdministrator[] =
+    "Execute o Updater como administrador (botão direito, \"Executar como administrador\"). "
+    "Nada foi alterado.";
 // The exit statuses besides 0.
 constexpr int kFailed = 1;                  // failed; the site is as it was found
 constexpr int kCompletedWithWarnings = 2;   // completed while some of its tools failed
@@ -92,6 +97,12 @@ void MenuStart(Context& ctx, const WizardStages& stages) {
 void ReadOption(Context& ctx) {
   ctx.state.Option = ReadOptionNumber(ctx.state.OptionText);
   if (!Option::FromNumber(ctx.state.Option)) throw Failure::Base(dialogue::kNoOptionSelected);
+}
+
+/// Refuses, before anything changes, a start that would change the services without the rights
+/// to.
+void RequireAdministratorRights(bool elevated) {
+  if (!elevated) throw Failure::Base(kRunAsAdministrator);
 }
 
 void ShowNotices(Context& ctx) {
@@ -286,6 +297,8 @@ int RunWizard(Host& host, const WizardStages& stages) {
     // The site check changes nothing: not even an earlier run's journal is looked at for more
     // than its presence.
     if (AsksForSiteCheck(host.Arguments())) return EndSiteCheck(ctx, RunSiteCheck(ctx, stages));
+    const bool elevated = host.RunsElevated();
+    if (host.FileExists(JournalPath(ctx.state.AppDir))) RequireAdministratorRights(elevated);
     if (const int status = GiveBackAfterEarlierRun(ctx); status >= 0) return status;
     StartUp(ctx, stages);
     if (ctx.state.DatabaseName == kFirebirdStartWord) {
@@ -294,6 +307,7 @@ int RunWizard(Host& host, const WizardStages& stages) {
       MenuStart(ctx, stages);
     }
     ReadOption(ctx);
+    if (ChosenOption(ctx.state).NeedsAdministratorRights()) RequireAdministratorRights(elevated);
     ShowNotices(ctx);
     stages.gather_inputs(ctx);
     stages.load_credentials(ctx);  // before anything on the machine changes

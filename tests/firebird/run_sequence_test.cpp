@@ -29,6 +29,7 @@ namespace {
 
 using testing::FakeChild;
 using testing::FakeHost;
+using testing::FakeServices;
 using testing::GbakFixture;
 using testing::LayOutMigrationSite;
 using testing::PrepareMigrationRun;
@@ -427,6 +428,8 @@ struct Site {
         };
       }
       if (command.find("gbak.exe\" -c") != std::string::npos) child.chunks = {kRestoreListing};
+      // The looks at the services find none of them (1060): nothing to start again at the end.
+      if (command.rfind("sc.exe query ", 0) == 0) child.exit_code = 1060;
       return child;
     };
 
@@ -1144,22 +1147,48 @@ TEST_F(RunSequenceTest, AToolThatFailsIsAWarningAndTheRunGoesOn) {
 }
 
 TEST_F(RunSequenceTest, Option1StartsAgainThe21ServerItStoppedOnADefaultInstanceSite) {
-  host.model_services = true;
-  host.services.Install("FirebirdGuardianDefaultInstance", true);  // no Firebird_1_5 folder
-  RunOption(1);
-  EXPECT_TRUE(host.services.Running("FirebirdGuardianDefaultInstance"));
-  EXPECT_TRUE(host.services.Running("FirebirdServerDefaultInstance"));
-  EXPECT_TRUE(host.services.Running("FirebirdServerFirebird_3"));
-  EXPECT_EQ(ctx.findings.warnings, 0);
-  // The start comes after the table's last step, before the proof that Firebird 3 answers.
-  const std::vector<std::string> journal = Journal();
-  const auto at = [&journal](const std::string& line) {
-    return std::find(journal.begin(), journal.end(), line) - journal.begin();
+  struct Case {
+    const char* what;
+    bool first_look_fails;  // the query before step 1 of the 2.1 guardian
+    std::vector<std::string> warnings;
   };
-  const auto restart = at(updater::Run(0, "sc.exe start FirebirdGuardianDefaultInstance"));
-  EXPECT_LT(at(updater::Run(0, "sc.exe start FirebirdGuardianFirebird_2_1")), restart);
-  EXPECT_LT(restart, at(kLoginCheck));
-  EXPECT_LT(restart, static_cast<long>(journal.size()));
+  const Case cases[] = {
+      {"every look answers", false, {}},
+      {"the look at the 2.1 guardian fails: it counts as running", true,
+       {"Aviso: consultando o serviço FirebirdGuardianDefaultInstance: o sc terminou com o "
+        "código 1."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Site site;
+    FakeServices& services = site.host.services;
+    services.Install("FirebirdGuardianDefaultInstance", true);  // no Firebird_1_5 folder
+    bool looked = false;
+    site.host.on_run = [&](const std::string& command) {
+      FakeChild failed;
+      failed.exit_code = 1;
+      if (command == "sc.exe query FirebirdGuardianDefaultInstance" && !looked) {
+        looked = true;
+        if (c.first_look_fails) return failed;
+      }
+      return FakeServices::Answers(command) ? services.Run(command) : FakeChild{};
+    };
+    site.RunOption(1);
+    EXPECT_TRUE(services.Running("FirebirdGuardianDefaultInstance"));
+    EXPECT_TRUE(services.Running("FirebirdServerDefaultInstance"));
+    EXPECT_TRUE(services.Running("FirebirdServerFirebird_3"));
+    EXPECT_EQ(Entries(site, "Aviso: "), c.warnings);
+    EXPECT_EQ(site.ctx.findings.warnings, static_cast<int>(c.warnings.size()));
+    // The start comes after the table's last step, before the proof that Firebird 3 answers.
+    const std::vector<std::string> journal = site.Journal();
+    const auto at = [&journal](const std::string& line) {
+      return std::find(journal.begin(), journal.end(), line) - journal.begin();
+    };
+    const auto restart = at(updater::Run(0, "sc.exe start FirebirdGuardianDefaultInstance"));
+    EXPECT_LT(at(updater::Run(0, "sc.exe start FirebirdGuardianFirebird_2_1")), restart);
+    EXPECT_LT(restart, at(kLoginCheck));
+    EXPECT_LT(restart, static_cast<long>(journal.size()));
+  }
 }
 
 TEST_F(RunSequenceTest, Options2And4EndWithThe21ServerUnderItsNewNameAndNothingToStartAgain) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,7 @@ TEST(ServiceControl, AFailedInstallIsNoWarningWhenTheServiceIsThere) {
   rerun.host.services.Install("FirebirdServerFirebird_3", false);
   InstallService(rerun.ctx, command, "Instalando o serviço do Firebird 3", "FirebirdServerFirebird_3");
   EXPECT_TRUE(rerun.Warnings().empty());
+  EXPECT_EQ(rerun.ctx.findings.registered_services, std::set<std::string>{"FirebirdServerFirebird_3"});
   EXPECT_EQ(rerun.host.Actions().at(rerun.host.Actions().size() - 2),
             "run(0): sc.exe query FirebirdServerFirebird_3 @ C:\\Migracao");
 
@@ -152,6 +154,98 @@ TEST(ServiceControl, AFailedInstallIsNoWarningWhenTheServiceIsThere) {
   InstallService(broken.ctx, command, "Instalando o serviço do Firebird 3", "FirebirdServerFirebird_3");
   EXPECT_EQ(broken.Warnings(),
             Strings{"Aviso: Instalando o serviço do Firebird 3: o instsvc terminou com o código 1."});
+  EXPECT_TRUE(broken.ctx.findings.registered_services.empty());
+}
+
+TEST(ServiceControl, ALookBeforeTheRunWithoutAStateIsAWarning) {
+  struct Case {
+    const char* what;
+    FakeChild query;
+    ServiceState learned;
+    const char* warning;  // nullptr: none
+  };
+  auto answer = [](std::uint32_t code, const char* output) {
+    FakeChild child;
+    child.exit_code = code;
+    if (*output) child.chunks = {output};
+    return child;
+  };
+  FakeChild no_start;
+  no_start.start_fails = true;
+  const Case cases[] = {
+      {"running", answer(0, "STATE : 4  RUNNING\r\n"), ServiceState::Running, nullptr},
+      {"no such service", answer(1060, ""), ServiceState::NotInstalled, nullptr},
+      {"a state despite the status", answer(1, "STATE : 1  STOPPED\r\n"), ServiceState::Stopped,
+       nullptr},
+      {"sc cannot start", no_start, ServiceState::Unknown,
+       "Aviso: consultando o serviço FirebirdGuardianDefaultInstance: o sc não pôde ser iniciado."},
+      {"refused", answer(5, "[SC] OpenService FAILED 5:\r\n"), ServiceState::Unknown,
+       "Aviso: consultando o serviço FirebirdGuardianDefaultInstance: o sc terminou com o código 5."},
+      {"0 without a state", answer(0, "[SC] nothing\r\n"), ServiceState::Unknown,
+       "Aviso: consultando o serviço FirebirdGuardianDefaultInstance: a resposta do sc não informa "
+       "o estado do serviço."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Site site;
+    site.host.on_run = [&c](const std::string& command) {
+      if (command == "sc.exe query FirebirdGuardianDefaultInstance") return c.query;
+      FakeChild absent;
+      absent.exit_code = 1060;
+      return absent;
+    };
+    LearnServices(site.ctx);
+    EXPECT_EQ(site.ctx.findings.services_before.at("FirebirdGuardianDefaultInstance"), c.learned);
+    EXPECT_EQ(site.Warnings(), c.warning ? Strings{c.warning} : Strings{});
+    EXPECT_EQ(site.ctx.findings.warnings, c.warning ? 1 : 0);
+  }
+}
+
+TEST(ServiceControl, AServiceRunsAgainWhenTheRunTouchedItAndTheLookDidNotFindItStopped) {
+  struct Case {
+    ServiceState before;
+    bool touched;
+    bool starts_again;
+  };
+  const Case cases[] = {
+      {ServiceState::Running, true, true},       {ServiceState::Unknown, true, true},
+      {ServiceState::Changing, true, true},      {ServiceState::Stopped, true, false},
+      {ServiceState::NotInstalled, true, false}, {ServiceState::Running, false, false},
+      {ServiceState::Unknown, false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StartsAgain(c.before, c.touched), c.starts_again)
+        << static_cast<int>(c.before) << (c.touched ? " touched" : " untouched");
+}
+
+TEST(ServiceControl, TheEndStartsWhatTheRunTouchedAndTheLookDidNotFindStopped) {
+  struct Case {
+    const char* what;
+    ServiceState before;
+    bool stopped, deleted, registered;
+    bool started;
+  };
+  const Case cases[] = {
+      {"stopped by the run, the look failed", ServiceState::Unknown, true, false, false, true},
+      {"stopped by the run, stopped before", ServiceState::Stopped, true, false, false, false},
+      {"deleted and registered again", ServiceState::Running, false, true, true, true},
+      {"deleted, registered under another name", ServiceState::Running, false, true, false, false},
+      {"left alone", ServiceState::Running, false, false, false, false},
+  };
+  const std::string name = "FirebirdServerDefaultInstance";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Site site;
+    site.host.model_services = true;
+    site.host.services.installed[name].running = false;
+    site.ctx.findings.services_before[name] = c.before;
+    if (c.stopped) site.ctx.findings.stopped_services.insert(name);
+    if (c.deleted) site.ctx.findings.deleted_services.insert(name);
+    if (c.registered) site.ctx.findings.registered_services.insert(name);
+    StartStoppedServices(site.ctx);
+    EXPECT_EQ(site.host.services.Running(name), c.started);
+    EXPECT_EQ(site.ctx.findings.warnings, 0);
+  }
 }
 
 TEST(ServiceControl, TheServicesTheRunStoppedAreStartedAgainWhenStillInstalled) {

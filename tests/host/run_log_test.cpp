@@ -82,11 +82,51 @@ TEST_F(RunLogTest, AnEmptyLogGivesAnEmptyFile) {
   EXPECT_EQ(host.Content("Updater-09032021-140507.log"), "");
 }
 
-TEST_F(RunLogTest, AnExistingFileOfTheSameNameIsReplaced) {
-  host.AddFile("Updater-09032021-140507.log", "older run, longer content\r\n");
-  log.AddRaw("novo");
-  log.Write();
-  EXPECT_EQ(host.Content("Updater-09032021-140507.log"), "novo\r\n");
+TEST_F(RunLogTest, ANameTakenGetsTheNextFreeNumberAndNothingIsReplaced) {
+  struct Case {
+    const char* what;
+    const char* head;
+    Entries files, folders;  // there before the log is written
+    const char* name;        // the one the log takes
+  };
+  const Case cases[] = {
+      {"free", kRunLogHead, {}, {}, "Updater-09032021-140507.log"},
+      {"the interrupted run's log of the same second", kRunLogHead,
+       {"Updater-09032021-140507.log"}, {}, "Updater-09032021-140507-2.log"},
+      {"two taken", kRunLogHead, {"Updater-09032021-140507.log", "Updater-09032021-140507-2.log"},
+       {}, "Updater-09032021-140507-3.log"},
+      {"a folder of that name", kRunLogHead, {}, {"Updater-09032021-140507.log"},
+       "Updater-09032021-140507-2.log"},
+      {"only a numbered one taken", kRunLogHead, {"Updater-09032021-140507-2.log"}, {},
+       "Updater-09032021-140507.log"},
+      {"the recovery's log", kRecoveryLogHead, {"Updater-recuperacao-09032021-140507.log"}, {},
+       "Updater-recuperacao-09032021-140507-2.log"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool fixed_first : {false, true}) {
+      host = FakeHost();
+      for (const std::string& file : c.files) host.AddFile(file, "older run\r\n");
+      for (const std::string& folder : c.folders) host.AddDir(folder);
+      log.Begin();
+      log.AddRaw("novo");
+      if (fixed_first) {
+        EXPECT_EQ(log.FixFileName(c.head), std::string("C:\\Kit\\") + c.name);
+      }
+      log.Write(c.head);
+      EXPECT_EQ(host.Content(c.name), "novo\r\n");
+      for (const std::string& file : c.files) EXPECT_EQ(host.Content(file), "older run\r\n");
+    }
+  }
+}
+
+TEST_F(RunLogTest, AWriteThatFailedIsTriedAgainUnderTheSameName) {
+  host.FailStream("Updater-09032021-140507.log", FakeHost::StreamFault::WriteFails);
+  log.AddRaw("entrada");
+  const std::string path = log.FixFileName();
+  EXPECT_THROW(log.Write(), Failure);
+  ASSERT_TRUE(host.Exists("Updater-09032021-140507.log"));  // what was written before stays
+  EXPECT_EQ(log.FixFileName(), path);
 }
 
 TEST_F(RunLogTest, AFileThatCannotBeWrittenRaisesAndKeepsTheList) {

@@ -192,6 +192,9 @@ class FakeHost : public Host {
                                          const std::string& pattern) override;
   ChildStart StartChild(const std::string& command_line, std::uint16_t show_mode,
                         const std::string& work_dir, ChildOutputCode code) override;
+  /// The process's token is elevated (the program was started as administrator).
+  bool runs_elevated = true;
+  bool RunsElevated() override { return runs_elevated; }
   /// Another copy of the program holds the machine-wide lock.
   bool machine_lock_held_elsewhere = false;
   SystemStatus TakeMachineLock() override {

@@ -2,7 +2,7 @@
 # The Windows host under Wine, through two small programs that link it: console lines read
 # without taking anything past the line end, the ANSI code page both ways, the end of input; the
 # command line, the regional separators, the program path, environment variables, the version
-# resource and the system's messages.
+# resource, the system's messages and the token's elevation (under Wine always elevated).
 source "$(dirname "$0")/lib.sh"
 
 site=$(new_sandbox host)
@@ -31,7 +31,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$UPDATER_BUILD_DIR/CMake
 # A vertical tab separates arguments as a blank does.
 printf '%s\n' "args:[$updater_exe_windows][a b][][x][c][d]" 'separators:[/][:]' \
   'program:system_probe.exe' 'env:[ valor ][<none>]' "version:$version" 'message2:1' \
-  'unknown:[]' 'clock:1' >"$site/expected-system.txt"
+  'unknown:[]' 'clock:1' 'elevated:1' >"$site/expected-system.txt"
 assert_same "$site/expected-system.txt" "$site/system.txt"
 
 # A program without a version resource: no version, and the system's error code is kept.

@@ -39,6 +39,9 @@ class WindowsHost : public Host {
   std::optional<RegistryValue> ReadRegistryText(const std::string& key,
                                                 const std::string& value) override;
 
+  // windows_elevation.cpp
+  bool RunsElevated() override;
+
   // windows_files.cpp
   std::optional<std::string> CurrentFolder() override;
   bool FileExists(const std::string& path) override;

@@ -30,5 +30,6 @@ int main() {
   updater::LocalTime now = host.Now();
   host.WriteLine("clock:" + std::to_string(now.year >= 2020 && now.month >= 1 && now.month <= 12 &&
                                             now.day >= 1 && now.day <= 31));
+  host.WriteLine("elevated:" + std::to_string(host.RunsElevated()));
   return 0;
 }
