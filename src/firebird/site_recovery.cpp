@@ -374,10 +374,10 @@ class Recovery {
   bool Touched(const char* name) const {
     return j_.Has(Kind::ServiceStopped, name) || j_.Has(Kind::ServiceDeleted, name);
   }
-  /// Ran before the run: so the look found it, or the look failed and the run stopped it.
+  /// Ran before the run: so the look found it, or the run stopped it and the look did not find
+  /// it stopped (a failed look counts as running), as at the end of a run that worked.
   bool WasRunning(const char* name) const {
-    const ServiceState before = Before(name);
-    return Active(before) || (before == ServiceState::Unknown && Touched(name));
+    return Active(Before(name)) || StartsAgain(Before(name), Touched(name));
   }
   bool WasInstalled(const char* name) const {
     const ServiceState before = Before(name);
