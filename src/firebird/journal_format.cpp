@@ -146,15 +146,7 @@ JournalReading ReadVersion2(const std::string& bytes) {
   }
   j.step = static_cast<int>(number);
   for (const auto& [key, value] : fields) {
-    if (key == "inicio") j.started = value;
-    else if (key == "banco") j.database = value;
-    else if (key == "banco_guardado") j.saved_database = value;
-    else if (key == "backup") j.backup = value;
-    else if (key == "raiz") j.install_root = value;
-    else if (key == "firebird15") j.firebird15 = value == "sim";
-    else if (key.rfind(kServicePrefix, 0) == 0)
-      j.services_before[key.substr(kServicePrefix.size())] = ServiceStateOfWord(value);
-    else if (key == "pendente") j.pending.push_back(value);
+    ReadRunField(j, key, value);
     for (const auto& [kind, fact_key] : kFactKeys) {
       if (key != fact_key) continue;
       std::optional<JournalFact> fact = ParseFact(kind, value);
@@ -170,6 +162,20 @@ JournalReading ReadVersion2(const std::string& bytes) {
 }
 
 }  // namespace
+
+bool ReadRunField(RunJournal& j, const std::string& key, const std::string& value) {
+  if (key == "inicio") j.started = value;
+  else if (key == "banco") j.database = value;
+  else if (key == "banco_guardado") j.saved_database = value;
+  else if (key == "backup") j.backup = value;
+  else if (key == "raiz") j.install_root = value;
+  else if (key == "firebird15") j.firebird15 = value == "sim";
+  else if (key.rfind(kServicePrefix, 0) == 0)
+    j.services_before[key.substr(kServicePrefix.size())] = ServiceStateOfWord(value);
+  else if (key == "pendente") j.pending.push_back(value);
+  else return false;
+  return true;
+}
 
 std::string ServiceStateWord(ServiceState state) {
   for (const auto& [s, word] : kStateWords)

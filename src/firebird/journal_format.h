@@ -23,6 +23,10 @@ struct JournalReading {
 };
 JournalReading ReadJournalText(const std::string& bytes);
 
+/// Reads one of the fields both versions write alike (start, paths, services, pending lines)
+/// into `journal`; false for another key.
+bool ReadRunField(RunJournal& journal, const std::string& key, const std::string& value);
+
 /// The words the journal gives a service state, and back.
 std::string ServiceStateWord(ServiceState state);
 ServiceState ServiceStateOfWord(const std::string& word);

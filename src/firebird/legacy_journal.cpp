@@ -15,7 +15,6 @@ namespace {
 
 using Kind = JournalFact::Kind;
 
-constexpr std::string_view kServicePrefix = "servico.";
 // Written by that version on every state, "databases.conf" last before its pending lines: a
 // journal without one of them was cut.
 constexpr const char* kAlwaysWritten[] = {"inicio", "opcao", "raiz", "firebird15", "passo",
@@ -65,17 +64,9 @@ LegacyReading ReadLegacyJournal(const std::string& text) {
     if (equals == std::string::npos) continue;
     const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
     seen.emplace(key, value);
-    if (key == "inicio") j.started = value;
-    else if (key == "opcao") j.option = NumberOr(value, 0);
-    else if (key == "banco") j.database = value;
-    else if (key == "banco_guardado") j.saved_database = value;
-    else if (key == "backup") j.backup = value;
-    else if (key == "raiz") j.install_root = value;
-    else if (key == "firebird15") j.firebird15 = value == "sim";
-    else if (key.rfind(kServicePrefix, 0) == 0)
-      j.services_before[key.substr(kServicePrefix.size())] = ServiceStateOfWord(value);
+    if (ReadRunField(j, key, value)) continue;
+    if (key == "opcao") j.option = NumberOr(value, 0);
     else if (key == "passo") j.step = NumberOr(value, -1);
-    else if (key == "pendente") j.pending.push_back(value);
   }
   for (const char* key : kAlwaysWritten) {
     if (!seen.count(key)) {

@@ -121,6 +121,15 @@ struct Site {
     return running;
   }
 
+  /// The database folder without the files this run's recovery kept aside as FALHA_.
+  std::map<std::string, std::string> FolderWithoutKeptFiles() const {
+    std::map<std::string, std::string> files = Folder();
+    std::erase_if(files, [](const auto& file) {
+      return file.first.rfind("C:\\Dados\\FALHA_09032021-140507_", 0) == 0;
+    });
+    return files;
+  }
+
   /// The database folder: each file with its bytes.
   std::map<std::string, std::string> Folder() const {
     std::map<std::string, std::string> files;
@@ -242,10 +251,7 @@ TEST(SiteRecovery, AFailureBeforeAnyStepLeavesTheSiteAsItWasAndASecondRunSucceed
         const SiteGivenBack back = site.FailBefore(option, step);
 
         EXPECT_TRUE(back.complete) << (back.report.empty() ? "" : back.report.back());
-        auto after = site.Folder();
-        for (auto file = after.begin(); file != after.end();)  // the run's files, kept aside
-          file = file->first.rfind("C:\\Dados\\FALHA_09032021-140507_", 0) == 0 ? after.erase(file)
-                                                                               : std::next(file);
+        const auto after = site.FolderWithoutKeptFiles();
         EXPECT_EQ(after, folder);
         EXPECT_EQ(site.Servers(), servers);
         EXPECT_FALSE(site.host.Exists(kJournal));
@@ -515,10 +521,7 @@ TEST(SiteRecovery, AJournalOfTheVersionBeforeIsRecoveredByItsStep) {
     site.ctx.journal = reading->journal;
 
     EXPECT_TRUE(GiveSiteBack(site.ctx).complete);
-    auto after = site.Folder();
-    for (auto file = after.begin(); file != after.end();)
-      file = file->first.rfind("C:\\Dados\\FALHA_09032021-140507_", 0) == 0 ? after.erase(file)
-                                                                           : std::next(file);
+    const auto after = site.FolderWithoutKeptFiles();
     EXPECT_EQ(after, folder);
     EXPECT_TRUE(site.Servers().at("2.1"));
   }
@@ -595,10 +598,7 @@ TEST(SiteRecovery, ACutAtAnyWriteOfTheJournalLeadsToTheRightStart) {
       ASSERT_TRUE(reading && reading->journal) << (reading ? reading->unreadable : "no journal");
       site.ctx.journal = reading->journal;
       EXPECT_TRUE(GiveSiteBack(site.ctx).complete);
-      auto after = site.Folder();
-      for (auto file = after.begin(); file != after.end();)
-        file = file->first.rfind("C:\\Dados\\FALHA_09032021-140507_", 0) == 0 ? after.erase(file)
-                                                                             : std::next(file);
+      const auto after = site.FolderWithoutKeptFiles();
       EXPECT_EQ(after, folder);
       EXPECT_EQ(site.Servers(), servers);
     }

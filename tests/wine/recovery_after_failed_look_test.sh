@@ -11,14 +11,8 @@ typed 1 '' ''
 export STANDIN_FAIL_SC="query Firebird" STANDIN_HANG_ISQL="employee"
 start_updater
 wait_for_record "employee"
-kill -KILL "$PID"
-for tries in $(seq 100); do
-  [ -n "$(stand_ins_alive)" ] || break
-  sleep 0.1
-done
-finish
+kill_run
 unset STANDIN_FAIL_SC STANDIN_HANG_ISQL
-[ -z "$(stand_ins_alive)" ] || fail "killed run: its tool outlived it"
 [ -f "$APP/Updater-recuperacao.dat" ] || fail "killed run: no journal left beside the program"
 grep -q '^servico.FirebirdGuardianDefaultInstance=desconhecido' "$APP/Updater-recuperacao.dat" ||
   fail "killed run: the journal does not say the look failed"

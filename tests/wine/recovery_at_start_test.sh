@@ -13,14 +13,8 @@ typed 2 '' ''
 export STANDIN_HANG_GBAK=-fix_fss_d
 start_updater "$DATA_W\\BANCO.FDB"
 wait_for_record "-fix_fss_d"
-kill -KILL "$PID"
-for tries in $(seq 100); do
-  [ -n "$(stand_ins_alive)" ] || break
-  sleep 0.1
-done
-finish
+kill_run
 unset STANDIN_HANG_GBAK
-[ -z "$(stand_ins_alive)" ] || fail "killed run: its tool outlived it"
 [ -f "$APP/Updater-recuperacao.dat" ] || fail "killed run: no journal left beside the program"
 # Where the killed run left the site: what the next start has to undo.
 [ -f "$S/Dados/BKP_ORIGINAL_BANCO.FDB" ] || fail "killed run: the original database was not aside"

@@ -458,6 +458,19 @@ stand_ins_alive() {
   done
 }
 
+# kill_run: ends the program started in the background outright, as the task manager would (no
+# handler runs), waits for its tools to go, and fails when one outlives it.
+kill_run() {
+  local tries
+  kill -KILL "$PID"
+  for tries in $(seq 100); do
+    [ -n "$(stand_ins_alive)" ] || break
+    sleep 0.1
+  done
+  finish
+  [ -z "$(stand_ins_alive)" ] || fail "killed run: its tool outlived it"
+}
+
 finish() {  # waits for the program; sets RUN_STATUS
   set +e
   wait "$PID"
