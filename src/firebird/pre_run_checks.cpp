@@ -110,7 +110,8 @@ void CheckFoldersAcceptFiles(Context& ctx) {
       throw Failure::Base("O programa não pode gravar na pasta " + folder + ": " +
                           WhyNotCreated(failure, probe) + ". " + kNothingChanged);
     }
-    host.RemoveFile(probe);
+    // The folder took a file, which is all the probe asks; one left behind is harmless.
+    (void)host.RemoveFile(probe);
   }
 }
 

@@ -141,7 +141,8 @@ void ExtractZip(FileSystem& files, const std::string& package, const std::string
     for (std::size_t end = relative.find('\\'); end != std::string::npos;
          end = relative.find('\\', end + 1)) {
       const std::string folder = root + relative.substr(0, end);
-      if (folders_made.insert(folder).second) files.MakeDirectory(folder);  // may exist
+      // It may exist already; a folder that cannot be made fails the file created in it.
+      if (folders_made.insert(folder).second) (void)files.MakeDirectory(folder);
     }
     if (relative.back() == '\\') continue;  // a folder entry writes no file
 
@@ -155,7 +156,7 @@ void ExtractZip(FileSystem& files, const std::string& package, const std::string
       // A damaged package, a write or a close that failed: no half-written file is left
       // looking like the real one.
       out.reset();
-      files.RemoveFile(path);
+      (void)files.RemoveFile(path);  // the failure being raised is what the run reports
       throw;
     }
   }

@@ -34,7 +34,8 @@ void SecretFiles::DeleteAll() {
 
 void SecretFiles::DeleteLeft(const std::string& path) {
   RunLock lock(host_);
-  host_.RemoveFile(path);
+  // A file left by a run that did not get so far is not there: nothing to delete.
+  (void)host_.RemoveFile(path);
   paths_.erase(std::remove(paths_.begin(), paths_.end(), path), paths_.end());
 }
 

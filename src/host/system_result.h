@@ -11,7 +11,7 @@ namespace updater {
 /// kept the system from making it (by default how the call that failed ended). Reads as true
 /// when it holds the thing.
 template <typename T, typename Error = SystemStatus>
-class SystemResult {
+class [[nodiscard]] SystemResult {
  public:
   SystemResult(T value) : value_(std::move(value)) {}
   SystemResult(Error error) : error_(error) {}

@@ -294,9 +294,9 @@ TEST_F(PreRunChecksTest, Option2StopsWhenFirebird3IsNotInPlaceAndAsksTheServiceL
   };
   const Case cases[] = {
       {"no gbak.exe in the kit folder",
-       [](ReadySite& s) { s.host.RemoveFile(kRoot + "\\Firebird_3_0\\gbak.exe"); }, false},
+       [](ReadySite& s) { ASSERT_TRUE(s.host.RemoveFile(kRoot + "\\Firebird_3_0\\gbak.exe")); }, false},
       {"no isql.exe in the kit folder",
-       [](ReadySite& s) { s.host.RemoveFile(kRoot + "\\Firebird_3_0\\isql.exe"); }, false},
+       [](ReadySite& s) { ASSERT_TRUE(s.host.RemoveFile(kRoot + "\\Firebird_3_0\\isql.exe")); }, false},
       {"the kit without its service", [](ReadySite& s) { s.host.services.installed.clear(); }, true},
   };
   for (const Case& c : cases) {

@@ -299,9 +299,9 @@ TEST(SiteCheck, WhatWouldStopARunBlocksIt) {
 
 TEST(SiteCheck, ListsEveryProblemInOnePass) {
   CheckedSite site;
-  site.host.RemoveFile("C:\\Migracao\\ZuZudu.exe");
-  site.host.RemoveFile("C:\\Migracao\\databases.conf");
-  site.host.RemoveFile(kRoot + "\\Firebird_2_1\\bin\\isql.exe");
+  ASSERT_TRUE(site.host.RemoveFile("C:\\Migracao\\ZuZudu.exe"));
+  ASSERT_TRUE(site.host.RemoveFile("C:\\Migracao\\databases.conf"));
+  ASSERT_TRUE(site.host.RemoveFile(kRoot + "\\Firebird_2_1\\bin\\isql.exe"));
   site.host.AddFile("C:\\Dados\\V3_BANCO.FDB");
   EXPECT_EQ(RunWizard(site.host, site.stages), 1);
   Lines blockers;
