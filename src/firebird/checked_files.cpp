@@ -5,6 +5,7 @@
 #include "failure.h"
 #include "host/host.h"
 #include "host/system_text.h"
+#include "text/trim.h"
 
 namespace updater {
 namespace {
@@ -17,8 +18,7 @@ constexpr std::uint32_t kLockViolation = 33;
 
 /// The system's text without its final full stop, which the sentence adds after the bracket.
 std::string SystemWords(Host& host, std::uint32_t code) {
-  std::string text = SystemText(host, code);
-  while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+  const std::string text = WithoutFullStop(SystemText(host, code));
   return text.empty() ? "erro " + std::to_string(code) : text;
 }
 

@@ -22,14 +22,6 @@ constexpr const char kTrailerStart[] = "--";
 constexpr const char kSystemMessagePrefix[] = "SystemMessage: ";
 constexpr const char kTrailerEnd[] = "-------------------------------------------------";  // 49
 
-/// The system text without its trailing blanks, control characters and full stops.
-std::string TrimmedSystemText(std::string text) {
-  for (text = TrimEnd(text); !text.empty() && text.back() == '.'; text = TrimEnd(text)) {
-    text.pop_back();
-  }
-  return text;
-}
-
 /// Reads the child's output until it ends: each chunk becomes one raw entry of `out` and one
 /// console line. Gives the system's code of the read that ended it.
 std::uint32_t DrainChildOutput(Context& ctx, ChildProcess& child, RunLog& out,
@@ -78,7 +70,7 @@ ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACo
 
   OutPut.AddRaw(kTrailerStart);
   OutPut.AddRaw(kSystemMessagePrefix +
-                TrimmedSystemText(host.SystemMessage(last_error).value_or(std::string())));
+                WithoutFullStop(host.SystemMessage(last_error).value_or(std::string())));
   OutPut.AddRaw(kTrailerEnd);
   // A tool ended by Ctrl+C has no outcome to judge: the run stops here. While the site is
   // being given back, nothing stops what runs.

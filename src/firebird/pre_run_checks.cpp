@@ -86,12 +86,9 @@ PackageContents CheckPackage(Context& ctx) {
 /// The system's text of why a file could not be created, without its final full stop.
 std::string WhyNotCreated(const Failure& failure, const std::string& path) {
   const std::string head = FileCreateFailure(path, "").message();
-  std::string text = failure.message().rfind(head, 0) == 0 ? failure.message().substr(head.size())
-                                                            : failure.message();
-  for (text = TrimEnd(text); !text.empty() && text.back() == '.'; text = TrimEnd(text)) {
-    text.pop_back();
-  }
-  return text;
+  return WithoutFullStop(failure.message().rfind(head, 0) == 0
+                             ? failure.message().substr(head.size())
+                             : failure.message());
 }
 
 /// The program folder takes the scripts and command files, the current folder the run log:

@@ -73,12 +73,6 @@ constexpr int kToolAttempts = 3;
 constexpr std::uint32_t kNotStarted = 1062;
 constexpr std::uint32_t kAlreadyRunning = 1056;
 
-/// A text without its trailing blanks and full stops, to be followed by one of ours.
-std::string WithoutFullStop(std::string text) {
-  for (text = TrimEnd(text); !text.empty() && text.back() == '.'; text = TrimEnd(text))
-    text.pop_back();
-  return text;
-}
 
 std::string MoveCommand(const std::string& from, const std::string& to) {
   return "move \"" + from + "\" \"" + to + "\"";

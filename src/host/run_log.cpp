@@ -5,36 +5,18 @@
 
 #include "host/path_parts.h"
 #include "host/run_lock.h"
+#include "host/time_stamp.h"
 
 namespace updater {
 namespace {
 
-std::string TwoDigits(int n) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d", n);
-  return buffer;
-}
-
-std::string FourDigits(int n) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04d", n);
-  return buffer;
-}
-
 /// "dd/mm/yyyy hh:nn:ss " with the regional separators in place of "/" and ":".
 std::string Stamp(Host& host) {
-  LocalTime t = host.Now();
-  std::string date = host.DateSeparator(), time = host.TimeSeparator();
-  return TwoDigits(t.day) + date + TwoDigits(t.month) + date + FourDigits(t.year) + " " +
-         TwoDigits(t.hour) + time + TwoDigits(t.minute) + time + TwoDigits(t.second) + " ";
+  return DateAndTime(host.Now(), host.DateSeparator(), host.TimeSeparator()) + " ";
 }
 
 /// "{head}ddmmyyyy-hhnnss", the stem of the log's name.
-std::string LogFileStem(Host& host, const char* head) {
-  LocalTime t = host.Now();
-  return head + TwoDigits(t.day) + TwoDigits(t.month) + FourDigits(t.year) + "-" +
-         TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second);
-}
+std::string LogFileStem(Host& host, const char* head) { return head + FileNameStamp(host.Now()); }
 
 /// "{stem}.log", or "{stem}-2.log", "-3", ... when the name is taken: a bare name, the file goes
 /// to the current folder.

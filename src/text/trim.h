@@ -24,4 +24,12 @@ inline std::string TrimEnd(std::string text) {
   return text;
 }
 
+/// The text without its trailing blanks, control characters and full stops: a sentence of the
+/// system's (or of a tool's) that one of the program's own goes on from.
+inline std::string WithoutFullStop(std::string text) {
+  for (text = TrimEnd(text); !text.empty() && text.back() == '.'; text = TrimEnd(text))
+    text.pop_back();
+  return text;
+}
+
 }  // namespace updater

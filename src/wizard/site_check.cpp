@@ -18,6 +18,7 @@
 #include "host/host.h"
 #include "host/path_parts.h"
 #include "host/text_files.h"
+#include "host/time_stamp.h"
 #include "text/ascii_case.h"
 #include "text/trim.h"
 #include "wizard/dialogue.h"
@@ -68,17 +69,9 @@ class Report {
   int blockers_ = 0;
 };
 
-std::string TwoDigits(int n) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d", n);
-  return buffer;
-}
-
 /// "Verificacao-ddmmyyyy-hhnnss.txt", a bare name: beside the run log, in the current folder.
 std::string ReportFileName(Host& host) {
-  const LocalTime t = host.Now();
-  return "Verificacao-" + TwoDigits(t.day) + TwoDigits(t.month) + std::to_string(t.year) + "-" +
-         TwoDigits(t.hour) + TwoDigits(t.minute) + TwoDigits(t.second) + ".txt";
+  return "Verificacao-" + FileNameStamp(host.Now()) + ".txt";
 }
 
 /// The inputs, the credentials and every check option 4 makes before its first step, each one
@@ -248,9 +241,7 @@ void ReportLegacyClientFit(Context& ctx, Report& report) {
 std::vector<std::string> Header(Context& ctx, const WizardStages& stages) {
   const LocalTime t = ctx.host.Now();
   const RunState& state = ctx.state;
-  return {"Verificação do Updater " + stages.app_version(ctx.host) + " em " + TwoDigits(t.day) +
-              "/" + TwoDigits(t.month) + "/" + std::to_string(t.year) + " " + TwoDigits(t.hour) +
-              ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second),
+  return {"Verificação do Updater " + stages.app_version(ctx.host) + " em " + DateAndTime(t),
           "Computador: " + ctx.host.EnvironmentVariable("COMPUTERNAME").value_or(""),
           "Banco de dados: " + state.DatabaseName, "Pacote: " + state.PackageFile};
 }
