@@ -22,7 +22,7 @@
 #include "text/ascii_case.h"
 #include "text/trim.h"
 #include "wizard/dialogue.h"
-#include "wizard/driver.h"
+#include "wizard/wizard_stages.h"
 #include "wizard/inputs.h"
 #include "host/run_log.h"
 
