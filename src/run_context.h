@@ -5,7 +5,6 @@
 // be given back, and what the interruption routine and the run tell each other. There is one per
 // process; an operation takes the parts it uses where that is few of them.
 
-#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 #include "host/run_log.h"
 #include "host/secret_files.h"
 #include "journal_record.h"
+#include "run_phase.h"
 #include "run_state.h"
 #include "site_services.h"
 
@@ -23,17 +23,13 @@ namespace updater {
 class Host;
 
 struct Context {
-  explicit Context(Host& h) : host(h), log(h), secret_files(h) {}
+  explicit Context(Host& h) : host(h), log(h), secret_files(h), phase(h) {}
   Host& host;
   RunState state;
   Credentials credentials;
   RunLog log;
   /// Files written with a password in them and not deleted yet.
   SecretFiles secret_files;
-  /// The exit status once the run has written its log and waits for the last ENTER; -1 before.
-  int finished_status = -1;
-  /// The first step has begun: from then on the machine may have changed.
-  bool steps_begun = false;
   /// Called by the command runner as a child's output arrives (the progress title); may be empty.
   std::function<void()> on_child_output;
   /// Puts a text in the progress title (a heading the console showed, or a text of the title's
@@ -44,10 +40,9 @@ struct Context {
   /// What the run keeps on disk for giving the site back; empty before the first step of a run
   /// that changes the machine, and once the run has succeeded or the site was given back.
   std::optional<RunJournal> journal;
-  /// Ctrl+C or Ctrl+Break came during the steps (set by the interruption, read by the run).
-  std::atomic<bool> interrupted{false};
-  /// The site is being given back: an interruption no longer stops what runs.
-  bool recovering = false;
+  /// Where the run is, for the interruption routine: the steps begun, the site being given
+  /// back, a journal on disk, the run finished, an interruption come.
+  RunPhase phase;
 };
 
 }  // namespace updater

@@ -74,7 +74,7 @@ ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACo
   OutPut.AddRaw(kTrailerEnd);
   // A tool ended by Ctrl+C has no outcome to judge: the run stops here. While the site is
   // being given back, nothing stops what runs.
-  if (ctx.interrupted && !ctx.recovering) throw RunInterrupted();
+  if (ctx.phase.StopsForInterruption()) throw RunInterrupted();
   return outcome;
 }
 

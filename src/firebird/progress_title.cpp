@@ -7,7 +7,6 @@
 #include "failure.h"
 #include "firebird/probes.h"
 #include "host/host.h"
-#include "host/run_lock.h"
 #include "text/clock_text.h"
 
 namespace updater {
@@ -65,23 +64,22 @@ ProgressTitle::ProgressTitle(Context& ctx, std::vector<int> steps)
   }
   ctx_.on_child_output = [this] { OnChildOutput(); };
   ctx_.swap_title_text = [this](const std::string& text) { return SwapText(text); };
-  ticker_ = ctx_.host.StartTicker([this] {
-    RunLock lock(ctx_.host);
-    Show();
-  });
+  ticker_ = ctx_.host.StartTicker([this] { ctx_.phase.Exclusively([this] { Show(); }); });
 }
 
 ProgressTitle::~ProgressTitle() {
   if (!previous_) return;
-  ticker_.reset();  // not under the run lock: its last call may be waiting for it
+  ticker_.reset();  // not exclusively: its last call may be waiting to be
   ctx_.on_child_output = nullptr;
   ctx_.swap_title_text = nullptr;
   ctx_.host.ShowWindowTitle(*previous_);
 }
 
 void ProgressTitle::EnterStep(int number, const char* console_text) {
-  if (!previous_) return;
-  RunLock lock(ctx_.host);
+  if (previous_) ctx_.phase.Exclusively([&] { Enter(number, console_text); });
+}
+
+void ProgressTitle::Enter(int number, const char* console_text) {
   const auto at = std::find(steps_.begin(), steps_.end(), number);
   if (at != steps_.end()) step_ = static_cast<std::size_t>(at - steps_.begin()) + 1;
   if (console_text && *console_text) text_ = console_text;
@@ -94,7 +92,10 @@ void ProgressTitle::EnterStep(int number, const char* console_text) {
 
 std::string ProgressTitle::SwapText(const std::string& text) {
   if (!previous_) return text;
-  RunLock lock(ctx_.host);
+  return ctx_.phase.Exclusively([&] { return Swap(text); });
+}
+
+std::string ProgressTitle::Swap(const std::string& text) {
   std::string before = std::exchange(text_, text);
   // What follows is not the step's gbak: its share and index are no longer what runs.
   counted_ = nullptr;
@@ -108,11 +109,12 @@ std::string ProgressTitle::SwapText(const std::string& text) {
 void ProgressTitle::CountRecords(const GbakOutput& output, std::uint64_t total,
                                  std::size_t indices) {
   if (!previous_) return;
-  RunLock lock(ctx_.host);
-  counted_ = &output;
-  total_records_ = total;
-  total_indices_ = indices;
-  data_start_ms_.reset();
+  ctx_.phase.Exclusively([&] {
+    counted_ = &output;
+    total_records_ = total;
+    total_indices_ = indices;
+    data_start_ms_.reset();
+  });
 }
 
 void ProgressTitle::Show() {
@@ -124,7 +126,10 @@ void ProgressTitle::Show() {
 }
 
 void ProgressTitle::OnChildOutput() {
-  RunLock lock(ctx_.host);
+  ctx_.phase.Exclusively([this] { NoteChildOutput(); });
+}
+
+void ProgressTitle::NoteChildOutput() {
   const std::uint64_t now = ctx_.host.Milliseconds();
   last_activity_ms_ = now;
   if (counted_) {

@@ -64,9 +64,13 @@ class ProgressTitle {
   void CountRecords(const GbakOutput& output, std::uint64_t total, std::size_t indices = 0);
 
  private:
+  // The ticker's thread shows the title too: each of these runs exclusively (RunPhase).
   void Show();
   void OnChildOutput();
+  void NoteChildOutput();
   std::string SwapText(const std::string& text);
+  std::string Swap(const std::string& text);
+  void Enter(int number, const char* console_text);
 
   Context& ctx_;
   std::optional<std::string> previous_;  // nullopt: no console

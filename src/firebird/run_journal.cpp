@@ -10,7 +10,6 @@
 #include "firebird/option.h"
 #include "host/host.h"
 #include "host/path_parts.h"
-#include "host/run_lock.h"
 #include "host/system_text.h"
 #include "host/time_stamp.h"
 
@@ -59,7 +58,6 @@ void AddFact(Context& ctx, JournalFact fact) {
   RunJournal next = *ctx.journal;
   next.facts.push_back(std::move(fact));
   SaveJournal(ctx, next);  // on disk before the journal in memory says so
-  RunLock lock(ctx.host);
   ctx.journal = std::move(next);
 }
 
@@ -115,8 +113,8 @@ void BeginJournal(Context& ctx, bool firebird15) {
                           FormatJournalHeader({j.started, j.option, j.database, state.AppDir}));
   // Kept only once it is on disk: a run that cannot write it stops before changing anything.
   SaveJournal(ctx, j);
-  RunLock lock(ctx.host);
   ctx.journal = std::move(j);
+  ctx.phase.SetJournalOnDisk(true);
 }
 
 void JournalStep(Context& ctx, int step) {
@@ -155,14 +153,12 @@ void SaveDatabasesConf(Context& ctx) {
 }
 
 void EndJournal(Context& ctx) {
-  {
-    RunLock lock(ctx.host);
-    ctx.journal.reset();
-  }
+  ctx.journal.reset();
   const std::string& app_dir = ctx.state.AppDir;
   for (const std::string& path : {JournalPath(app_dir), NewJournalPath(app_dir),
                                   SavedDatabasesConfPath(app_dir), JournalHeaderPath(app_dir)})
     if (ctx.host.FileExists(path)) (void)ctx.host.RemoveFile(path);
+  ctx.phase.SetJournalOnDisk(ctx.host.FileExists(JournalPath(app_dir)));
 }
 
 }  // namespace updater

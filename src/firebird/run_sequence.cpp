@@ -195,7 +195,7 @@ void Sequence::Service(ServiceAction action, const char* service) {
 /// Ctrl+C or Ctrl+Break ended the tool that ran, or came between two steps or two blocks of
 /// the extraction: the run stops here.
 void StopWhenInterrupted(Context& ctx) {
-  if (ctx.interrupted) throw RunInterrupted();
+  if (ctx.phase.Interrupted()) throw RunInterrupted();
 }
 
 // Steps without an action of their own.
@@ -598,10 +598,7 @@ void RunSequence(Context& ctx) {
     LearnServices(ctx);
     BeginJournal(ctx, firebird15);
   }
-  {
-    RunLock lock(ctx.host);
-    ctx.steps_begun = true;
-  }
+  ctx.phase.BeginSteps();
   ctx.findings.proofs.first_step_ms = ctx.host.Milliseconds();
   for (const Step& step : kSteps) {
     if (!option.IsOneOf(step.options)) continue;

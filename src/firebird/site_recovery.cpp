@@ -457,10 +457,7 @@ class Recovery {
 
 SiteGivenBack GiveSiteBack(Context& ctx) {
   const RecoveryTitle title(ctx.host);
-  {
-    RunLock lock(ctx.host);
-    ctx.recovering = true;
-  }
+  ctx.phase.BeginRecovery();
   SiteGivenBack result = Recovery(ctx).Run();
   if (!result.complete) result.report.push_back(NextStartLine(ctx.state.AppDir, ctx.host.Now()));
   try {
@@ -475,8 +472,7 @@ SiteGivenBack GiveSiteBack(Context& ctx) {
   } catch (...) {
     // The site is as the report says; a journal that cannot be updated changes nothing of it.
   }
-  RunLock lock(ctx.host);
-  ctx.recovering = false;
+  ctx.phase.EndRecovery();
   return result;
 }
 

@@ -177,17 +177,17 @@ void DeleteScriptFiles(Context& ctx) noexcept {
 /// The run has written its log (or tried to) and waits for the last ENTER: an interruption
 /// from now on only ends the process, with `status`.
 void EndOfRun(Context& ctx, int status) noexcept {
-  RunLock lock(ctx.host);
-  ctx.finished_status = status;
+  ctx.phase.Finish(status);
 }
 
 /// Appends the report to the run log and writes the file; gives "" when that worked, otherwise
 /// the report of what went wrong.
 std::string WriteFailureLog(Context& ctx, const std::string& report) {
   try {
-    RunLock lock(ctx.host);
-    ctx.log.Add(report);
-    ctx.log.Write();
+    ctx.phase.Exclusively([&] {
+      ctx.log.Add(report);
+      ctx.log.Write();
+    });
     return "";
   } catch (const Failure& failure) {
     return failure.report();
@@ -239,6 +239,7 @@ int GiveBackAfterEarlierRun(Context& ctx) {
   SiteGivenBack back;
   if (reading->journal) {
     ctx.journal = std::move(reading->journal);
+    ctx.phase.SetJournalOnDisk(true);
     back = GiveSiteBack(ctx);
     ctx.journal.reset();
   } else {  // nothing is undone from a journal that cannot be trusted, and it stays

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "host/path_parts.h"
-#include "host/run_lock.h"
 #include "failure.h"
 #include "program_files.h"
 #include "host/run_log.h"
@@ -17,16 +16,16 @@ constexpr const char kNextStartGivesBack[] =
 constexpr const char kLeftFilesRemoved[] =
     "Arquivos temporários de uma execução interrompida removidos: ";
 
-}  // namespace
-
-int AnswerInterruption(Context& ctx, Processes::Interruption kind) {
-  RunLock lock(ctx.host);  // held by the host's handler for as long as the routine runs
-  if (ctx.finished_status >= 0) return ctx.finished_status;
+/// The routine's answer, with the run's state held still.
+int Answer(Context& ctx, Processes::Interruption kind) {
+  const RunPhase& phase = ctx.phase;
+  if (phase.FinishedStatus() >= 0) return phase.FinishedStatus();
+  const bool changing = phase.StepsBegun() || phase.Recovering();
   // Ctrl+C during the steps: the tool ends and the run stops through its failure path, which
   // gives the site back. While it does, Ctrl+C does nothing.
-  if (kind == Processes::Interruption::Break && (ctx.steps_begun || ctx.recovering)) {
-    if (!ctx.interrupted && !ctx.recovering) {
-      ctx.interrupted = true;
+  if (kind == Processes::Interruption::Break && changing) {
+    if (!phase.Interrupted() && !phase.Recovering()) {
+      ctx.phase.MarkInterrupted();
       ctx.host.EndChildren();
     }
     return Processes::kGoOn;
@@ -36,16 +35,23 @@ int AnswerInterruption(Context& ctx, Processes::Interruption kind) {
   // Before the first step nothing has changed: the technician who closes the window at a
   // prompt declines the run, and no log is left. Once the site is changing, the few seconds
   // the system gives go to the log; the journal stays for the next start.
-  if (ctx.log.IsOpen() && (ctx.steps_begun || ctx.recovering)) {
+  if (ctx.log.IsOpen() && changing) {
     try {
       ctx.log.Add(RunInterrupted::kRunInterruptedText);
-      if (ctx.journal) ctx.log.Add(kNextStartGivesBack);
+      if (phase.JournalOnDisk()) ctx.log.Add(kNextStartGivesBack);
       ctx.log.Write();
     } catch (...) {
       // Best effort: the process ends in any case.
     }
   }
   return 1;
+}
+
+}  // namespace
+
+int AnswerInterruption(Context& ctx, Processes::Interruption kind) {
+  // The run's state stays as it is for as long as the routine runs.
+  return ctx.phase.Exclusively([&ctx, kind] { return Answer(ctx, kind); });
 }
 
 InterruptionWatch::InterruptionWatch(Context& ctx) : host_(ctx.host) {

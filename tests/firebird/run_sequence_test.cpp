@@ -1332,7 +1332,7 @@ TEST_F(RunSequenceTest, TextsOfBothKindsStopTheRunBeforeAnythingChanges) {
               "restore no Firebird 3 estragaria uma das partes; chame o suporte para corrigi-los "
               "no Firebird 2.1 antes da migração. A lista completa está no log desta execução. "
               "Nada foi alterado.");
-  EXPECT_FALSE(ctx.steps_begun);
+  EXPECT_FALSE(ctx.phase.StepsBegun());
   EXPECT_EQ(Journal(), (std::vector<std::string>{SiteLook(0)[0].line, SiteLook(0)[1].line,
                                                   SiteLook(0)[2].line}));
 }
@@ -1347,7 +1347,7 @@ TEST_F(RunSequenceTest, ALookThatFailsStopsTheRunBeforeAnythingChanges) {
               "Exception: Não foi possível ler os textos do banco de dados C:\\Dados\\BANCO.FDB no "
               "Firebird 2.1 (Your user name and password are not defined. Ask your database "
               "administrator to set up a Firebird login.). Nada foi alterado.");
-  EXPECT_FALSE(ctx.steps_begun);
+  EXPECT_FALSE(ctx.phase.StepsBegun());
 }
 
 TEST_F(RunSequenceTest, ARestoreThatChangedATextOrAValueStopsTheRun) {
@@ -1453,7 +1453,7 @@ TEST_F(RunSequenceTest, WhatTheLookFindsBeforeAnythingChangesStopsTheRun) {
         EXPECT_EQ(failure.report(), c.report);
       }
       // No tool but the look: no service was asked about, no journal written.
-      EXPECT_FALSE(fresh.ctx.steps_begun);
+      EXPECT_FALSE(fresh.ctx.phase.StepsBegun());
       EXPECT_EQ(fresh.Journal(), (std::vector<std::string>{SiteLook(0)[0].line, SiteLook(0)[1].line,
                                                            SiteLook(0)[2].line}));
     }
@@ -1474,7 +1474,7 @@ TEST_F(RunSequenceTest, AConnectionAfterTheRestartOrBeforeTheSecondBackupStopsTh
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.report(), "Exception: " + kOthersStop);  // the site is given back
     }
-    EXPECT_TRUE(fresh.ctx.steps_begun);
+    EXPECT_TRUE(fresh.ctx.phase.StepsBegun());
     // The look was the last tool: no backup after it.
     const std::vector<std::string> journal = fresh.Journal();
     std::size_t last_run = 0;

@@ -106,7 +106,6 @@ struct Site {
     PrepareMigrationRun(ctx, kRoot, option);
     ctx.findings = RunFindings();
     ctx.journal.reset();
-    ctx.steps_begun = false;
   }
 
   /// Whether each server runs: the 2.1 one under any of its names, the 1.5 one, Firebird 3.
@@ -279,7 +278,7 @@ TEST(SiteRecovery, CtrlCMarkedDuringAStepStopsTheRunBeforeTheNext) {
   // Ctrl+C while step 18 moves the original aside: the move is done, the restore never starts.
   site.host.before_write = [&site](const std::string& path, const std::string& bytes) {
     if (path == kNewJournal && bytes.find("passo=18\r\n") != std::string::npos)
-      site.ctx.interrupted = true;
+      site.ctx.phase.MarkInterrupted();
   };
   EXPECT_THROW(RunSequence(site.ctx), RunInterrupted);
   EXPECT_TRUE(site.host.Exists("C:\\Dados\\BKP_ORIGINAL_BANCO.FDB"));

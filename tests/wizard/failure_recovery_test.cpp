@@ -59,7 +59,7 @@ struct FailedRun {
     stages.run_sequence = [this](Context& ctx) {
       LearnServices(ctx);
       BeginJournal(ctx, false);
-      ctx.steps_begun = true;
+      ctx.phase.BeginSteps();
       EXPECT_TRUE(RecordMove(ctx, "C:\\Dados\\BANCO.FDB", kKept));  // as step 18 does
       JournalStep(ctx, 19);
       (void)host.MoveNoReplace("C:\\Dados\\BANCO.FDB", kKept);

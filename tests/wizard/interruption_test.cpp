@@ -172,29 +172,29 @@ TEST(Interruption, CtrlCDuringTheStepsLetsTheRunStopByItselfAndIsIgnoredWhileThe
     Lines log;  // the run log's messages; empty: none written
   } cases[] = {
       {"Ctrl+C before the first step", [](Context&) {}, Kind::Break, 1, false, 1, {}},
-      {"Ctrl+C during the steps", [](Context& c) { c.steps_begun = true; }, Kind::Break,
+      {"Ctrl+C during the steps", [](Context& c) { c.phase.BeginSteps(); }, Kind::Break,
        Processes::kGoOn, true, 1, {}},
       {"a second Ctrl+C",
        [](Context& c) {
-         c.steps_begun = true;
-         c.interrupted = true;
+         c.phase.BeginSteps();
+         c.phase.MarkInterrupted();
        },
        Kind::Break, Processes::kGoOn, true, 0, {}},
       {"Ctrl+C while the site is given back",
        [](Context& c) {
-         c.steps_begun = true;
-         c.recovering = true;
+         c.phase.BeginSteps();
+         c.phase.BeginRecovery();
        },
        Kind::Break, Processes::kGoOn, false, 0, {}},
       {"the window closed during the steps",
        [](Context& c) {
-         c.steps_begun = true;
-         c.journal = RunJournal();
+         c.phase.BeginSteps();
+         c.phase.SetJournalOnDisk(true);
        },
        Kind::Close, 1, false, 1,
        {"Execução interrompida.",
         "A próxima execução deste aplicativo devolverá o site ao estado anterior."}},
-      {"the window closed after the log was written", [](Context& c) { c.finished_status = 2; },
+      {"the window closed after the log was written", [](Context& c) { c.phase.Finish(2); },
        Kind::Close, 2, false, 0, {}},
   };
   for (const Case& c : cases) {
@@ -207,7 +207,7 @@ TEST(Interruption, CtrlCDuringTheStepsLetsTheRunStopByItselfAndIsIgnoredWhileThe
 
     EXPECT_EQ(AnswerInterruption(ctx, c.kind), c.answer);
 
-    EXPECT_EQ(ctx.interrupted.load(), c.marked);
+    EXPECT_EQ(ctx.phase.Interrupted(), c.marked);
     EXPECT_EQ(host.children_ended, c.children_ended);
     if (c.log.empty()) {
       EXPECT_FALSE(host.Exists(kLog));
