@@ -66,7 +66,7 @@ struct Step;
 struct Sequence {
   explicit Sequence(Context& c) : ctx(c) {}
   Context& ctx;
-  bool firebird15 = false;            // {InstallRoot}\Firebird_1_5 exists (tested at steps 3 and 57)
+  bool firebird15 = false;            // {InstallRoot}\Firebird_1_5 exists (learned before step 1)
   // The IBEScript command file written and not deleted yet: it holds the legacy SYSDBA
   // password, so it never outlives the tool, nor a run that stops before the tool.
   std::optional<SecretFile> command_file;
@@ -204,10 +204,9 @@ void Nothing(Sequence&) {}
 const Step kSteps[] = {
     {1, OptionSet{1, 2, 3, 4}, When::Always, "", nullptr, Nothing, 0},
     {2, OptionSet{1, 2, 3, 4}, When::Always, "****** PROCESSANDO ******", nullptr, Nothing, 0},
-    {3, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr,
-     [](Sequence& s) {
-       s.firebird15 = s.ctx.host.DirectoryExists(kits::KitRoot(s.root(), Kit::Firebird15));
-     }, 0},
+    // Whether the site has a Firebird_1_5 folder is learned once, before the first step (see
+    // RunSequence): steps 3 and 57 test what it says.
+    {3, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr, Nothing, 0},
     {4, OptionSet{1, 2, 4}, When::Firebird15, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianDefaultInstance); }, 1000},
     {5, OptionSet{1, 2, 4}, When::Firebird15, nullptr, nullptr,
@@ -366,10 +365,7 @@ const Step kSteps[] = {
      [](Sequence& s) { TFuncoes::BuildPrivileges(s.ctx); }, 0},
     {56, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kGuardianFirebird21); }, 0},
-    {57, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr,
-     [](Sequence& s) {
-       s.firebird15 = s.ctx.host.DirectoryExists(kits::KitRoot(s.root(), Kit::Firebird15));
-     }, 0},
+    {57, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr, Nothing, 0},
     {58, OptionSet{1, 2, 4}, When::Firebird15, nullptr, "Reinstalando Firebird 1.5", Nothing, 0},
     {59, OptionSet{1, 2, 4}, When::Firebird15, nullptr, nullptr,
      [](Sequence& s) { s.InstallService(Kit::Firebird15, kits::kGuardianDefaultInstance); }, 0},
@@ -584,6 +580,7 @@ void RunSequence(Context& ctx) {
   const Option option = ChosenOption(ctx.state);
   // The steps the title counts: those of Firebird 1.5 only on a site that has it.
   const bool firebird15 = ctx.host.DirectoryExists(kits::KitRoot(ctx.state.InstallRoot, Kit::Firebird15));
+  s.firebird15 = firebird15;
   std::vector<int> steps_to_run;
   for (const Step& step : kSteps)
     if (option.IsOneOf(step.options) && (step.when == When::Always || firebird15))
