@@ -29,7 +29,7 @@
 #include "text/trim.h"
 #include "wizard/dialogue.h"
 #include "wizard/interruption.h"
-#include "wizard/option.h"
+#include "wizard/option_number.h"
 #include "wizard/run_summary.h"
 #include "host/run_log.h"
 #include "wizard/site_check.h"

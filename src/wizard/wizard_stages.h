@@ -9,7 +9,7 @@
 #include "firebird/pre_run_checks.h"
 #include "firebird/run_sequence.h"
 #include "funcoes.h"
-#include "wizard/credentials.h"
+#include "wizard/credentials_file.h"
 #include "wizard/inputs.h"
 
 namespace updater {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The credentials read from Updater.ini beside the program, and the settings each option needs.
+
 #include "funcoes.h"
 
 namespace updater {

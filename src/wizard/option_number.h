@@ -1,5 +1,7 @@
 #pragma once
 
+// The option typed at the menu, read as a number.
+
 #include <cstdint>
 #include <string>
 

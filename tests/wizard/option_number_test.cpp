@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "wizard/option.h"
+#include "wizard/option_number.h"
 
 namespace updater {
 namespace {

@@ -5,7 +5,7 @@
 // other text, the empty text included, and any value outside the 32-bit signed range (so also a
 // hexadecimal number above 7FFFFFFF) read as 0, which no menu option is.
 
-#include "wizard/option.h"
+#include "wizard/option_number.h"
 
 #include <cstdint>
 #include <limits>

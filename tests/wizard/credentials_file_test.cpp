@@ -4,7 +4,7 @@
 #include "fake_host.h"
 #include "funcoes.h"
 #include "text/text_codec.h"
-#include "wizard/credentials.h"
+#include "wizard/credentials_file.h"
 
 namespace updater {
 namespace {

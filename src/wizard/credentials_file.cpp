@@ -7,7 +7,7 @@
 // whole line after "=" as the value (no inline comments), and a file saved as UTF-16 (with its
 // byte-order mark) read like one in ANSI or UTF-8.
 
-#include "wizard/credentials.h"
+#include "wizard/credentials_file.h"
 
 #include "program_files.h"
 
