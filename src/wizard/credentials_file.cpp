@@ -18,7 +18,7 @@
 
 #include "failure.h"
 #include "firebird/option.h"
-#include "funcoes.h"
+#include "run_context.h"
 #include "host/host.h"
 #include "host/path_parts.h"
 #include "text/ascii_case.h"

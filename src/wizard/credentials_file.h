@@ -2,7 +2,7 @@
 
 // The credentials read from Updater.ini beside the program, and the settings each option needs.
 
-#include "funcoes.h"
+#include "run_context.h"
 
 namespace updater {
 

@@ -27,7 +27,7 @@
 #include "failure.h"
 #include "firebird/firebird_kits.h"
 #include "firebird/option.h"
-#include "funcoes.h"
+#include "run_context.h"
 #include "host/host.h"
 #include "host/path_parts.h"
 #include "program_files.h"

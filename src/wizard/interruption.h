@@ -3,7 +3,7 @@
 // What becomes of a run that the technician interrupts (Ctrl+C, Ctrl+Break, the console window
 // closed, log-off, shut-down), and of what an earlier run that was killed left behind.
 
-#include "funcoes.h"
+#include "run_context.h"
 #include "host/processes.h"
 
 namespace updater {

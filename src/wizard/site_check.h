@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "funcoes.h"
+#include "run_context.h"
 
 namespace updater {
 
