@@ -30,7 +30,7 @@ constexpr const char kEarlierRunFiles[] =
     "Arquivos de uma execução anterior deste aplicativo foram encontrados:";
 constexpr const char kAskWhichIsInUse[] =
     "Descubra com o suporte qual arquivo é o banco em uso antes de mover ou renomear qualquer um "
-    "deles. ";
+    "deles.";
 constexpr std::uint64_t kMegabyte = 1024 * 1024;
 // Beside the database the run writes two backups, the restored database and the V3 database.
 constexpr std::uint64_t kDatabaseCopies = 4;
@@ -38,27 +38,31 @@ constexpr std::uint64_t kDatabaseCopies = 4;
 // A small file the folder check makes and deletes at once.
 constexpr const char kProbeFileName[] = "Updater-teste-de-gravacao.tmp";
 
-/// The failure with " Nada foi alterado." after its message.
-Failure NothingChanged(const Failure& failure) {
-  return Failure(failure.kind(), failure.message() + " " + kNothingChanged);
-}
+/// What keeps the run from starting: its failure kind and message. The run reports it with
+/// " Nada foi alterado." after the message; the site check lists it as it is.
+struct Blocker {
+  std::string kind;
+  std::string message;
+};
+using Found = std::optional<Blocker>;
+
+Found Blocks(std::string message) { return Blocker{"Exception", std::move(message)}; }
+Found Blocks(const Failure& failure) { return Blocker{failure.kind(), failure.message()}; }
 
 /// The BKP_ORIGINAL_ and V3_ files of an earlier run, and its backups: steps 18 and 47 (and 17
 /// and 20) would find their names taken, the move would fail and the restore would keep the earlier database. Moving either
 /// one may be what loses the customer's data: with both there and no journal, the site was
 /// migrated (the V3_ file is the live Firebird 3 database); with one, only support can tell
 /// which file is in use.
-void CheckEarlierRunFiles(Context& ctx) {
+Found CheckEarlierRunFiles(Context& ctx) {
   const std::string saved = SavedOriginalPath(ctx.state);
   const std::string migrated = Firebird3DatabasePath(ctx.state.DatabaseName);
   const auto there = [&ctx](const std::string& path) {
     return ctx.host.FileExists(path) || ctx.host.DirectoryExists(path);
   };
   if (there(saved) && there(migrated) && !ctx.host.FileExists(JournalPath(ctx.state.AppDir))) {
-    throw Failure::Base("Este banco de dados já foi migrado: " + migrated +
-                        " é o banco do Firebird 3 e " + saved +
-                        " guarda o banco original. Não execute a migração de novo sobre ele. " +
-                        kNothingChanged);
+    return Blocks("Este banco de dados já foi migrado: " + migrated + " é o banco do Firebird 3 e " +
+                  saved + " guarda o banco original. Não execute a migração de novo sobre ele.");
   }
   // The backups take fixed names beside the database: a second database of the same folder
   // must not overwrite or move the first one's.
@@ -68,18 +72,26 @@ void CheckEarlierRunFiles(Context& ctx) {
   std::string found;
   for (const std::string& path : {saved, migrated, backup, saved_backup})
     if (!path.empty() && there(path)) found += path + "\r\n";
-  if (!found.empty()) {
-    throw Failure::Base(std::string(kEarlierRunFiles) + "\r\n" + found + kAskWhichIsInUse +
-                        kNothingChanged);
-  }
+  if (found.empty()) return std::nullopt;
+  return Blocks(std::string(kEarlierRunFiles) + "\r\n" + found + kAskWhichIsInUse);
 }
 
 /// The package read from end to end.
-PackageContents CheckPackage(Context& ctx) {
+Found CheckPackage(Context& ctx, PackageContents* package) {
   try {
-    return VerifyZip(ctx.host, ctx.state.PackageFile);
+    *package = VerifyZip(ctx.host, ctx.state.PackageFile);
+    return std::nullopt;
   } catch (const Failure& failure) {
-    throw NothingChanged(failure);
+    return Blocks(failure);
+  }
+}
+
+Found CheckLayout(const PackageContents& package) {
+  try {
+    CheckPackageLayout(package.names);
+    return std::nullopt;
+  } catch (const Failure& failure) {
+    return Blocks(failure);
   }
 }
 
@@ -93,7 +105,7 @@ std::string WhyNotCreated(const Failure& failure, const std::string& path) {
 
 /// The program folder takes the scripts and command files, the current folder the run log:
 /// each must accept a file, or the run would stop half way (or end without a log).
-void CheckFoldersAcceptFiles(Context& ctx) {
+Found CheckFoldersAcceptFiles(Context& ctx) {
   Host& host = ctx.host;
   std::vector<std::string> folders = {ctx.state.AppDir};
   // A current folder the system cannot name is still where bare names go: ".".
@@ -104,17 +116,18 @@ void CheckFoldersAcceptFiles(Context& ctx) {
     try {
       host.WriteWholeFile(probe, "");
     } catch (const Failure& failure) {
-      throw Failure::Base("O programa não pode gravar na pasta " + folder + ": " +
-                          WhyNotCreated(failure, probe) + ". " + kNothingChanged);
+      return Blocks("O programa não pode gravar na pasta " + folder + ": " +
+                    WhyNotCreated(failure, probe) + ".");
     }
     // The folder took a file, which is all the probe asks; one left behind is harmless.
     (void)host.RemoveFile(probe);
   }
+  return std::nullopt;
 }
 
 /// Option 2 restores on a Firebird 3 that option 1 or 4 installed: its tools in place and its
 /// service registered. The query comes last, so that every other refusal starts no tool.
-void CheckFirebird3Installed(Context& ctx) {
+Found CheckFirebird3Installed(Context& ctx) {
   const std::string folder = kits::KitRoot(ctx.state.InstallRoot, kits::Kit::Firebird30);
   const std::string tools = kits::ToolFolder(ctx.state.InstallRoot, kits::Kit::Firebird30);
   bool installed = ctx.host.FileExists(tools + "gbak.exe") && ctx.host.FileExists(tools + "isql.exe");
@@ -123,10 +136,9 @@ void CheckFirebird3Installed(Context& ctx) {
     ctx.findings.services_before[kits::kServerFirebird3] = state;
     installed = IsInstalled(state);
   }
-  if (!installed) {
-    throw Failure::Base("O Firebird 3 não está instalado em " + folder +
-                        ": use a opção 4, ou a opção 1 antes desta. " + kNothingChanged);
-  }
+  if (installed) return std::nullopt;
+  return Blocks("O Firebird 3 não está instalado em " + folder +
+                ": use a opção 4, ou a opção 1 antes desta.");
 }
 
 /// The nearest folder of `path` that exists, so that the volume is asked about a real place;
@@ -159,15 +171,16 @@ class SpaceNeeded {
     demands_.push_back({volume->root, bytes, volume->free_bytes});
   }
 
-  void Check() const {
+  Found Check() const {
     for (const Demand& demand : demands_) {
       if (demand.needed <= demand.free) continue;
       const std::uint64_t needed_mb = (demand.needed + kMegabyte - 1) / kMegabyte;
       const std::uint64_t free_mb = demand.free / kMegabyte;
-      throw Failure::Base("Espaço insuficiente em " + demand.root + ": são necessários " +
-                          std::to_string(needed_mb) + " MB e há " + std::to_string(free_mb) +
-                          " MB livres. " + kNothingChanged);
+      return Blocks("Espaço insuficiente em " + demand.root + ": são necessários " +
+                    std::to_string(needed_mb) + " MB e há " + std::to_string(free_mb) +
+                    " MB livres.");
     }
+    return std::nullopt;
   }
 
  private:
@@ -181,63 +194,68 @@ class SpaceNeeded {
   std::vector<Demand> demands_;
 };
 
-/// Runs every check in order. Without `blocked` the first that fails ends the run; with it,
-/// each failure is handed over and the next check runs (the checks that need the package read
-/// whole are then left out).
-PackageContents RunChecks(Context& ctx, const std::function<void(const Failure&)>& blocked) {
-  const auto check = [&blocked](const std::function<void()>& one) {
-    try {
-      one();
-    } catch (const Failure& failure) {
-      if (!blocked) throw;
-      blocked(failure);
-    }
-  };
+/// Runs every check in order and hands each blocker over; what `blocked` answers says whether
+/// the next check runs after one (the checks that need the package read whole are left out when it was not).
+PackageContents RunChecks(Context& ctx, const std::function<bool(const Blocker&)>& blocked) {
   const Option option = ChosenOption(ctx.state);
-  check([&] {
-    if (option.MigratesDatabase()) CheckEarlierRunFiles(ctx);
-  });
   PackageContents package;
-  bool package_read = false;
-  check([&] {
-    if (option.InstallsFirebird3()) package = CheckPackage(ctx);
-    package_read = true;
-  });
-  check([&] {
-    SpaceNeeded space(ctx.host);
-    if (option.InstallsFirebird3()) {
-      space.Add(kits::KitRoot(ctx.state.InstallRoot, kits::Kit::Firebird30), package.unpacked_size);
+  bool package_read = !option.InstallsFirebird3();
+  const std::function<Found()> checks[] = {
+      [&] { return option.MigratesDatabase() ? CheckEarlierRunFiles(ctx) : std::nullopt; },
+      [&] {
+        if (!option.InstallsFirebird3()) return Found();
+        const Found found = CheckPackage(ctx, &package);
+        package_read = !found;
+        return found;
+      },
+      [&] {
+        SpaceNeeded space(ctx.host);
+        if (option.InstallsFirebird3()) {
+          space.Add(kits::KitRoot(ctx.state.InstallRoot, kits::Kit::Firebird30),
+                    package.unpacked_size);
+        }
+        if (option.MigratesDatabase()) {
+          if (const std::optional<std::uint64_t> database_size =
+                  ctx.host.FileSize(ctx.state.DatabaseName)) {
+            space.Add(ctx.state.DatabaseDir, kDatabaseCopies * *database_size);
+          }
+        }
+        return space.Check();
+      },
+      [&] {
+        return option.InstallsFirebird3() && package_read ? CheckLayout(package) : std::nullopt;
+      },
+      [&] { return CheckFoldersAcceptFiles(ctx); },
+      [&] { return option.NeedsFirebird3Installed() ? CheckFirebird3Installed(ctx) : std::nullopt; },
+  };
+  for (const auto& check : checks) {
+    Found found;
+    try {
+      found = check();
+    } catch (const Failure& failure) {  // a tool or a file the check needed failed it
+      found = Blocks(failure);
     }
-    if (option.MigratesDatabase()) {
-      if (const std::optional<std::uint64_t> database_size =
-              ctx.host.FileSize(ctx.state.DatabaseName)) {
-        space.Add(ctx.state.DatabaseDir, kDatabaseCopies * *database_size);
-      }
-    }
-    space.Check();
-  });
-  check([&] {
-    if (option.InstallsFirebird3() && package_read) CheckPackageLayout(package.names);
-  });
-  check([&] { CheckFoldersAcceptFiles(ctx); });
-  check([&] {
-    if (option.NeedsFirebird3Installed()) CheckFirebird3Installed(ctx);
-  });
+    if (found && !blocked(*found)) break;
+  }
   return package;
 }
 
 }  // namespace
 
-void CheckBeforeRun(Context& ctx) { RunChecks(ctx, nullptr); }
+void CheckBeforeRun(Context& ctx) {
+  std::optional<Blocker> first;
+  RunChecks(ctx, [&first](const Blocker& blocker) {
+    first = blocker;
+    return false;
+  });
+  if (first) throw Failure(first->kind, first->message + " " + kNothingChanged);
+}
 
 ChecksFound FindBlockersBeforeRun(Context& ctx) {
   ChecksFound found;
-  found.package = RunChecks(ctx, [&found](const Failure& failure) {
-    std::string message = failure.message();
-    const std::string tail = std::string(" ") + kNothingChanged;
-    if (message.size() >= tail.size() && message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
-      message.resize(message.size() - tail.size());
-    found.blockers.push_back(message);
+  found.package = RunChecks(ctx, [&found](const Blocker& blocker) {
+    found.blockers.push_back(blocker.message);
+    return true;
   });
   return found;
 }
