@@ -2,13 +2,11 @@
 
 #include <map>
 
-#include "failure.h"
 #include "text/ascii_case.h"
 
 namespace updater {
 namespace {
 
-constexpr const char kNothingChanged[] = " Nada foi alterado.";
 // The tools the run calls in {InstallRoot}\Firebird_3_0\.
 constexpr const char* kKitTools[] = {"instsvc.exe", "isql.exe", "gbak.exe"};
 
@@ -33,30 +31,30 @@ std::string FolderOneLevelDown(const std::vector<std::string>& names, const char
   return "";
 }
 
-void CheckToolsAtTheTop(const std::vector<std::string>& names) {
+std::string ToolsAtTheTopFault(const std::vector<std::string>& names) {
   for (const char* tool : kKitTools) {
     if (HoldsTool(names, "", tool)) continue;
     const std::string folder = FolderOneLevelDown(names, tool);
     bool whole_kit_there = !folder.empty();
     for (const char* other : kKitTools) whole_kit_there = whole_kit_there && HoldsTool(names, folder, other);
-    if (whole_kit_there) {
-      throw Failure::Base("O pacote não tem o Firebird 3 na raiz (encontrado em \"" + folder +
-                          "\")." + kNothingChanged);
-    }
-    throw Failure::Base(std::string("O pacote não contém ") + tool + " na raiz." + kNothingChanged);
+    if (whole_kit_there)
+      return "O pacote não tem o Firebird 3 na raiz (encontrado em \"" + folder + "\").";
+    return std::string("O pacote não contém ") + tool + " na raiz.";
   }
+  return "";
 }
 
 /// Every file and folder the package makes, folders implied by deeper names included; two that
 /// differ only in letter case would be one on Windows.
-void CheckNoCaseTwins(const std::vector<std::string>& names) {
+std::string CaseTwinsFault(const std::vector<std::string>& names) {
   std::map<std::string, std::string> seen;  // upper-cased path -> as shown ("x/" for a folder)
-  auto add = [&seen](const std::string& path, bool folder) {
+  std::string fault;
+  auto add = [&seen, &fault](const std::string& path, bool folder) {
     const std::string shown = folder ? path + "/" : path;
     const auto [it, inserted] = seen.emplace(UpperAscii(path), shown);
-    if (inserted || it->second == shown) return;
-    throw Failure::Base("O pacote contém entradas que diferem só em maiúsculas e minúsculas: \"" +
-                        it->second + "\" e \"" + shown + "\"." + kNothingChanged);
+    if (inserted || it->second == shown || !fault.empty()) return;
+    fault = "O pacote contém entradas que diferem só em maiúsculas e minúsculas: \"" + it->second +
+            "\" e \"" + shown + "\".";
   };
   for (const std::string& name : names) {
     for (std::size_t slash = name.find('/'); slash != std::string::npos;
@@ -65,13 +63,14 @@ void CheckNoCaseTwins(const std::vector<std::string>& names) {
     }
     if (!name.empty() && name.back() != '/') add(name, false);
   }
+  return fault;
 }
 
 }  // namespace
 
-void CheckPackageLayout(const std::vector<std::string>& names) {
-  CheckToolsAtTheTop(names);
-  CheckNoCaseTwins(names);
+std::string PackageLayoutFault(const std::vector<std::string>& names) {
+  std::string fault = ToolsAtTheTopFault(names);
+  return fault.empty() ? CaseTwinsFault(names) : fault;
 }
 
 }  // namespace updater

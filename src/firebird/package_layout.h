@@ -9,8 +9,8 @@
 
 namespace updater {
 
-/// Raises the base failure naming the first fault among the entry names (as stored, "/"
-/// separators), with the message followed by " Nada foi alterado.".
-void CheckPackageLayout(const std::vector<std::string>& names);
+/// The first fault among the entry names (as stored, "/" separators), as the report names it;
+/// "" when the package can be used.
+std::string PackageLayoutFault(const std::vector<std::string>& names);
 
 }  // namespace updater

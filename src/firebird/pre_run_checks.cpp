@@ -87,12 +87,8 @@ Found CheckPackage(Context& ctx, PackageContents* package) {
 }
 
 Found CheckLayout(const PackageContents& package) {
-  try {
-    CheckPackageLayout(package.names);
-    return std::nullopt;
-  } catch (const Failure& failure) {
-    return Blocks(failure);
-  }
+  const std::string fault = PackageLayoutFault(package.names);
+  return fault.empty() ? std::nullopt : Blocks(fault);
 }
 
 /// The system's text of why a file could not be created, without its final full stop.
