@@ -95,6 +95,9 @@ void ProgressTitle::EnterStep(int number, const char* console_text) {
 std::string ProgressTitle::SwapText(const std::string& text) {
   if (!previous_) return text;
   RunLock lock(ctx_.host);
+  // A look within a look of the same text (the checks at the end of the privileges) leaves the
+  // title as it is.
+  if (text == text_) return text;
   std::string before = std::exchange(text_, text);
   // What follows is not the step's gbak: its share and index are no longer what runs.
   counted_ = nullptr;

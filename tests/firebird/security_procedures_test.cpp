@@ -63,6 +63,10 @@ std::string IsqlOnServer(const std::string& script) {
 }
 std::string RunAction(const std::string& command) { return "run(0): " + command + " @ C:\\Kit"; }
 const std::string kLoginCheckRun = RunAction(std::string(kIsql) + " -q -m -i C:\\Kit\\__conferencia.dat");
+const std::string kPrivilegesLookRun =
+    RunAction(std::string(kIsql) + " -q -m -nodbtriggers -i C:\\Kit\\__conferencia.dat");
+const std::string kRolesHoldTheirPrivileges =
+    "Conferência: os papéis SUBADMIN e USERS têm os privilégios pedidos em 12 tabelas e 3 visões.";
 const std::string kLoginsWork =
     "Conferência: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE (SUBADMIN) e VGUSERSAUDE (USERS) entram "
     "no banco pela porta 3053.";
@@ -271,7 +275,9 @@ TEST_P(BuildPrivileges, RunsTheScriptsReleasesTheListAndNamesTheDatabase) {
   for (const auto& action : actions)
     if (action.rfind("run(", 0) == 0) runs.push_back(action);
   Strings expected_runs = c.runs;
-  expected_runs.push_back(kLoginCheckRun);  // log-only: nothing of it on the console
+  // Log-only: nothing of them on the console.
+  expected_runs.push_back(kLoginCheckRun);
+  expected_runs.push_back(kPrivilegesLookRun);
   EXPECT_EQ(runs, expected_runs);
   EXPECT_EQ(given[kPrivilegesScript], c.script);
   EXPECT_FALSE(host.Exists(kPrivilegesScript));
@@ -291,6 +297,7 @@ TEST_P(BuildPrivileges, RunsTheScriptsReleasesTheListAndNamesTheDatabase) {
   stamped.push_back(kStamp +
                     "O cliente do Firebird 2.1 não foi conferido na porta 3053: não há C:\\Program "
                     "Files\\Firebird\\\\Firebird_2_1\\bin\\isql.exe.");
+  stamped.push_back(kStamp + kRolesHoldTheirPrivileges);
   Strings logged;
   for (const auto& entry : Log())
     if (entry.rfind(kStamp, 0) == 0) logged.push_back(entry);
