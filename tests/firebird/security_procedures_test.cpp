@@ -351,6 +351,65 @@ TEST_F(SecurityProcedures, CalledAgainAfterTheListWasReleasedItWorksOnANewAnsiLi
   EXPECT_FALSE(host.Exists(kPrivilegesScript));
 }
 
+// A procedure that the script calls is missing: its calls fail, the role grants before them
+// worked, and the role that existed is a detail. The run stops before the login check.
+struct StopCase {
+  const char* name;
+  std::int32_t option;
+  std::string report_tail;  // after the failed statement
+};
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class PrivilegesNotGiven : public SecurityProcedures,
+                           public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(PrivilegesNotGiven, StopsTheRunNamingTheStatementWithoutAPassword) {
+  ctx.state.Option = GetParam().option;
+  const std::string unknown =
+      "Statement failed, SQLSTATE = 42000\r\nDynamic SQL Error\r\n-SQL error code = -204\r\n"
+      "-Procedure unknown\r\n-SP_ROLES_PRIVILEGES\r\nAfter line 1 in file C:\\Kit\\__temp.dat\r\n";
+  auto record = host.on_run;
+  host.on_run = [&](const std::string& command) {
+    testing::FakeChild tool = record(command);
+    if (command.find(kPrivilegesScript) != std::string::npos) {
+      tool.chunks = {"Statement failed, SQLSTATE = 42000\r\nunsuccessful metadata update\r\n"
+                     "-CREATE ROLE USERS failed\r\n-SQL role USERS already exists\r\n"
+                     "After line 1 in file C:\\Kit\\__temp.dat\r\n",
+                     unknown, unknown};
+      tool.exit_code = 1;
+    }
+    return tool;
+  };
+
+  try {
+    TFuncoes::BuildPrivileges(ctx);
+    FAIL() << "no failure";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.report(),
+              "Exception: Os privilégios não foram atribuídos: EXECUTE PROCEDURE "
+              "SP_ROLES_PRIVILEGES('GRANT', 'TABLES', 'SELECT', 'USERS', 'N'): Statement failed, "
+              "SQLSTATE = 42000 Dynamic SQL Error -SQL error code = -204 -Procedure unknown "
+              "-SP_ROLES_PRIVILEGES" + GetParam().report_tail);
+  }
+  EXPECT_EQ(Log().back(), kStamp + "Detalhe: Criando os usuários e privilégios: Statement failed, "
+                                   "SQLSTATE = 42000 unsuccessful metadata update -CREATE ROLE "
+                                   "USERS failed -SQL role USERS already exists");
+  EXPECT_EQ(host.Actions().back(), "delete: C:\\Kit\\__temp.dat");
+  EXPECT_EQ(ctx.state.ScriptLines, nullptr);
+  EXPECT_NE(host.console.back(), kClosingNotice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrivilegesNotGiven,
+    ::testing::Values(
+        // The run gives the site back, and says so after this line.
+        StopCase{"Option4", 4, ""},
+        // Nothing gives the database back: the report's last line says what is left.
+        StopCase{"Option3", 3,
+                 "\r\nOs privilégios do banco C:\\Meus Dados\\V3_BANCO.FDB ficaram incompletos; "
+                 "corrija o script de procedures e execute a opção 3 novamente."}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
 // --- The procedures in a run ---------------------------------------------------------------
 
 TEST_F(SecurityProcedures, ScriptsWrittenAfterAUtf8TemplateCarryTheUtf8Mark) {
