@@ -36,7 +36,8 @@ std::string NeededRows() {
   std::string rows;
   int order = 0;
   for (const NeededPrivilege& needed : kNeededPrivileges) {
-    rows += (order ? " UNION ALL " : "") + std::string("SELECT ") + std::to_string(++order) + ", " +
+    if (order++ > 0) rows += " UNION ALL ";
+    rows += "SELECT " + std::to_string(order) + ", " +
             SqlLiteral(needed.role) + ", " + SqlLiteral(std::string(1, needed.code)) + ", " +
             SqlLiteral(needed.privilege) + ", " + (needed.views ? "1" : "0") +
             " FROM RDB$DATABASE";

@@ -44,7 +44,8 @@ set_tests_properties(wine.prefix.stop PROPERTIES FIXTURES_CLEANUP wine_prefix
 set(WINE_TESTS
   ansi_code_page blank_folder drive_root firebird_start inputs interruption login_check menu
   console_question one_copy
-  odd_input option1 option2 option3 option4 procedures recovery recovery_at_start registry runner
+  odd_input option1 option2 option3 option4 privileges procedures recovery recovery_at_start registry
+  runner
   site_check standard_input title warnings windows_host_files windows_host zip zuzudu)
 foreach(name ${WINE_TESTS})
   add_test(NAME wine.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wine/${name}_test.sh)
