@@ -30,7 +30,8 @@ struct PrivilegesScriptFailures {
   /// The first failure of a role grant or a procedure call, "<statement>: <isql's words>", the
   /// statement without its semicolon (none of these holds a password); "" when there is none.
   /// When isql's words fit more than one statement (a procedure called several times whose
-  /// calls did not all fail), those it can be are named, joined by " ou ".
+  /// calls did not all fail, a refused role grant that names none of the script's roles and
+  /// users), each it can be is named, joined by " ou ".
   std::string privileges_not_given;
 };
 PrivilegesScriptFailures ReadPrivilegesScriptFailures(const std::vector<std::string>& failures);

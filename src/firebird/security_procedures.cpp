@@ -85,8 +85,9 @@ constexpr const char kInstallingAliasesWhat[] = "Instalando o databases.conf";
 constexpr const char kPrivilegesNotGivenHead[] = "Os privilégios não foram atribuídos: ";
 
 /// Runs an isql of the SYSDBA script or of the procedures script. Their failed statements are
-/// harmless on real sites (a SYSDBA option 1 created before, procedures the database has):
-/// they are logged as details, and the checks at the end judge what came of them.
+/// harmless on real sites (a SYSDBA option 1 created before, an object the procedures script
+/// finds made already): they are logged as details, and the checks at the end judge what came
+/// of them.
 void RunIsql(Context& ctx, const std::string& command, const char* what) {
   for (const std::string& problem : IsqlProblems(RunTool(ctx, command, kHidden)))
     LogDetail(ctx.log, what, problem);
