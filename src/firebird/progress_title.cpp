@@ -96,6 +96,9 @@ std::string ProgressTitle::SwapText(const std::string& text) {
 }
 
 std::string ProgressTitle::Swap(const std::string& text) {
+  // A look within a look of the same text (the checks at the end of the privileges) leaves the
+  // title as it is.
+  if (text == text_) return text;
   std::string before = std::exchange(text_, text);
   // What follows is not the step's gbak: its share and index are no longer what runs.
   counted_ = nullptr;

@@ -12,6 +12,8 @@
 #include "firebird/login_check.h"
 #include "firebird/login_plugins.h"
 #include "firebird/option.h"
+#include "firebird/privileges_script.h"
+#include "firebird/role_privileges.h"
 #include "host/secret_files.h"
 #include "firebird/service_control.h"
 #include "firebird/tool_outcomes.h"
@@ -20,7 +22,6 @@
 #include "host/path_parts.h"
 #include "host/text_files.h"
 #include "program_files.h"
-#include "text/sql_text.h"
 #include "text/text_lines.h"
 #include "title_text.h"
 
@@ -59,24 +60,6 @@ ConfSettings InstalledFirebirdConf(Context& ctx) {
   return text ? ConfSettings::Parse(*text) : ConfSettings{};
 }
 
-std::string PrivilegesLine(const Credentials& c) {
-  return "CREATE ROLE SUBADMIN; "
-         "CREATE ROLE USERS; "
-         "CREATE USER VIRORODIRIVO    PASSWORD " + SqlLiteral(c.AppAdminPassword) +
-         " ACTIVE GRANT ADMIN ROLE; "
-         "CREATE USER VGSUBADMINSAUDE PASSWORD " + SqlLiteral(c.AppSubAdminPassword) + "; "
-         "CREATE USER VGUSERSAUDE     PASSWORD " + SqlLiteral(c.AppUserPassword) + "; "
-         "GRANT RDB$ADMIN TO VIRORODIRIVO; "
-         "GRANT SUBADMIN TO VGSUBADMINSAUDE; "
-         "GRANT USERS TO VGUSERSAUDE; "
-         "EXECUTE PROCEDURE SP_ROLES_ALL_PRIVILEGES('REVOKE', 'SUBADMIN'); "
-         "EXECUTE PROCEDURE SP_ROLES_ALL_PRIVILEGES('REVOKE', 'USERS'); "
-         "EXECUTE PROCEDURE SP_ROLES_PRIVILEGES('GRANT', 'TABLES', 'SELECT', 'USERS', 'N'); "
-         "EXECUTE PROCEDURE SP_ROLES_PRIVILEGES('GRANT', 'VIEWS', 'SELECT', 'USERS', 'N'); "
-         "EXECUTE PROCEDURE SP_ROLES_ALL_PRIVILEGES('GRANT', 'SUBADMIN', 'N'); "
-         "ALTER CURRENT USER SET PASSWORD " + SqlLiteral(c.SysdbaPassword) + ";";
-}
-
 /// Every occurrence of `from`, left to right, without searching inside inserted text.
 std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
   std::string out;
@@ -100,13 +83,28 @@ void Announce(Context& ctx, const std::string& text) {
 constexpr const char kCreatingSysdbaWhat[] = "Criando o SYSDBA";
 constexpr const char kCreatingUsersWhat[] = "Criando os usuários e privilégios";
 constexpr const char kInstallingAliasesWhat[] = "Instalando o databases.conf";
+constexpr const char kPrivilegesNotGivenHead[] = "Os privilégios não foram atribuídos: ";
 
-/// Runs an isql of the procedures. Its failed statements are benign on real sites (roles the
-/// database already has, a SYSDBA option 1 created before): they are logged as details, and
-/// the login check at the end judges whether the logins work.
+/// Runs an isql of the SYSDBA script or of the procedures script. Their failed statements are
+/// harmless on real sites (a SYSDBA option 1 created before, an object the procedures script
+/// finds made already): they are logged as details, and the checks at the end judge what came
+/// of them.
 void RunIsql(Context& ctx, const std::string& command, const char* what) {
   for (const std::string& problem : IsqlProblems(RunTool(ctx, command, kHidden)))
     LogDetail(ctx.log, what, problem);
+}
+
+/// The stop when the roles did not get their privileges. Option 3 keeps no journal and has
+/// run the script's REVOKE calls on the technician's database: the report ends with what is
+/// left and how to mend it. Options 2 and 4 give the site back.
+Failure PrivilegesNotGiven(const RunState& state, const PrivilegesScriptFailures& failures) {
+  std::string message = kPrivilegesNotGivenHead + failures.privileges_not_given;
+  if (!ChosenOption(state).MigratesDatabase()) {
+    message += "\r\nOs privilégios do banco " + state.DatabaseName +
+               " ficaram incompletos; corrija o script de procedures e execute a opção 3 "
+               "novamente.";
+  }
+  return Failure::Base(message);
 }
 
 void ControlFirebird3(Context& ctx, kits::ServiceAction action) {
@@ -171,13 +169,23 @@ void TFuncoes::BuildPrivileges(Context& ctx) {
   if (ChosenOption(state).MigratesDatabase()) lines.SetText(lines.Text() + kInfoClienteUpdate);
   SecretFile script(ctx.secret_files, InAppDir(ctx, kPrivilegesScriptName));
   script.Save(lines);
-  RunIsql(ctx, kits::IsqlServerCommand(state.InstallRoot, kits::Kit::Firebird30,
-                                       state.DatabaseName, ctx.credentials.SysdbaPassword,
-                                       script.path()),
-          kCreatingUsersWhat);
+  const ToolRun run = RunTool(ctx,
+                              kits::IsqlServerCommand(state.InstallRoot, kits::Kit::Firebird30,
+                                                      state.DatabaseName,
+                                                      ctx.credentials.SysdbaPassword, script.path()),
+                              kHidden);
   ctx.state.ScriptLines.reset();
   script.Delete();
-  CheckApplicationLogins(ctx);  // before anything says the database is ready
+  const PrivilegesScriptFailures failures = ReadPrivilegesScriptFailures(IsqlProblems(run));
+  for (const std::string& problem : failures.harmless)
+    LogDetail(ctx.log, kCreatingUsersWhat, problem);
+  if (!failures.privileges_not_given.empty()) throw PrivilegesNotGiven(state, failures);
+  {
+    // Before anything says the database is ready; the title stays on the checks between them.
+    const TitleOnlyText title(ctx, kLookingAtTheLogins);
+    CheckApplicationLogins(ctx);
+    CheckRolePrivileges(ctx);
+  }
   ctx.host.WriteLine("");
   ctx.host.WriteLine(kClosingNoticeHead + paths::Quoted(state.DatabaseName) + kClosingNoticeTail);
 }

@@ -15,8 +15,9 @@ namespace updater::TFuncoes {
 void CriaSYSDBA(Context& ctx, const CommandArgument& ADatabaseName, const std::string& APass);
 /// Installs the databases.conf template with the database path in place of its placeholder.
 void ChangeDatabaseConf(Context& ctx);
-/// Creates the privileges procedure, then the roles, users and privileges, and proves that the
-/// application's users can log in.
+/// Creates the privileges procedure, then the roles, users and privileges, proves that the
+/// application's users can log in and looks at what the roles hold. A role grant or procedure
+/// call of the privileges script that fails stops the run (privileges_script.h).
 void BuildPrivileges(Context& ctx);
 
 }  // namespace updater::TFuncoes

@@ -14,7 +14,8 @@ target_link_options(e2e_standin PRIVATE -static -municode)
 # The migration and a second run on the migrated site; a migration whose backup is damaged
 # before the restore on Firebird 3, which must give the site back, then a run on that site that
 # migrates it; a migration whose privileges script lacks one user, which the check of the logins
-# must catch and give the site back; option 1 on a site whose 2.1 server runs as the default
+# must catch and give the site back; a migration whose database lacks a procedure that the
+# privileges script calls, which must stop the run and give the site back; option 1 on a site whose 2.1 server runs as the default
 # instance; the site check on a copy of the sample database with Firebird 3 reserved words, which
 # must change nothing. All use the ports 3052 and 3053: one at a time.
 add_test(NAME e2e.migration
@@ -23,6 +24,8 @@ add_test(NAME e2e.damaged_backup
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --damaged-backup ${CMAKE_BINARY_DIR})
 add_test(NAME e2e.refused_login
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --refused-login ${CMAKE_BINARY_DIR})
+add_test(NAME e2e.missing_procedure
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --missing-procedure ${CMAKE_BINARY_DIR})
 add_test(NAME e2e.option1
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --option1 ${CMAKE_BINARY_DIR})
 add_test(NAME e2e.site_check
@@ -39,7 +42,8 @@ add_test(NAME e2e.damaged_backup_terminal
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --damaged-backup-terminal ${CMAKE_BINARY_DIR})
 add_test(NAME e2e.firebird3_logins
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --firebird3-logins ${CMAKE_BINARY_DIR})
-set_tests_properties(e2e.migration e2e.damaged_backup e2e.refused_login e2e.option1 e2e.site_check
+set_tests_properties(e2e.migration e2e.damaged_backup e2e.refused_login e2e.missing_procedure
+  e2e.option1 e2e.site_check
   e2e.accented_texts e2e.forced_switches e2e.wrong_password e2e.open_connection
   e2e.firebird3_logins e2e.damaged_backup_terminal
   PROPERTIES

@@ -31,6 +31,9 @@ fb3_pid, ini (Updater.ini: its passwords are masked in the relay's log), winepre
   drop_statements {"FILE NAME": ["START", ...]}: isql reads a script of that name without its
                   statements that begin with one of the STARTs (letter case aside), as if the
                   wizard had not written them;
+  rename_in_scripts {"FILE NAME": {"NAME": "OTHER NAME", ...}}: isql reads a script of that name
+                  with each NAME, as a whole name, written OTHER NAME (a procedure of the site's
+                  script created, and called, under another name: the database then lacks NAME);
   watch_files     files whose presence the log notes whenever a tool starts (the wizard's
                   journal, which only lives while a run does);
   legacy_client_root  a root whose firebird.conf makes the Firebird 3 client speak as a 2.x
@@ -194,6 +197,18 @@ def drop_statements(text, starts):
             statement = bytearray()
     kept.append(bytes(statement))
     return b"".join(kept), dropped
+
+
+def rename_names(text, renames):
+    """The script with each name of `renames` that stands as a whole name (no letter, digit, "_"
+    or "$" on either side) written as its new name. Returns (text, how many were renamed)."""
+    count = 0
+    for old, new in renames.items():
+        replacement = new.encode("cp1252")
+        text, n = re.subn(rb"(?<![A-Za-z0-9_$])" + re.escape(old.encode("cp1252")) +
+                          rb"(?![A-Za-z0-9_$])", lambda _: replacement, text)
+        count += n
+    return text, count
 
 
 def refresh_fb3_shadow(fb3_dir, shadow):
@@ -648,7 +663,13 @@ class Relay:
             text, dropped = drop_statements(text, starts)
             self.log(f"  {name}: {dropped} statement(s) left out of what isql reads"
                      f" (those beginning with {', '.join(starts)})")
-        if paths == 0 and dropped == 0:
+        renamed = 0
+        renames = self.config.get("rename_in_scripts", {}).get(name, {})
+        if renames:
+            text, renamed = rename_names(text, renames)
+            self.log(f"  {name}: {renamed} name(s) renamed in what isql reads"
+                     f" ({', '.join(f'{a} as {b}' for a, b in renames.items())})")
+        if paths == 0 and dropped == 0 and renamed == 0:
             return None
         private = tempfile.mkdtemp(prefix="isql-", dir=self.scratch)
         copy = os.path.join(private, name)

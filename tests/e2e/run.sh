@@ -3,7 +3,8 @@
 # two real Firebird 3 servers on 127.0.0.1:3052 (standing in for the site's Firebird 2.1) and
 # 127.0.0.1:3053 (the Firebird 3 kit that the wizard unpacks), then verified.
 #
-#   tests/e2e/run.sh [--replay | --damaged-backup | --refused-login | --option1 | --site-check]
+#   tests/e2e/run.sh [--replay | --damaged-backup | --refused-login | --missing-procedure |
+#                     --option1 | --site-check | ...]
 #                    [BUILD_DIR]
 #
 # BUILD_DIR (default build/windows) holds Updater.exe, ZuZudu.exe and e2e/standin.exe.
@@ -16,6 +17,11 @@
 # no file moved by hand: it must migrate it as the plain migration does, with its own report.
 # --refused-login: isql reads the privileges script without the creation of VGUSERSAUDE; the
 # wizard's check of the logins must stop the run, name that user and give the site back.
+# --missing-procedure: isql reads the procedures script with SP_ROLES_PRIVILEGES created (and
+# called by SP_ROLES_ALL_PRIVILEGES) under another name, so the database lacks it; the privileges
+# script's calls of it fail, and the wizard must stop right there, naming the first of them, and
+# give the site back. (The privileges script runs on the 3053 server, a Firebird 3 one on a site
+# as here.)
 # --option1: option 1 (Firebird 3 alone) on the same site; the site's 2.1 server, which option 1
 # stops on its way, must run again at the end, and Firebird 3 must answer on 3053.
 # --site-check: Updater.exe /verificar on this scenario's own copy of the sample database, to
@@ -66,6 +72,7 @@ case "${1:-}" in
   --damaged-backup) SCENARIO=damaged-backup; shift ;;
   --damaged-backup-terminal) SCENARIO=damaged-backup-terminal; shift ;;
   --refused-login) SCENARIO=refused-login; shift ;;
+  --missing-procedure) SCENARIO=missing-procedure; shift ;;
   --option1) SCENARIO=option1; shift ;;
   --site-check) SCENARIO=site-check; shift ;;
   --accented-texts) SCENARIO=accented-texts; shift ;;
@@ -253,6 +260,9 @@ printf '[credentials]\r\nLegacySysdbaPassword=%s\r\nSysdbaPassword=%s\r\nAppAdmi
 # ---- The relay and Wine ------------------------------------------------------------------------
 DROPPED='{}'   # the statements isql does not get to read, by script
 [ "$SCENARIO" != refused-login ] || DROPPED='{"__temp.dat": ["CREATE USER VGUSERSAUDE"]}'
+RENAMED='{}'  # the names isql reads otherwise, by script
+[ "$SCENARIO" != missing-procedure ] ||
+  RENAMED='{"ScriptCriaProcedurePrivileges.sql": {"SP_ROLES_PRIVILEGES": "SP_ROLES_PRIVILEGIOS"}}'
 # While this file exists the restore on Firebird 3 reads a damaged backup.
 DAMAGE_SWITCH=$RUN/damage-backup-before-fb3-restore
 [ "$SCENARIO" != damaged-backup ] && [ "$SCENARIO" != damaged-backup-terminal ] ||
@@ -272,6 +282,7 @@ cat >"$RUN/relay.json" <<EOF
   "damage_backup_before_fb3_restore": "$DAMAGE_SWITCH",
   "force_fss_switches_on_fb3_restore": "$FORCE_SWITCH",
   "drop_statements": $DROPPED,
+  "rename_in_scripts": $RENAMED,
   "watch_files": ["$APP/Updater-recuperacao.dat", "$APP/Updater-recuperacao-databases.conf"],
   "legacy_client_root": "$LEGACY_CLIENT_ROOT"
 }
@@ -413,6 +424,7 @@ case $SCENARIO in
     verify_run_after_recovery || failed=1
     exit "$failed" ;;
   refused-login) verify_refused_login; exit ;;
+  missing-procedure) verify_missing_procedure; exit ;;
   option1) verify_option1; exit ;;
   accented-texts) verify_accented_texts; exit ;;
   forced-switches) verify_forced_switches; exit ;;

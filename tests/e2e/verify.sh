@@ -119,6 +119,15 @@ check_role_privileges() {
   return $status
 }
 
+# The look at the roles' privileges found every one: its proof names the original's tables and
+# the migrated database's views, counted here without the program.
+check_roles_proof_logged() {  # RUN_LOG
+  local views
+  views=$(v3_value "select count(*) from rdb\$relations where coalesce(rdb\$system_flag, 0) = 0
+    and rdb\$view_blr is not null and rdb\$relation_name not starting with 'PLG\$';")
+  check_logged_only "$1" "Conferência: os papéis SUBADMIN e USERS têm os privilégios pedidos em $(wc -l <"$EXPECT/tables.txt") tabelas e $views visões."
+}
+
 check_info_cliente() {
   local row
   row=$(v3_value "select script || '/' || versao_banco_release from info_cliente;")
@@ -296,6 +305,8 @@ check_tools_after() {  # PATTERN NEXT...
 # The access check's command line: the Firebird 3 kit's isql on __conferencia.dat of the program
 # folder.
 LOGIN_CHECK_TOOL='^isql\.exe -q -m -i Z:.*\\Migracao\\__conferencia\.dat$'
+# The look at the roles' privileges after it, on the same script name.
+PRIVILEGES_LOOK_TOOL='^isql\.exe -q -m -nodbtriggers -i Z:.*\\Migracao\\__conferencia\.dat$'
 PRIVILEGES_TOOL='^isql\.exe 127\.0\.0\.1/3053:.* -i Z:.*\\Migracao\\__temp\.dat$'
 
 # The end of a report: where to look, and whether every check passed.
@@ -363,15 +374,17 @@ migration_checks() {  # RUN_LOG
       check_no_warnings "${run_log:-/nonexistent}"
     check "the services were queried before the first step, answers in the run log only" \
       check_services_learned "${run_log:-/nonexistent}"
-    check "the access checks (Firebird 3's client, then the 2.1 kit's) ran after the privileges and before the 2.1 service starts again" \
+    check "the access checks (Firebird 3's client, then the 2.1 kit's, then the roles' privileges) ran after the privileges and before the 2.1 service starts again" \
       check_tools_after "$PRIVILEGES_TOOL" "$LOGIN_CHECK_TOOL" "$LOGIN_CHECK_TOOL" \
-        '^sc\.exe start FirebirdGuardianFirebird_2_1$'
+        "$PRIVILEGES_LOOK_TOOL" '^sc\.exe start FirebirdGuardianFirebird_2_1$'
     check "the run log (not the console) says that the four logins work on 3053" \
       check_logged_only "${run_log:-/nonexistent}" \
         "Conferência: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE (SUBADMIN) e VGUSERSAUDE (USERS) entram no banco pela porta 3053."
     check "the run log (not the console) says that the 2.1 client gets in too" \
       check_logged_only "${run_log:-/nonexistent}" \
         "Conferência: o cliente do Firebird 2.1 também entra pela porta 3053 (SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE e VGUSERSAUDE)."
+    check "the run log (not the console) says that the roles hold what the look asks for, on every table and view" \
+      check_roles_proof_logged "${run_log:-/nonexistent}"
     check "the relay ran the 2.1 kit's isql as a 2.x client (the legacy login, no encryption)" \
       grep -qF 'the 2.1 client reaches port 3053' "$SANDBOX/relay.log"
     check "the journal and its copy of databases.conf, there while the run worked, are gone" \
@@ -840,6 +853,66 @@ verify_refused_login() {
   check "the run log ends with the failure report" check_log_ends_with_report \
     "${run_log:-/nonexistent}" 'Exception: A conferência dos acessos encontrou problemas:' \
     'VGUSERSAUDE: Your user name and password are not defined. Ask your database administrator to set up a Firebird login.'
+  check "no temporary script left (__temp.dat, __temp1.dat, __conferencia.dat, Comando_*)" \
+    check_no_temporary_scripts
+  check "no password in the run log, on the console or in the relay's log" \
+    check_no_password_shown "${run_log:-$APP/Updater-*.log}" "$CONSOLE" "$SANDBOX/relay.log"
+  report_end "${run_log:-none}"
+}
+
+# ---- A database that lacks a procedure the privileges script calls -----------------------------
+
+NOT_GIVEN="Exception: Os privilégios não foram atribuídos: EXECUTE PROCEDURE SP_ROLES_PRIVILEGES('GRANT', 'TABLES', 'SELECT', 'USERS', 'N'): Statement failed, SQLSTATE = 42000 Dynamic SQL Error -SQL error code = -204 -Procedure unknown -SP_ROLES_PRIVILEGES"
+
+# The console's failure report: the first failed call of the procedure, and that the site is back.
+check_privileges_report() {
+  local expected got
+  expected="$NOT_GIVEN
+$(given_back_sentence)"
+  got=$(grep -A1 '^Exception: ' "$CONSOLE" | head -2)
+  echo "$got"
+  [ "$got" = "$expected" ]
+}
+
+# The procedures were created under the relay's name, so the run's database (kept as FALHA_...)
+# lacks SP_ROLES_PRIVILEGES, and its role USERS reads nothing: read without a server (the 3053 one
+# is stopped), with root's embedded access.
+check_procedure_missing() {
+  local root=$SANDBOX/inspect file names status=0
+  grep -F 'ScriptCriaProcedurePrivileges.sql: 4 name(s) renamed' "$SANDBOX/relay.log" ||
+    { echo "the relay did not rename SP_ROLES_PRIVILEGES"; status=1; }
+  file=$(ls -1 "$DBDIR"/FALHA_*_V3_BANCO.FDB 2>/dev/null | head -1)
+  [ -n "$file" ] || { echo "no FALHA_..._V3_BANCO.FDB"; return 1; }
+  [ -f "$root/firebird.conf" ] || make_kit_root "$root" <<<'ServerMode = SuperClassic'
+  names=$(echo "set heading off; select trim(rdb\$procedure_name) from rdb\$procedures
+    where rdb\$procedure_name starting with 'SP_ROLES' order by 1;
+    select 'USERS reads ' || count(*) from rdb\$user_privileges where rdb\$user = 'USERS'
+    and rdb\$privilege = 'S';" | with_root "$root" isql-fb -q -user SYSDBA "$file" 2>&1 |
+    sed '/^\s*$/d; s/^\s*//; s/\s*$//')
+  echo "$names"
+  [ "$names" = $'SP_ROLES_ALL_PRIVILEGES\nSP_ROLES_PRIVILEGIOS\nUSERS reads 0' ] || status=1
+  return $status
+}
+
+verify_missing_procedure() {
+  local run_log
+  run_log=$(newest_run_log)
+  report_start "SP_ROLES_PRIVILEGES missing: the privileges script stops the run, which gives the site back"
+  check "Updater.exe ended with exit status 1" test "$status" = 1
+  check "the report names the first call of SP_ROLES_PRIVILEGES and isql's words, then says the original is back" \
+    check_privileges_report
+  check "no closing line, no warning summary" \
+    eval '! grep -E "PROCESSO FINALIZADO|Concluído com" "$CONSOLE"'
+  check "the privileges script was the last tool on data: no access check after it" \
+    eval 'relay_tools | grep -E "^(gbak|isql|ibescript)\.exe " | tail -1 | grep -qE -- "$PRIVILEGES_TOOL"'
+  given_back_checks "${run_log:-/nonexistent}" "Criando regras, usuários, atribuindo permissões" \
+    "Updater-recuperacao.dat Updater-recuperacao-databases.conf" BANCO.FDB VG_BACKUP_FILE.FBK BKP_ORIGINAL_VG_BACKUP_FILE.FBK V3_BANCO.FDB
+  check "the run's database lacks SP_ROLES_PRIVILEGES (created as SP_ROLES_PRIVILEGIOS) and USERS holds nothing" \
+    check_procedure_missing
+  check "databases.conf of Firebird_3_0 back to the package's (what step 53 replaced)" \
+    check_databases_conf_not_installed
+  check "the run log ends with the failure report" check_log_ends_with_report \
+    "${run_log:-/nonexistent}" "$NOT_GIVEN"
   check "no temporary script left (__temp.dat, __temp1.dat, __conferencia.dat, Comando_*)" \
     check_no_temporary_scripts
   check "no password in the run log, on the console or in the relay's log" \

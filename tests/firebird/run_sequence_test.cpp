@@ -206,6 +206,13 @@ std::vector<Row> Look(int step, const char* kit, const std::string& script) {
 std::vector<Row> TextLook(int step, const char* kit) { return Look(step, kit, "__textos.dat"); }
 // The look at the 2.1 database (the survey, with the texts or without them).
 std::vector<Row> SiteLook(int step) { return Look(step, "Firebird_2_1\\bin", "__verificacao.dat"); }
+// The look at the roles' privileges after the logins, on a database whose roles hold them.
+std::vector<Row> PrivilegesLook(int step) {
+  std::vector<Row> rows = Look(step, "Firebird_3_0", "__conferencia.dat");
+  rows.push_back({step, "log: Conferência: os papéis SUBADMIN e USERS têm os privilégios pedidos "
+                        "em 12 tabelas e 3 visões."});
+  return rows;
+}
 std::vector<Row> WithTheDecision(std::vector<Row> rows, int step) {
   rows.push_back({step, kNoAccentedMetadata});
   rows.push_back({step, kNoAccentedValues});
@@ -325,6 +332,7 @@ std::vector<Row> Option4Rows() {
     {55, "log: Conferência: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE (SUBADMIN) e VGUSERSAUDE (USERS) entram no banco pela porta 3053."},
     {55, "write: C:\\Migracao\\__conferencia.dat"}, {55, kLegacyClientCheck},
     {55, "delete: C:\\Migracao\\__conferencia.dat"}, {55, kLegacyClientProof},
+    PrivilegesLook(55)[0], PrivilegesLook(55)[1], PrivilegesLook(55)[2], PrivilegesLook(55)[3],
     {55, "console: "},
     {55, "console: Um arquivo de banco de dados atualizado para versão 3 do firebird foi gerado nesta mesma pasta com o nome \"C:\\Dados\\V3_BANCO.FDB\". Este será o banco de dados oficial deste cliente e o mesmo deve ser colocado no local padrão de acesso do sistema."},
     Child(56, 0), {56, "console: "},
@@ -360,6 +368,7 @@ const std::vector<Row> kOption3 = {
     {8, "log: Conferência: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE (SUBADMIN) e VGUSERSAUDE (USERS) entram no banco pela porta 3053."},
     {8, "write: C:\\Migracao\\__conferencia.dat"}, {8, kLegacyClientCheck},
     {8, "delete: C:\\Migracao\\__conferencia.dat"}, {8, kLegacyClientProof},
+    PrivilegesLook(8)[0], PrivilegesLook(8)[1], PrivilegesLook(8)[2], PrivilegesLook(8)[3],
     {8, "console: "},
     {8, "console: Um arquivo de banco de dados atualizado para versão 3 do firebird foi gerado nesta mesma pasta com o nome \"C:\\Dados\\BANCO.FDB\". Este será o banco de dados oficial deste cliente e o mesmo deve ser colocado no local padrão de acesso do sistema."},
 };
@@ -734,8 +743,9 @@ TEST_F(RunSequenceTest, WhileAChildWritesTheTitleChangesAtMostOnceASecond) {
                              head + "4 de 4" + logins + "00:00:04",
                              head + "4 de 4" + logins + "00:00:05",
                              head + "4 de 4" + logins + "00:00:06",
+                             head + "4 de 4" + logins + "00:00:07",  // the roles' privileges
                              head + "4 de 4 - Criando regras, usuários, atribuindo permissões - "
-                                    "00:00:06",
+                                    "00:00:07",
                              "Prompt de Comando",
                          }));
 }

@@ -63,6 +63,10 @@ std::string IsqlOnServer(const std::string& script) {
 }
 std::string RunAction(const std::string& command) { return "run(0): " + command + " @ C:\\Kit"; }
 const std::string kLoginCheckRun = RunAction(std::string(kIsql) + " -q -m -i C:\\Kit\\__conferencia.dat");
+const std::string kPrivilegesLookRun =
+    RunAction(std::string(kIsql) + " -q -m -nodbtriggers -i C:\\Kit\\__conferencia.dat");
+const std::string kRolesHoldTheirPrivileges =
+    "Conferência: os papéis SUBADMIN e USERS têm os privilégios pedidos em 12 tabelas e 3 visões.";
 const std::string kLoginsWork =
     "Conferência: SYSDBA, VIRORODIRIVO, VGSUBADMINSAUDE (SUBADMIN) e VGUSERSAUDE (USERS) entram "
     "no banco pela porta 3053.";
@@ -271,7 +275,9 @@ TEST_P(BuildPrivileges, RunsTheScriptsReleasesTheListAndNamesTheDatabase) {
   for (const auto& action : actions)
     if (action.rfind("run(", 0) == 0) runs.push_back(action);
   Strings expected_runs = c.runs;
-  expected_runs.push_back(kLoginCheckRun);  // log-only: nothing of it on the console
+  // Log-only: nothing of them on the console.
+  expected_runs.push_back(kLoginCheckRun);
+  expected_runs.push_back(kPrivilegesLookRun);
   EXPECT_EQ(runs, expected_runs);
   EXPECT_EQ(given[kPrivilegesScript], c.script);
   EXPECT_FALSE(host.Exists(kPrivilegesScript));
@@ -291,6 +297,7 @@ TEST_P(BuildPrivileges, RunsTheScriptsReleasesTheListAndNamesTheDatabase) {
   stamped.push_back(kStamp +
                     "O cliente do Firebird 2.1 não foi conferido na porta 3053: não há C:\\Program "
                     "Files\\Firebird\\\\Firebird_2_1\\bin\\isql.exe.");
+  stamped.push_back(kStamp + kRolesHoldTheirPrivileges);
   Strings logged;
   for (const auto& entry : Log())
     if (entry.rfind(kStamp, 0) == 0) logged.push_back(entry);
@@ -343,6 +350,65 @@ TEST_F(SecurityProcedures, CalledAgainAfterTheListWasReleasedItWorksOnANewAnsiLi
   EXPECT_EQ(given[kPrivilegesScript], kPrivilegesLine + "\r\n" + kInfoClienteLine + "\r\n");
   EXPECT_FALSE(host.Exists(kPrivilegesScript));
 }
+
+// A procedure that the script calls is missing: its calls fail, the role grants before them
+// worked, and the role that existed is a detail. The run stops before the login check.
+struct StopCase {
+  const char* name;
+  std::int32_t option;
+  std::string report_tail;  // after the failed statement
+};
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class PrivilegesNotGiven : public SecurityProcedures,
+                           public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(PrivilegesNotGiven, StopsTheRunNamingTheStatementWithoutAPassword) {
+  ctx.state.Option = GetParam().option;
+  const std::string unknown =
+      "Statement failed, SQLSTATE = 42000\r\nDynamic SQL Error\r\n-SQL error code = -204\r\n"
+      "-Procedure unknown\r\n-SP_ROLES_PRIVILEGES\r\nAfter line 1 in file C:\\Kit\\__temp.dat\r\n";
+  auto record = host.on_run;
+  host.on_run = [&](const std::string& command) {
+    testing::FakeChild tool = record(command);
+    if (command.find(kPrivilegesScript) != std::string::npos) {
+      tool.chunks = {"Statement failed, SQLSTATE = 42000\r\nunsuccessful metadata update\r\n"
+                     "-CREATE ROLE USERS failed\r\n-SQL role USERS already exists\r\n"
+                     "After line 1 in file C:\\Kit\\__temp.dat\r\n",
+                     unknown, unknown};
+      tool.exit_code = 1;
+    }
+    return tool;
+  };
+
+  try {
+    TFuncoes::BuildPrivileges(ctx);
+    FAIL() << "no failure";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.report(),
+              "Exception: Os privilégios não foram atribuídos: EXECUTE PROCEDURE "
+              "SP_ROLES_PRIVILEGES('GRANT', 'TABLES', 'SELECT', 'USERS', 'N'): Statement failed, "
+              "SQLSTATE = 42000 Dynamic SQL Error -SQL error code = -204 -Procedure unknown "
+              "-SP_ROLES_PRIVILEGES" + GetParam().report_tail);
+  }
+  EXPECT_EQ(Log().back(), kStamp + "Detalhe: Criando os usuários e privilégios: Statement failed, "
+                                   "SQLSTATE = 42000 unsuccessful metadata update -CREATE ROLE "
+                                   "USERS failed -SQL role USERS already exists");
+  EXPECT_EQ(host.Actions().back(), "delete: C:\\Kit\\__temp.dat");
+  EXPECT_EQ(ctx.state.ScriptLines, nullptr);
+  EXPECT_NE(host.console.back(), kClosingNotice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrivilegesNotGiven,
+    ::testing::Values(
+        // The run gives the site back, and says so after this line.
+        StopCase{"Option4", 4, ""},
+        // Nothing gives the database back: the report's last line says what is left.
+        StopCase{"Option3", 3,
+                 "\r\nOs privilégios do banco C:\\Meus Dados\\V3_BANCO.FDB ficaram incompletos; "
+                 "corrija o script de procedures e execute a opção 3 novamente."}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // --- The procedures in a run ---------------------------------------------------------------
 

@@ -504,7 +504,9 @@ ChildStart FakeHost::StartChild(const std::string& command_line, std::uint16_t s
     const std::string bytes = file ? file->bytes : "";
     const auto texts = [&] { return text_look ? text_look(command_line, bytes) : kTextLookEnd; };
     std::string answer;
-    if (bytes.find("VERIF_BANCO") == std::string::npos) {
+    if (bytes.find("PRIV_OBJETOS") != std::string::npos) {
+      answer = privileges_look ? privileges_look(command_line, bytes) : kRolePrivilegesHeld;
+    } else if (bytes.find("VERIF_BANCO") == std::string::npos) {
       answer = texts();
     } else {
       answer = site_look ? site_look(command_line, bytes) : kDatabaseOpened;

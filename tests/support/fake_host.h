@@ -73,11 +73,16 @@ class FakeHost : public Host {
   /// by the row of a database that opened and has no other connection (kDatabaseOpened); the
   /// texts (the whole look at them, or the part of the site's look after its VERIF_TEXTOS row)
   /// by `text_look`, without it as a database without a text to look at would answer: the end
-  /// row alone (kTextLookEnd).
+  /// row alone (kTextLookEnd). The look at the roles' privileges (a script that asks for
+  /// PRIV_OBJETOS) is answered by `privileges_look`, without it as a database whose roles hold
+  /// every privilege the look asks for would answer (kRolePrivilegesHeld).
   using LookAnswer =
       std::function<std::string(const std::string& command_line, const std::string& script)>;
   LookAnswer site_look;
   LookAnswer text_look;
+  LookAnswer privileges_look;
+  static constexpr const char kRolePrivilegesHeld[] =
+      "\r\nPRIV_OBJETOS                    12                     3 \r\n\r\n\r\nPRIV_FIM \r\n\r\n";
   static constexpr const char kDatabaseOpened[] =
       "\r\nMARCA                           VERIF_BANCO\r\n"
       "PAGINA                          8192\r\nODS                             11\r\n"

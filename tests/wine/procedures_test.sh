@@ -86,11 +86,12 @@ printf '%s\n' \
   "$ISQL -user SYSDBA $DB -i $W\\__temp1.dat" \
   "$ISQL 127.0.0.1/3053:$DB -u SYSDBA -p $SYSDBA -i ScriptCriaProcedurePrivileges.sql" \
   "$ISQL 127.0.0.1/3053:$DB -u SYSDBA -p $SYSDBA -i $W\\__temp.dat" \
-  "$ISQL -q -m -i $W\\__conferencia.dat" >"$S/commands.expected"
+  "$ISQL -q -m -i $W\\__conferencia.dat" \
+  "$ISQL -q -m -nodbtriggers -i $W\\__conferencia.dat" >"$S/commands.expected"
 journal_field cmd >"$S/commands.txt"
 assert_same "$S/commands.expected" "$S/commands.txt"
 [ "$(journal_field cwd | sort -u)" = "$W" ] || fail "ansi: a tool ran outside AppDir: $(journal_field cwd)"
-journal_field exe | tr '\n' ' ' | grep -qx 'isql.exe sc.exe sc.exe isql.exe isql.exe isql.exe isql.exe ' \
+journal_field exe | tr '\n' ' ' | grep -qx 'isql.exe sc.exe sc.exe isql.exe isql.exe isql.exe isql.exe isql.exe ' \
   || fail "ansi: the tools were not the kit's isql and the local sc.exe"
 
 expect_script 1 "create user SYSDBA password '$LEGACY';"
@@ -134,16 +135,18 @@ run_steps sysdba privileges
 expect_script 3 "$PRIVILEGES_LINE"
 assert_no_temp_scripts
 
-# --- Failing tools do not stop the procedures: isql's failed statements are logged as details,
-# the service controller's failures as warnings, and the login check at the end decides. --------
+# --- Failing tools do not stop the procedures: isql's failed statements that are not a role grant
+# or a procedure call refused are logged as details, the service controller's failures as
+# warnings, and the checks at the end decide. ---------------------------------------------------
 new_site failing-tools 'BANCO = ###DATABASENAME###\r\n'
 # Every isql run of the procedures names SYSDBA on its command line; the login check does not.
 export STANDIN_FAIL_ISQL=SYSDBA STANDIN_FAIL_SC=1
 run_steps sysdba-employee conf sysdba privileges
 [ "$RUN_STATUS" -eq 0 ] || { cat "$S/log.txt" >&2; fail "failing-tools: harness status $RUN_STATUS"; }
 # The login check's isql ends with 1 too, as the real one does after its refused statement (SYSDBA
-# with Firebird's built-in password, which must be refused).
-[ "$(journal_field exit | tr '\n' ' ')" = "1 1 1 1 1 1 1 " ] || fail "failing-tools: exits $(journal_field exit | tr '\n' ' '): $(journal_field cmd)"
+# with Firebird's built-in password, which must be refused); the look at the roles' privileges,
+# whose command line names no user, reads them all.
+[ "$(journal_field exit | tr '\n' ' ')" = "1 1 1 1 1 1 1 0 " ] || fail "failing-tools: exits $(journal_field exit | tr '\n' ' '): $(journal_field cmd)"
 expect_script 4 "$PRIVILEGES_LINE" "$INFO_CLIENTE_LINE"
 assert_no_temp_scripts
 sed -E 's/^[0-9/]{10} [0-9:]{8} //' "$S/log.txt" >"$S/entries.txt"

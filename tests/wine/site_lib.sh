@@ -112,13 +112,16 @@ look_command() {  # KIT_FOLDER SCRIPT
   printf '"%s\\%s\\isql.exe" -q -m -nodbtriggers -i %s\n' "$ROOT_W" "$1" "$script"
 }
 text_look_command() { look_command "$1" __textos.dat; }  # KIT_FOLDER
+# The look at the roles' privileges, after the logins (the login check's script name).
+privileges_look_command() { look_command Firebird_3_0 __conferencia.dat; }
 site_look_command() { look_command 'Firebird_2_1\bin' __verificacao.dat; }
 
 # expected_run_commands OPTION WITH_FB15: every command line of the run, in order. Options 1, 2,
 # 4 query each service before step 1 (option 2 queries Firebird 3's first, in its checks before
 # the run, and not again), and after the last step query each service that ran before and that
-# a step stopped, and start the ones left stopped. The login check follows the privileges script
-# (options 2, 3, 4) or comes last (option 1). Option 3 queries nothing.
+# a step stopped, and start the ones left stopped. The login check and the look at the roles'
+# privileges follow the privileges script (options 2, 3, 4), or the login check comes last
+# (option 1). Option 3 queries nothing.
 expected_run_commands() {
   local option=$1 fb15=$2 name before steps refused
   before=" $(site_services "$option" "$fb15" | tr '\n' ' ') "
@@ -138,7 +141,7 @@ expected_run_commands() {
   refused=no
   [[ $before != *" FirebirdGuardianFirebird_2_1 "* ]] || refused=yes
   PRIVILEGES="-i $APP_W\\__temp.dat" LOGIN=$(login_check_command) REFUSED=$refused \
-  LEGACY_LOGIN=$(legacy_login_check_command) \
+  LEGACY_LOGIN=$(legacy_login_check_command) PRIVILEGES_LOOK=$(privileges_look_command) \
   LOOK21=$(text_look_command 'Firebird_2_1\bin') LOOK3=$(text_look_command Firebird_3_0) \
   SITE=$(site_look_command) awk '
     function ends(text, tail) { return substr(text, length(text) - length(tail) + 1) == tail }
@@ -146,7 +149,9 @@ expected_run_commands() {
     { print }
     index($0, "Firebird_2_1\\bin\\gbak.exe\" -b ") && ++backups == 2 { print ENVIRON["LOOK21"] }
     index($0, "Firebird_3_0\\gbak.exe\" -c ") { print ENVIRON["LOOK3"] }
-    ends($0, ENVIRON["PRIVILEGES"]) { print ENVIRON["LOGIN"]; print ENVIRON["LEGACY_LOGIN"] }
+    ends($0, ENVIRON["PRIVILEGES"]) {
+      print ENVIRON["LOGIN"]; print ENVIRON["LEGACY_LOGIN"]; print ENVIRON["PRIVILEGES_LOOK"]
+    }
     ENVIRON["REFUSED"] == "yes" && ends($0, "instsvc.exe\" i -s -a -g -n Firebird_2_1") {
       print "sc.exe query FirebirdGuardianFirebird_2_1"
     }
@@ -287,8 +292,9 @@ check_commands() {
 check_login_script() {
   local script="$APP_W\\__conferencia.dat"
   login_script "$1" | iconv -f UTF-8 -t "$ANSI_CODE_PAGE" >"$S/expected-login.dat"
-  # The first check's script; the 2.1 client's check reads the same.
-  journal_text "$S/journal" | grep -A1 -xF "file: $script" | sed -n 's/^hex: //p' | head -n 1 |
+  # The first check's script; the 2.1 client's check reads the same. (sed reads to the end: head
+  # would leave the journal's readers writing to a closed pipe.)
+  journal_text "$S/journal" | grep -A1 -xF "file: $script" | sed -n 's/^hex: //p' | sed -n 1p |
     xxd -r -p >"$S/login.dat"
   cmp -s "$S/expected-login.dat" "$S/login.dat" ||
     { diff <(cat -A "$S/expected-login.dat") <(cat -A "$S/login.dat") >&2; fail "$S: the login check's script"; }

@@ -44,7 +44,7 @@ set_tests_properties(wine.prefix.stop PROPERTIES FIXTURES_CLEANUP wine_prefix
 set(WINE_TESTS
   ansi_code_page blank_folder drive_root failed_look firebird_start inputs interruption login_check
   menu console_question one_copy
-  held_database odd_input option1 option2 option3 option4 procedures recovery
+  held_database odd_input option1 option2 option3 option4 privileges procedures recovery
   recovery_after_failed_look recovery_at_start
   registry runner
   site_check standard_input title warnings windows_host_files windows_host zip zuzudu)

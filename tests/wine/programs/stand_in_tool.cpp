@@ -56,6 +56,15 @@
 // to the texts (VERIF_TEXTOS), as on one without a text to look at; given the program's block of
 // rows for the texts alone (see kTextLookBlock), with the end row.
 //
+// The look at the roles' privileges. isql.exe given "-i FILE" that asks for the counts of the
+// user tables and views (PRIV_OBJETOS) answers as on a database whose roles hold every privilege
+// the look asks for.
+//
+// A missing procedure. When STANDIN_UNKNOWN_PROCEDURE names a procedure, isql.exe given "-i
+// FILE" prints, for each "EXECUTE PROCEDURE {name}(" of the script, what Firebird 3's isql prints
+// for a procedure the database lacks ("Statement failed, SQLSTATE = 42000", "-Procedure
+// unknown", "-{name}", "After line N in file FILE"), and exits with 1.
+//
 // Login checks. isql.exe given "-i FILE" whose lines hold CONNECT statements answers as the real
 // isql does on "CONNECT '...' USER 'U' PASSWORD '...' [ROLE 'R'];" followed by
 // "SELECT '{marker}', CURRENT_USER, CURRENT_ROLE FROM RDB$DATABASE;": each connection's row,
@@ -80,6 +89,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cwctype>
 #include <string>
 #include <vector>
@@ -512,6 +523,29 @@ constexpr const char kDatabaseOpened[] =
 constexpr const char kTextsFollow[] = "'VERIF_TEXTOS'";
 constexpr const char kTextsFollowRow[] = "MARCA                           VERIF_TEXTOS    \r\n\r\n";
 
+// The program's look at the roles' privileges: the row it asks for first, and what isql prints
+// for the look on a database whose roles hold what it asks for (12 tables, 3 views).
+constexpr const char kRolePrivilegesLook[] = "'PRIV_OBJETOS'";
+constexpr const char kRolePrivilegesHeld[] =
+    "\r\nPRIV_OBJETOS                    12                     3 \r\n\r\n\r\nPRIV_FIM \r\n\r\n";
+
+// What isql prints for each call of a procedure the database lacks (see the top).
+Answer UnknownProcedure(const std::string& script, const std::wstring& file,
+                        const std::string& procedure) {
+  Answer answer;
+  const std::string call = "EXECUTE PROCEDURE " + procedure + "(";
+  for (std::size_t at = script.find(call); at != std::string::npos;
+       at = script.find(call, at + call.size())) {
+    const auto line =
+        std::count(script.begin(), script.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
+    answer.status = 1;
+    answer.output += "Statement failed, SQLSTATE = 42000\r\nDynamic SQL Error\r\n"
+                     "-SQL error code = -204\r\n-Procedure unknown\r\n-" + procedure +
+                     "\r\nAfter line " + std::to_string(line) + " in file " + Oem(file) + "\r\n";
+  }
+  return answer;
+}
+
 // The file of isql's "-i FILE", or "".
 std::wstring ScriptArgument(const std::vector<std::wstring>& args) {
   for (std::size_t i = 1; i + 1 < args.size(); ++i)
@@ -538,6 +572,10 @@ Answer Respond(const std::wstring& tool, const std::vector<std::wstring>& args) 
                      ? std::string(kDatabaseOpened)
                      : std::string(kDatabaseOpened) + kTextsFollowRow + kNoTextToLookAt};
     if (script.find(kTextLookBlock) != std::string::npos) return {0, kNoTextToLookAt};
+    if (script.find(kRolePrivilegesLook) != std::string::npos) return {0, kRolePrivilegesHeld};
+    const std::string unknown = Utf8(Environment(L"STANDIN_UNKNOWN_PROCEDURE"));
+    if (!unknown.empty() && script.find("EXECUTE PROCEDURE " + unknown + "(") != std::string::npos)
+      return UnknownProcedure(script, file, unknown);
     if (!file.empty() && !script.empty() &&
         UpperAscii(script).find("CONNECT ") != std::string::npos)
       return LoginCheck(script, file, Upper(args[0]).find(L"FIREBIRD_2_1") != std::wstring::npos);
