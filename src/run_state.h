@@ -21,7 +21,6 @@ struct RunState {
   std::string OptionText;    // the option as typed, or "1" in the "FIREBIRD" start
   std::int32_t Option = 0;   // 1 to 4
   std::unique_ptr<TextLines> ScriptLines;  // scratch list of the security procedures; released by BuildPrivileges
-  std::string FoundFile;     // first entry of the last wildcard search, without folder
 };
 
 }  // namespace updater

@@ -101,20 +101,28 @@ void RequireFile(Host& host, const CompanionFile& file) {
   if (!host.FileExists(file.name)) throw Failure::Base(file.missing_message);
 }
 
+/// What the technician typed at a prompt, and the first entry of the current folder that the
+/// search found for it (without folder; "" when none), which a blank line takes.
+struct Answer {
+  std::string typed;
+  std::string found;
+};
+
 /// Looks for the first entry of the current folder that matches `pattern` and, when it is a
-/// file, offers it; then asks for a name and returns the line as typed.
-std::string AskWithOffer(Context& ctx, const char* pattern, const char* offer_before,
-                         const char* offer_after, const char* prompt) {
+/// file, offers it; then asks for a name.
+Answer AskWithOffer(Context& ctx, const char* pattern, const char* offer_before,
+                    const char* offer_after, const char* prompt) {
   Host& host = ctx.host;
-  RunState& state = ctx.state;
   host.WriteLine("");
-  state.FoundFile = host.FindFirstMatch(pattern).value_or(std::string());
-  if (!state.FoundFile.empty() && host.FileExists(state.FoundFile)) {
-    host.WriteLine(offer_before + state.FoundFile + offer_after);
+  Answer answer;
+  answer.found = host.FindFirstMatch(pattern).value_or(std::string());
+  if (!answer.found.empty() && host.FileExists(answer.found)) {
+    host.WriteLine(offer_before + answer.found + offer_after);
     host.WriteLine("");
   }
   host.WriteLine(prompt);
-  return host.ReadLine();
+  answer.typed = host.ReadLine();
+  return answer;
 }
 
 void CheckPrivilegesScript(Context& ctx) {
@@ -136,9 +144,10 @@ void CheckPackage(Context& ctx) {
   RunState& state = ctx.state;
   state.PackageFile = paths::WithoutEnclosingQuotes(state.PackageFile);
   if (IsBlank(state.PackageFile)) {
-    state.PackageFile = paths::WithoutEnclosingQuotes(AskWithOffer(
-        ctx, kPackagePattern, kPackageOfferBefore, kPackageOfferAfter, kPackagePrompt));
-    if (IsBlank(state.PackageFile)) state.PackageFile = state.FoundFile;
+    const Answer answer =
+        AskWithOffer(ctx, kPackagePattern, kPackageOfferBefore, kPackageOfferAfter, kPackagePrompt);
+    state.PackageFile = paths::WithoutEnclosingQuotes(answer.typed);
+    if (IsBlank(state.PackageFile)) state.PackageFile = answer.found;
     if (IsBlank(state.PackageFile)) throw Failure::Base(kPackageBlank);
     if (!Contains(UpperAscii(state.PackageFile), ".ZIP")) state.PackageFile += ".zip";
   }
@@ -153,11 +162,11 @@ void CheckDatabase(Context& ctx) {
   RunState& state = ctx.state;
   state.DatabaseName = paths::WithoutEnclosingQuotes(state.DatabaseName);
   if (IsBlank(state.DatabaseName)) {
-    state.FoundFile.clear();
-    state.DatabaseName = paths::WithoutEnclosingQuotes(AskWithOffer(
-        ctx, kDatabasePattern, kDatabaseOfferBefore, kDatabaseOfferAfter, kDatabasePrompt));
+    const Answer answer = AskWithOffer(ctx, kDatabasePattern, kDatabaseOfferBefore,
+                                       kDatabaseOfferAfter, kDatabasePrompt);
+    state.DatabaseName = paths::WithoutEnclosingQuotes(answer.typed);
     if (IsBlank(state.DatabaseName)) {
-      state.DatabaseName = state.FoundFile;
+      state.DatabaseName = answer.found;
     } else if (!Contains(UpperAscii(state.DatabaseName), ".FDB")) {
       state.DatabaseName += ".FDB";
     }

@@ -340,7 +340,6 @@ TEST(GatherInputs, OffersTheFoundPackageAndDatabaseBeforeEachPrompt) {
                                       kDatabasePrompt, "<read>"}));
   EXPECT_EQ(site.ctx.state.PackageFile, "Firebird-3.0.zip");
   EXPECT_EQ(site.ctx.state.DatabaseName, "C:\\Kit\\BANCO.FDB");
-  EXPECT_EQ(site.ctx.state.FoundFile, "BANCO.FDB");
 }
 
 TEST(GatherInputs, OffersOnlyAFileThatTheSearchFoundFirst) {
