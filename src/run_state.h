@@ -20,7 +20,10 @@ struct RunState {
   std::string InstallRoot;   // folder that holds Firebird_1_5, Firebird_2_1, Firebird_3_0; may be empty
   std::string OptionText;    // the option as typed, or "1" in the "FIREBIRD" start
   std::int32_t Option = 0;   // 1 to 4
-  std::unique_ptr<TextLines> ScriptLines;  // scratch list of the security procedures; released by BuildPrivileges
+  /// How the security procedures' scripts are saved: ANSI until step 53 loads the databases.conf
+  /// template, whose encoding (its byte-order mark) the scripts written after it take, until
+  /// BuildPrivileges is done with them.
+  TextEncoding ScriptEncoding = TextEncoding::Ansi;
 };
 
 }  // namespace updater

@@ -67,7 +67,7 @@ std::string CommandLineText(const RunState& state, const Credentials& credential
 
 SecretFile TFuncoes::BuildScriptExtractMetadata(Context& ctx, const std::string& AOutputName) {
   SecretFile file(ctx.secret_files, kCommandFilePrefix + AOutputName);
-  TextLines command_file;  // a list of its own; the shared ScriptLines keeps its save encoding
+  TextLines command_file;  // ANSI whatever the scripts' encoding (RunState::ScriptEncoding)
   command_file.Add(CommandLineText(ctx.state, ctx.credentials, AOutputName));
   file.Save(command_file);
   return file;

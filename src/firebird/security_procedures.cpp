@@ -112,12 +112,8 @@ void ControlFirebird3(Context& ctx, kits::ServiceAction action) {
                  /*absence_expected=*/false);
 }
 
-/// The run's script list. A run that already released it (a procedure called after
-/// BuildPrivileges) gets a new list, saved in the ANSI code page like any new list.
-TextLines& ScriptList(Context& ctx) {
-  if (!ctx.state.ScriptLines) ctx.state.ScriptLines = std::make_unique<TextLines>();
-  return *ctx.state.ScriptLines;
-}
+/// A new script, saved in the scripts' encoding of the run.
+TextLines NewScript(const Context& ctx) { return TextLines(ctx.state.ScriptEncoding); }
 
 std::string InAppDir(const Context& ctx, const char* name) {
   return paths::InFolderAsWritten(ctx.state.AppDir, name);
@@ -128,7 +124,7 @@ std::string InAppDir(const Context& ctx, const char* name) {
 void TFuncoes::CriaSYSDBA(Context& ctx, const CommandArgument& ADatabaseName,
                           const std::string& APass) {
   Announce(ctx, kCreatingSysdba);
-  TextLines& lines = ScriptList(ctx);
+  TextLines lines = NewScript(ctx);
   lines.SetText(SysdbaStatements(APass, SysdbaUserManagers(InstalledFirebirdConf(ctx))));
   SecretFile script(ctx.secret_files, InAppDir(ctx, kSysdbaScriptName));
   script.Save(lines);
@@ -139,9 +135,10 @@ void TFuncoes::CriaSYSDBA(Context& ctx, const CommandArgument& ADatabaseName,
 
 void TFuncoes::ChangeDatabaseConf(Context& ctx) {
   ControlFirebird3(ctx, kits::ServiceAction::Stop);
-  TextLines& lines = ScriptList(ctx);
-  lines.Clear();
+  TextLines lines;
   LoadTextFile(ctx.host, InAppDir(ctx, kAliasFile), lines);
+  // The scripts written from now on take the template's encoding, as the site's own files do.
+  ctx.state.ScriptEncoding = lines.encoding();
   // The alias file names the database between double quotes.
   lines.SetText(
       ReplaceAll(lines.Text(), kDatabaseNamePlaceholder, paths::Quoted(ctx.state.DatabaseName)));
@@ -164,7 +161,7 @@ void TFuncoes::BuildPrivileges(Context& ctx) {
             kCreatingUsersWhat);
   }
   Announce(ctx, kCreatingRolesAndUsers);
-  TextLines& lines = ScriptList(ctx);
+  TextLines lines = NewScript(ctx);
   lines.SetText(PrivilegesLine(ctx.credentials));
   if (ChosenOption(state).MigratesDatabase()) lines.SetText(lines.Text() + kInfoClienteUpdate);
   SecretFile script(ctx.secret_files, InAppDir(ctx, kPrivilegesScriptName));
@@ -174,7 +171,7 @@ void TFuncoes::BuildPrivileges(Context& ctx) {
                                                       state.DatabaseName,
                                                       ctx.credentials.SysdbaPassword, script.path()),
                               kHidden);
-  ctx.state.ScriptLines.reset();
+  ctx.state.ScriptEncoding = TextEncoding::Ansi;  // a procedure called after this saves anew
   script.Delete();
   const PrivilegesScriptFailures failures = ReadPrivilegesScriptFailures(IsqlProblems(run));
   for (const std::string& problem : failures.harmless)

@@ -16,6 +16,9 @@ enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 /// line followed by CR LF. Lines are held as UTF-8.
 class TextLines {
  public:
+  /// An empty list saved as `encoding`.
+  explicit TextLines(TextEncoding encoding = TextEncoding::Ansi) : encoding_(encoding) {}
+
   const std::vector<std::string>& lines() const { return lines_; }
   TextEncoding encoding() const { return encoding_; }
 

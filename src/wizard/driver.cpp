@@ -64,7 +64,6 @@ void WaitForEnter(Host& host) { host.ReadLine(); }
 
 void MakeLists(Context& ctx) {
   RunState& state = ctx.state;
-  state.ScriptLines = std::make_unique<TextLines>();
   ctx.log.Begin();
   state.AppDir = paths::FolderPart(ctx.host.ProgramPath().value_or(""));
 }

@@ -151,14 +151,12 @@ TEST(MetadataCommandFileTest, IsAnsiWithoutMarkWhateverTheScriptListsEncodingAnd
   testing::FakeHost host;
   Context ctx(host);
   ctx.state.AppDir = "C:\\Kit";
-  ctx.state.ScriptLines = std::make_unique<TextLines>();
-  ctx.state.ScriptLines->LoadFromBytes(host, "\xEF\xBB\xBF" "A = ###DATABASENAME###");
+  ctx.state.ScriptEncoding = TextEncoding::Utf8;
 
   const SecretFile file = TFuncoes::BuildScriptExtractMetadata(ctx, "metadata_original.sql");
 
   EXPECT_EQ(host.Content("C:\\Kit\\Comando_metadata_original.sql").substr(0, 7), "execute");
-  EXPECT_EQ(ctx.state.ScriptLines->lines(), std::vector<std::string>{"A = ###DATABASENAME###"});
-  EXPECT_EQ(ctx.state.ScriptLines->encoding(), TextEncoding::Utf8);
+  EXPECT_EQ(ctx.state.ScriptEncoding, TextEncoding::Utf8);
   EXPECT_EQ(ctx.state.AppDir, "C:\\Kit");
   EXPECT_EQ(ctx.state.DatabaseName, "");
 }

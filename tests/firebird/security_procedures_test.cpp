@@ -78,7 +78,6 @@ class SecurityProcedures : public ::testing::Test {
     ctx.state.InstallRoot = kInstallRoot;
     ctx.state.DatabaseName = kDatabaseName;
     ctx.state.Option = 2;
-    ctx.state.ScriptLines = std::make_unique<TextLines>();
     ctx.log.Begin();
     ctx.credentials = {kLegacyPassword, kSysdbaPassword, kAdminPassword, kSubAdminPassword,
                        kUserPassword};
@@ -287,7 +286,7 @@ TEST_P(BuildPrivileges, RunsTheScriptsReleasesTheListAndNamesTheDatabase) {
   };
   EXPECT_LT(at("delete: C:\\Kit\\__temp.dat"), at(kLoginCheckRun));
   EXPECT_EQ(actions.back(), "delete: C:\\Kit\\__conferencia.dat");
-  EXPECT_EQ(ctx.state.ScriptLines, nullptr);
+  EXPECT_EQ(ctx.state.ScriptEncoding, TextEncoding::Ansi);
   EXPECT_EQ(host.console, c.console);
   Strings stamped;
   for (const auto& line : c.console)
@@ -340,9 +339,9 @@ TEST_F(SecurityProcedures, QuotesInApplicationPasswordsAreDoubledInTheirLiterals
 }
 
 TEST_F(SecurityProcedures, CalledAgainAfterTheListWasReleasedItWorksOnANewAnsiList) {
-  ctx.state.ScriptLines->LoadFromBytes(host, kUtf8Mark + "x");
+  ctx.state.ScriptEncoding = TextEncoding::Utf8;  // as a UTF-8 databases.conf template leaves it
   TFuncoes::BuildPrivileges(ctx);
-  ASSERT_EQ(ctx.state.ScriptLines, nullptr);
+  ASSERT_EQ(ctx.state.ScriptEncoding, TextEncoding::Ansi);
   given.clear();
 
   TFuncoes::BuildPrivileges(ctx);
@@ -395,7 +394,7 @@ TEST_P(PrivilegesNotGiven, StopsTheRunNamingTheStatementWithoutAPassword) {
                                    "SQLSTATE = 42000 unsuccessful metadata update -CREATE ROLE "
                                    "USERS failed -SQL role USERS already exists");
   EXPECT_EQ(host.Actions().back(), "delete: C:\\Kit\\__temp.dat");
-  EXPECT_EQ(ctx.state.ScriptLines, nullptr);
+  EXPECT_EQ(ctx.state.ScriptEncoding, TextEncoding::Ansi);
   EXPECT_NE(host.console.back(), kClosingNotice);
 }
 

@@ -38,7 +38,7 @@ inline void PrepareMigrationRun(Context& ctx, const std::string& root, int optio
   s.DatabaseName = "C:\\Dados\\BANCO.FDB";
   s.BackupFile = "C:\\Dados\\VG_BACKUP_FILE.FBK";
   s.PackageFile = "fb3.zip";
-  s.ScriptLines = std::make_unique<TextLines>();
+  s.ScriptEncoding = TextEncoding::Ansi;
   ctx.log.Begin();
   s.Option = option;
   s.OptionText = std::to_string(option);

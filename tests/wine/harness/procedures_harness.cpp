@@ -74,7 +74,6 @@ int main() {
   }
 
   updater::Context ctx(host);
-  ctx.state.ScriptLines = std::make_unique<updater::TextLines>();
   ctx.log.Begin();
   ctx.state.AppDir = Setting(host, "PROC_APPDIR");
   ctx.state.InstallRoot = Setting(host, "PROC_INSTALLROOT");
