@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "failure.h"
-#include "firebird/zip_extract.h"
+#include "package/zip_extract.h"
 #include "funcoes.h"
 #include "posix_files.h"
 

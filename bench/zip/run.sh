@@ -14,7 +14,7 @@ cd "$work"
 # native build).
 g++ -std=c++20 -O2 -DNDEBUG -I"$root/src" -I"$root/bench/zip" \
   "$root/bench/zip/extract_main.cpp" "$root/bench/zip/posix_files.cpp" \
-  "$root/src/firebird/zip_extract.cpp" "$root/src/firebird/zip_reader.cpp" \
+  "$root/src/package/zip_extract.cpp" "$root/src/package/zip_reader.cpp" \
   "$root/src/text/text_codec.cpp" "$root/src/host/path_parts.cpp" -lz -o zip_extract_bench
 
 if [ ! -f mixed.zip ]; then

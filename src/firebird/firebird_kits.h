@@ -1,5 +1,7 @@
 #pragma once
 
+// Firebird (src/firebird/): what the program knows of Firebird, its tools and its services.
+//
 // The outside Firebird kits and the Windows service controller: kit folders, service names,
 // endpoints and the argument forms of sc.exe, instsvc.exe, gbak.exe and isql.exe. Every command
 // line the run sequence and the security procedures start is built here, from named parts, as a

@@ -19,10 +19,10 @@
 
 #include "failure.h"
 #include "firebird/option.h"
-#include "firebird/run_journal.h"
+#include "recovery/run_journal.h"
 #include "host/secret_files.h"
-#include "firebird/site_recovery.h"
-#include "firebird/unreadable_journal.h"
+#include "recovery/site_recovery.h"
+#include "recovery/unreadable_journal.h"
 #include "host/path_parts.h"
 #include "host/run_lock.h"
 #include "program_files.h"

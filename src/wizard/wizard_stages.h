@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "firebird/pre_run_checks.h"
-#include "firebird/run_sequence.h"
+#include "run/pre_run_checks.h"
+#include "run/run_sequence.h"
 #include "funcoes.h"
 #include "wizard/credentials_file.h"
 #include "wizard/inputs.h"

@@ -10,8 +10,8 @@
 
 #include "failure.h"
 #include "fake_host.h"
-#include "firebird/journal_header.h"
-#include "firebird/run_journal.h"
+#include "recovery/journal_header.h"
+#include "recovery/run_journal.h"
 #include "firebird/service_control.h"
 #include "funcoes.h"
 #include "host/host.h"

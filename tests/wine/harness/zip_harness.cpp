@@ -14,7 +14,7 @@
 #include <string>
 
 #include "failure.h"
-#include "firebird/zip_extract.h"
+#include "package/zip_extract.h"
 #include "funcoes.h"
 #include "host/windows/windows_text.h"
 
