@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "credentials.h"
+#include "firebird/command_runner.h"
 #include "host/run_log.h"
 #include "host/secret_files.h"
 #include "journal_record.h"
@@ -23,7 +24,8 @@ namespace updater {
 class Host;
 
 struct Context {
-  explicit Context(Host& h) : host(h), log(h), secret_files(h), phase(h) {}
+  explicit Context(Host& h)
+      : host(h), log(h), secret_files(h), phase(h), tools(h, log, state.AppDir, phase, on_child_output) {}
   Host& host;
   RunState state;
   Credentials credentials;
@@ -43,6 +45,8 @@ struct Context {
   /// Where the run is, for the interruption routine: the steps begun, the site being given
   /// back, a journal on disk, the run finished, an interruption come.
   RunPhase phase;
+  /// What starts the run's tools (in the program folder, into the run log).
+  ToolRunner tools;
 };
 
 }  // namespace updater

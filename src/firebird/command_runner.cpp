@@ -12,6 +12,7 @@
 #include "failure.h"
 #include "firebird/command_runner.h"
 #include "host/host.h"
+#include "run_context.h"
 #include "text/trim.h"
 
 namespace updater {
@@ -22,60 +23,68 @@ constexpr const char kTrailerStart[] = "--";
 constexpr const char kSystemMessagePrefix[] = "SystemMessage: ";
 constexpr const char kTrailerEnd[] = "-------------------------------------------------";  // 49
 
+}  // namespace
+
 /// Reads the child's output until it ends: each chunk becomes one raw entry of `out` and one
 /// console line. Gives the system's code of the read that ended it.
-std::uint32_t DrainChildOutput(Context& ctx, ChildProcess& child, RunLog& out,
-                               const ChildOutputObserver& observer, ChildEcho echo) {
-  Host& host = ctx.host;
+std::uint32_t ToolRunner::Drain(ChildProcess& child, RunLog& out,
+                                const ChildOutputObserver& observer, ChildEcho echo) {
   while (const std::optional<std::string> text = child.ReadChunk()) {
     if (echo != ChildEcho::CallerOnly) out.AddRaw(*text);
-    if (echo == ChildEcho::Console) host.WriteLine(*text);
+    if (echo == ChildEcho::Console) host_.WriteLine(*text);
     if (observer) observer(*text);
-    if (ctx.on_child_output) ctx.on_child_output();
+    if (on_output_) on_output_();
   }
   return child.EndCode();
 }
 
-/// Shows and records what the started child writes, then waits for its end. Gives the code the
-/// trailer tells. The child is released on every way out; when the list or the console fails,
-/// it is left running.
-std::uint32_t FollowChild(Context& ctx, std::unique_ptr<ChildProcess> child, RunLog& out,
-                          const ChildOutputObserver& observer, ChildEcho echo,
-                          ChildOutcome& outcome) {
-  if (echo == ChildEcho::Console) ctx.host.WriteLine("");
-  const std::uint32_t last_error = DrainChildOutput(ctx, *child, out, observer, echo);
-  outcome.started = true;
-  outcome.exit_code = child->Wait();
-  return last_error;
+ChildOutcome ToolRunner::Capture(const std::string& command, std::uint16_t show_mode, RunLog& out,
+                                 bool with_cmd, const ChildOutputObserver& observer,
+                                 ChildEcho echo, ChildOutputCode code) {
+  ChildOutcome outcome;
+  out.AddRaw(echo == ChildEcho::CallerOnly ? command : "");
+
+  const std::string command_line = with_cmd ? kCommandInterpreter + command : command;
+  ChildStart start = host_.StartChild(command_line, show_mode, work_dir_, code);
+  if (!start && start.error().step == ChildStartFailure::Step::Pipe) return outcome;
+
+  // The code the trailer gives: the read's that ended the output, or the reason the start failed.
+  std::uint32_t last_error = 0;
+  if (start) {
+    // The child is released on every way out; when the list or the console fails, it is left
+    // running.
+    std::unique_ptr<ChildProcess> child = std::move(*start);
+    if (echo == ChildEcho::Console) host_.WriteLine("");
+    last_error = Drain(*child, out, observer, echo);
+    outcome.started = true;
+    outcome.exit_code = child->Wait();
+  } else {
+    last_error = start.error().code;
+  }
+
+  out.AddRaw(kTrailerStart);
+  out.AddRaw(kSystemMessagePrefix +
+             WithoutFullStop(host_.SystemMessage(last_error).value_or(std::string())));
+  out.AddRaw(kTrailerEnd);
+  // A tool ended by Ctrl+C has no outcome to judge: the run stops here. While the site is
+  // being given back, nothing stops what runs.
+  if (phase_.StopsForInterruption()) throw RunInterrupted();
+  return outcome;
 }
 
-}  // namespace
+ToolRun ToolRunner::Run(const std::string& command, std::uint16_t show_mode, ChildEcho echo) {
+  ToolRun run;
+  run.outcome = Capture(
+      command, show_mode, log_, false, [&run](std::string_view chunk) { run.output.append(chunk); },
+      echo);
+  return run;
+}
 
 ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
                                             std::uint16_t AShowMode, RunLog& OutPut,
                                             bool AWithCmd, const ChildOutputObserver& AObserver,
                                             ChildEcho AEcho, ChildOutputCode ACode) {
-  Host& host = ctx.host;
-  ChildOutcome outcome;
-  OutPut.AddRaw(AEcho == ChildEcho::CallerOnly ? ACommand : "");
-
-  const std::string command_line = AWithCmd ? kCommandInterpreter + ACommand : ACommand;
-  ChildStart start = host.StartChild(command_line, AShowMode, ctx.state.AppDir, ACode);
-  if (!start && start.error().step == ChildStartFailure::Step::Pipe) return outcome;
-
-  // The code the trailer gives: the read's that ended the output, or the reason the start failed.
-  const std::uint32_t last_error =
-      start ? FollowChild(ctx, std::move(*start), OutPut, AObserver, AEcho, outcome)
-            : start.error().code;
-
-  OutPut.AddRaw(kTrailerStart);
-  OutPut.AddRaw(kSystemMessagePrefix +
-                WithoutFullStop(host.SystemMessage(last_error).value_or(std::string())));
-  OutPut.AddRaw(kTrailerEnd);
-  // A tool ended by Ctrl+C has no outcome to judge: the run stops here. While the site is
-  // being given back, nothing stops what runs.
-  if (ctx.phase.StopsForInterruption()) throw RunInterrupted();
-  return outcome;
+  return ctx.tools.Capture(ACommand, AShowMode, OutPut, AWithCmd, AObserver, AEcho, ACode);
 }
 
 }  // namespace updater

@@ -9,9 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "run_context.h"
+#include "host/child_process.h"
+#include "host/run_log.h"
+#include "run_phase.h"
 
 namespace updater {
+
+class Host;
+struct Context;
 
 /// How a child process ended, for the callers that look at it.
 struct ChildOutcome {
@@ -26,14 +31,54 @@ using ChildOutputObserver = std::function<void(std::string_view chunk)>;
 /// log gets the command line and the trailer, and the observer alone sees the output.
 enum class ChildEcho { Console, LogOnly, CallerOnly };
 
+/// One run of a tool: how it ended and everything it wrote.
+struct ToolRun {
+  ChildOutcome outcome;
+  std::string output;
+};
+
+/// Starts the run's tools. Built once a run from what every start needs: the host, the run log,
+/// the folder the tools run in (the program folder, named once the program knows it), the run's
+/// phase (a tool that Ctrl+C ended stops the run unless the site is being given back) and the
+/// call that tells the progress title a tool wrote something. What starts a tool takes this,
+/// not the whole run.
+class ToolRunner {
+ public:
+  ToolRunner(Host& host, RunLog& log, const std::string& work_dir, const RunPhase& phase,
+             const std::function<void()>& on_output)
+      : host_(host), log_(log), work_dir_(work_dir), phase_(phase), on_output_(on_output) {}
+
+  /// Runs `command` in the work folder with its output shown and appended raw to `out`, then
+  /// the trailer. `observer`, when given, sees every chunk right after it is recorded. With
+  /// ChildEcho::LogOnly nothing reaches the console: the same entries, trailer and outcome.
+  /// `code` says how the child's output is read (host/child_process.h). A tool ended by Ctrl+C
+  /// raises RunInterrupted once its record is closed, unless the site is being given back.
+  ChildOutcome Capture(const std::string& command, std::uint16_t show_mode, RunLog& out,
+                       bool with_cmd, const ChildOutputObserver& observer = {},
+                       ChildEcho echo = ChildEcho::Console,
+                       ChildOutputCode code = ChildOutputCode::Oem);
+  /// Runs `command` with its output into the run log (and to the console unless `echo` says
+  /// otherwise), and keeps its outcome and output.
+  ToolRun Run(const std::string& command, std::uint16_t show_mode,
+              ChildEcho echo = ChildEcho::Console);
+
+  Host& host() { return host_; }
+  RunLog& log() { return log_; }
+
+ private:
+  std::uint32_t Drain(ChildProcess& child, RunLog& out, const ChildOutputObserver& observer,
+                      ChildEcho echo);
+
+  Host& host_;
+  RunLog& log_;
+  const std::string& work_dir_;
+  const RunPhase& phase_;
+  const std::function<void()>& on_output_;
+};
+
 namespace TFuncoes {
 
-/// Runs `ACommand` in AppDir with its output shown and appended raw to `OutPut`, then the
-/// trailer. `AObserver`, when given, sees every chunk right after it is recorded. With
-/// ChildEcho::LogOnly nothing reaches the console: the same entries, trailer and outcome.
-/// `ACode` says how the child's output is read (host/child_process.h). A tool
-/// ended by Ctrl+C raises RunInterrupted once its record is closed, unless the site is being
-/// given back.
+/// The run's ToolRunner::Capture, under the name the system's operations bear.
 ChildOutcome CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
                                   std::uint16_t AShowMode, RunLog& OutPut, bool AWithCmd,
                                   const ChildOutputObserver& AObserver = {},

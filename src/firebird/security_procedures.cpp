@@ -108,7 +108,7 @@ Failure PrivilegesNotGiven(const RunState& state, const PrivilegesScriptFailures
 }
 
 void ControlFirebird3(Context& ctx, kits::ServiceAction action) {
-  ControlService(ctx, action, kits::kServerFirebird3, kInstallingAliasesWhat,
+  ControlService(ctx.tools, ctx.findings, action, kits::kServerFirebird3, kInstallingAliasesWhat,
                  /*absence_expected=*/false);
 }
 

@@ -61,8 +61,8 @@ Value ValueOf(const std::string& line) {
   return value;
 }
 
-ToolRun RunQuery(Context& ctx, const std::string& name) {
-  return RunTool(ctx, kits::ServiceCommand(ServiceAction::Query, name), 0, ChildEcho::LogOnly);
+ToolRun RunQuery(ToolRunner& tools, const std::string& name) {
+  return tools.Run(kits::ServiceCommand(ServiceAction::Query, name), 0, ChildEcho::LogOnly);
 }
 
 }  // namespace
@@ -90,14 +90,14 @@ ServiceState ReadServiceState(const ToolRun& query) {
   return ServiceState::Unknown;
 }
 
-ServiceState QueryService(Context& ctx, const std::string& name) {
-  return ReadServiceState(RunQuery(ctx, name));
+ServiceState QueryService(ToolRunner& tools, const std::string& name) {
+  return ReadServiceState(RunQuery(tools, name));
 }
 
-void ControlService(Context& ctx, ServiceAction action, const std::string& name,
-                    const std::string& what, bool absence_expected, ChildEcho echo) {
-  const ToolRun run = RunTool(ctx, kits::ServiceCommand(action, name), 0, echo);
-  RunFindings& findings = ctx.findings;
+void ControlService(ToolRunner& tools, RunFindings& findings, ServiceAction action,
+                    const std::string& name, const std::string& what, bool absence_expected,
+                    ChildEcho echo) {
+  const ToolRun run = tools.Run(kits::ServiceCommand(action, name), 0, echo);
   const std::uint32_t code = run.outcome.exit_code;
   bool expected = run.outcome.started &&
                   (code == 0 || (code == kNoSuchService && absence_expected) ||
@@ -105,42 +105,42 @@ void ControlService(Context& ctx, ServiceAction action, const std::string& name,
                    (code == kMarkedForDeletion && findings.deleted_services.count(name)));
   if (!expected && run.outcome.started && code == kAlreadyRunning &&
       action == ServiceAction::Start) {
-    expected = QueryService(ctx, name) == ServiceState::Running;
+    expected = QueryService(tools, name) == ServiceState::Running;
   }
   if (action == ServiceAction::Stop) findings.stopped_services.insert(name);
   if (action == ServiceAction::Delete) findings.deleted_services.insert(name);
-  if (!expected) Warn(ctx.log, ctx.findings, what, RunProblem(kTool, run.outcome));
+  if (!expected) Warn(tools.log(), findings, what, RunProblem(kTool, run.outcome));
 }
 
-void InstallService(Context& ctx, const std::string& command, const std::string& what,
-                    const std::string& service) {
-  const ToolRun run = RunTool(ctx, command, 0);
+void InstallService(ToolRunner& tools, RunFindings& findings, const std::string& command,
+                    const std::string& what, const std::string& service) {
+  const ToolRun run = tools.Run(command, 0);
   const std::string problem = RunProblem("instsvc", run.outcome);
-  if (problem.empty() || (run.outcome.started && IsInstalled(QueryService(ctx, service)))) {
-    ctx.findings.registered_services.insert(service);
+  if (problem.empty() || (run.outcome.started && IsInstalled(QueryService(tools, service)))) {
+    findings.registered_services.insert(service);
     return;
   }
-  Warn(ctx.log, ctx.findings, what, problem);
+  Warn(tools.log(), findings, what, problem);
 }
 
-void LearnServices(Context& ctx) {
+void LearnServices(ToolRunner& tools, RunFindings& findings) {
   for (const char* name : kits::kSiteServices) {
-    if (ctx.findings.services_before.count(name)) continue;
-    const ToolRun query = RunQuery(ctx, name);
+    if (findings.services_before.count(name)) continue;
+    const ToolRun query = RunQuery(tools, name);
     const ServiceState state = ReadServiceState(query);
-    ctx.findings.services_before[name] = state;
+    findings.services_before[name] = state;
     if (state != ServiceState::Unknown) continue;
     const std::string problem = RunProblem(kTool, query.outcome);
-    Warn(ctx.log, ctx.findings, std::string("consultando o serviço ") + name,
+    Warn(tools.log(), findings, std::string("consultando o serviço ") + name,
          problem.empty() ? kNoStateInAnswer : problem);
   }
 }
 
-ServiceState SettledState(Context& ctx, const std::string& name) {
-  ServiceState now = QueryService(ctx, name);
+ServiceState SettledState(ToolRunner& tools, const std::string& name) {
+  ServiceState now = QueryService(tools, name);
   for (int wait = 0; now == ServiceState::Changing && wait < kStateChangeWaits; ++wait) {
-    ctx.host.Sleep(kStateChangePause);
-    now = QueryService(ctx, name);
+    tools.host().Sleep(kStateChangePause);
+    now = QueryService(tools, name);
   }
   return now;
 }
@@ -149,8 +149,7 @@ bool StartsAgain(ServiceState before, bool touched_by_run) {
   return touched_by_run && before != ServiceState::Stopped && before != ServiceState::NotInstalled;
 }
 
-void StartStoppedServices(Context& ctx) {
-  const RunFindings& findings = ctx.findings;
+void StartStoppedServices(ToolRunner& tools, RunFindings& findings) {
   for (const char* name : kits::kSiteServices) {
     const auto learned = findings.services_before.find(name);
     const ServiceState before =
@@ -161,13 +160,13 @@ void StartStoppedServices(Context& ctx) {
     if (!StartsAgain(before, touched)) continue;
     // A service the run stopped a moment ago may still be stopping: it takes a start only once
     // it has stopped.
-    const ServiceState now = SettledState(ctx, name);
+    const ServiceState now = SettledState(tools, name);
     if (now == ServiceState::NotInstalled || now == ServiceState::Running ||
         now == ServiceState::Changing)
       continue;
     const std::string command = kits::ServiceCommand(ServiceAction::Start, name);
-    ControlService(ctx, ServiceAction::Start, name, command, /*absence_expected=*/false,
-                   ChildEcho::LogOnly);
+    ControlService(tools, findings, ServiceAction::Start, name, command,
+                   /*absence_expected=*/false, ChildEcho::LogOnly);
   }
 }
 

@@ -7,11 +7,7 @@ namespace updater {
 
 ToolRun RunTool(Context& ctx, const std::string& command, std::uint16_t show_mode,
                 ChildEcho echo) {
-  ToolRun run;
-  run.outcome = TFuncoes::CaptureConsoleOutput(
-      ctx, command, show_mode, ctx.log, false,
-      [&run](std::string_view chunk) { run.output.append(chunk); }, echo);
-  return run;
+  return ctx.tools.Run(command, show_mode, echo);
 }
 
 std::vector<std::string> FailedStatements(std::string_view output) {

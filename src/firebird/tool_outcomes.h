@@ -11,17 +11,11 @@
 #include <vector>
 
 #include "firebird/command_runner.h"
+#include "run_context.h"
 
 namespace updater {
 
-/// One run of a tool: how it ended and everything it wrote.
-struct ToolRun {
-  ChildOutcome outcome;
-  std::string output;
-};
-
-/// Runs `command` through the command runner (output into the run log, and to the console
-/// unless `echo` says otherwise) and keeps its outcome and output.
+/// The run's ToolRunner::Run.
 ToolRun RunTool(Context& ctx, const std::string& command, std::uint16_t show_mode,
                 ChildEcho echo = ChildEcho::Console);
 

@@ -148,11 +148,11 @@ class Recovery {
   /// Runs one of the recovery's tools; a run that a Ctrl+C ended is run again, since the
   /// recovery itself goes on whatever the technician presses.
   ToolRun RunUndoTool(const std::string& command) {
-    ToolRun run = RunTool(ctx_, command, 0, ChildEcho::LogOnly);
+    ToolRun run = ctx_.tools.Run(command, 0, ChildEcho::LogOnly);
     for (int attempt = 1; attempt < kToolAttempts && run.outcome.started &&
                           run.outcome.exit_code == kEndedByCtrlC;
          ++attempt)
-      run = RunTool(ctx_, command, 0, ChildEcho::LogOnly);
+      run = ctx_.tools.Run(command, 0, ChildEcho::LogOnly);
     return run;
   }
 
@@ -177,7 +177,7 @@ class Recovery {
         Failed(action_text, Why(code), command);
         return false;
       }
-      if (SettledState(ctx_, name) != (start ? ServiceState::Running : ServiceState::Stopped)) {
+      if (SettledState(ctx_.tools, name) != (start ? ServiceState::Running : ServiceState::Stopped)) {
         Failed(action_text, start ? "o serviço não ficou em execução" : "o serviço não parou",
                command);
         return false;
@@ -187,11 +187,11 @@ class Recovery {
     });
   }
   bool EnsureRunning(const std::string& name) {
-    if (SettledState(ctx_, name) == ServiceState::Running) return true;
+    if (SettledState(ctx_.tools, name) == ServiceState::Running) return true;
     return Control(ServiceAction::Start, name, "serviço " + name + " iniciado");
   }
   void EnsureStopped(const std::string& name, const std::string& done) {
-    if (Active(QueryService(ctx_, name))) Control(ServiceAction::Stop, name, done);
+    if (Active(QueryService(ctx_.tools, name))) Control(ServiceAction::Stop, name, done);
   }
   /// A kit's instsvc, as the run's own steps call it, for `service`.
   bool Register(Kit kit, const std::string& service, const std::string& done,
@@ -199,7 +199,7 @@ class Recovery {
     const std::string command = kits::InstallServiceCommand(j_.install_root, kit);
     return Attempt(action, command, [&] {
       const ToolRun run = RunUndoTool(command);
-      if (IsInstalled(QueryService(ctx_, service))) {
+      if (IsInstalled(QueryService(ctx_.tools, service))) {
         Done(done);
         return true;
       }
@@ -359,7 +359,7 @@ class Recovery {
     for (const JournalFact& fact : j_.facts) {
       if (fact.kind != Kind::FolderCreated || !host_.DirectoryExists(fact.path)) continue;
       if (j_.Has(Kind::ServiceRegistered, kits::kServerFirebird3) &&
-          IsInstalled(QueryService(ctx_, kits::kServerFirebird3)))
+          IsInstalled(QueryService(ctx_.tools, kits::kServerFirebird3)))
         continue;
       SetAside(fact.path);
     }
@@ -384,7 +384,7 @@ class Recovery {
                        WasRunning(kits::kServerDefaultInstance);
       bool installed = true;
       if (WasInstalled(kits::kGuardianDefaultInstance) &&
-          QueryService(ctx_, kits::kGuardianDefaultInstance) == ServiceState::NotInstalled) {
+          QueryService(ctx_.tools, kits::kGuardianDefaultInstance) == ServiceState::NotInstalled) {
         installed = Register(Kit::Firebird15, kits::kGuardianDefaultInstance,
                              "serviço do Firebird 1.5 registrado novamente",
                              "registrar o serviço do Firebird 1.5");
@@ -416,13 +416,13 @@ class Recovery {
     std::string chosen;
     for (const char* name : names) {  // a guardian before a server, the new name before the old
       const bool guardian = std::string(name).find("Guardian") != std::string::npos;
-      if (guardian && IsInstalled(QueryService(ctx_, name))) {
+      if (guardian && IsInstalled(QueryService(ctx_.tools, name))) {
         chosen = name;
         break;
       }
     }
     for (const char* name : names) {
-      if (chosen.empty() && IsInstalled(QueryService(ctx_, name))) chosen = name;
+      if (chosen.empty() && IsInstalled(QueryService(ctx_.tools, name))) chosen = name;
     }
     if (chosen.empty()) {  // stopped between the deletion of its old name and the new one
       if (!Register(Kit::Firebird21, kits::kGuardianFirebird21,

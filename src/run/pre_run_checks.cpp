@@ -128,7 +128,7 @@ Found CheckFirebird3Installed(Context& ctx) {
   const std::string tools = kits::ToolFolder(ctx.state.InstallRoot, kits::Kit::Firebird30);
   bool installed = ctx.host.FileExists(tools + "gbak.exe") && ctx.host.FileExists(tools + "isql.exe");
   if (installed) {
-    const ServiceState state = QueryService(ctx, kits::kServerFirebird3);
+    const ServiceState state = QueryService(ctx.tools, kits::kServerFirebird3);
     ctx.findings.services_before[kits::kServerFirebird3] = state;
     installed = IsInstalled(state);
   }

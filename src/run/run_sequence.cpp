@@ -118,7 +118,7 @@ struct Sequence {
   void InstallService(Kit kit, const char* service) {
     RecordFact(ctx, JournalFact::Kind::ServiceRegistered, service);
     const std::string command = kits::InstallServiceCommand(root(), kit);
-    updater::InstallService(ctx, command, What(command), service);
+    updater::InstallService(ctx.tools, ctx.findings, command, What(command), service);
   }
   void Isql21(const char* script) {
     const std::string command = kits::IsqlServerCommand(root(), Kit::Firebird21,
@@ -188,7 +188,7 @@ void Sequence::Service(ServiceAction action, const char* service) {
                service);
   const bool absence_expected = std::string(service) != kits::kServerFirebird3 ||
                                 (action == ServiceAction::Stop && step && step->number == 10);
-  ControlService(ctx, action, service, What(kits::ServiceCommand(action, service)),
+  ControlService(ctx.tools, ctx.findings, action, service, What(kits::ServiceCommand(action, service)),
                  absence_expected);
 }
 
@@ -592,7 +592,7 @@ void RunSequence(Context& ctx) {
   if (option.MigratesDatabase()) LookBeforeTheRun(s);
   const bool changes_services = option.ChangesServices();
   if (changes_services) {
-    LearnServices(ctx);
+    LearnServices(ctx.tools, ctx.findings);
     BeginJournal(ctx, firebird15);
   }
   ctx.phase.BeginSteps();
@@ -602,7 +602,7 @@ void RunSequence(Context& ctx) {
     if (step.when == When::Firebird15 && !s.firebird15) continue;
     RunStep(s, step);
   }
-  if (changes_services) StartStoppedServices(ctx);
+  if (changes_services) StartStoppedServices(ctx.tools, ctx.findings);
   if (option.ProvesFirebird3Answers()) CheckFirebird3Answers(ctx);
   StopWhenInterrupted(ctx);
   EndJournal(ctx);  // the site is as the run leaves it

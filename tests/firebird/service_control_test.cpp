@@ -112,7 +112,7 @@ TEST(ServiceControl, OnlyTheAnswersAnOrdinarySiteGivesAreNoWarning) {
       }
       return child;
     };
-    ControlService(site.ctx, c.action, c.service, "Iniciando o serviço do Firebird 3",
+    ControlService(site.ctx.tools, site.ctx.findings, c.action, c.service, "Iniciando o serviço do Firebird 3",
                    c.absence_expected);
     const Strings expected =
         c.warns ? Strings{"Aviso: Iniciando o serviço do Firebird 3: o sc terminou com o código " +
@@ -127,7 +127,7 @@ TEST(ServiceControl, OnlyTheAnswersAnOrdinarySiteGivesAreNoWarning) {
     child.start_fails = true;
     return child;
   };
-  ControlService(site.ctx, ServiceAction::Stop, "FirebirdGuardianDefaultInstance",
+  ControlService(site.ctx.tools, site.ctx.findings, ServiceAction::Stop, "FirebirdGuardianDefaultInstance",
                  "sc.exe stop FirebirdGuardianDefaultInstance", true);
   EXPECT_EQ(site.Warnings(), Strings{"Aviso: sc.exe stop FirebirdGuardianDefaultInstance: o sc "
                                      "não pôde ser iniciado."});
@@ -139,7 +139,7 @@ TEST(ServiceControl, AFailedInstallIsNoWarningWhenTheServiceIsThere) {
   Site rerun;  // over an earlier install: instsvc refuses, the service is there
   rerun.host.model_services = true;
   rerun.host.services.Install("FirebirdServerFirebird_3", false);
-  InstallService(rerun.ctx, command, "Instalando o serviço do Firebird 3", "FirebirdServerFirebird_3");
+  InstallService(rerun.ctx.tools, rerun.ctx.findings, command, "Instalando o serviço do Firebird 3", "FirebirdServerFirebird_3");
   EXPECT_TRUE(rerun.Warnings().empty());
   EXPECT_EQ(rerun.ctx.findings.registered_services, std::set<std::string>{"FirebirdServerFirebird_3"});
   EXPECT_EQ(rerun.host.Actions().at(rerun.host.Actions().size() - 2),
@@ -151,7 +151,7 @@ TEST(ServiceControl, AFailedInstallIsNoWarningWhenTheServiceIsThere) {
     child.exit_code = started.rfind("sc.exe", 0) == 0 ? 1060 : 1;
     return child;
   };
-  InstallService(broken.ctx, command, "Instalando o serviço do Firebird 3", "FirebirdServerFirebird_3");
+  InstallService(broken.ctx.tools, broken.ctx.findings, command, "Instalando o serviço do Firebird 3", "FirebirdServerFirebird_3");
   EXPECT_EQ(broken.Warnings(),
             Strings{"Aviso: Instalando o serviço do Firebird 3: o instsvc terminou com o código 1."});
   EXPECT_TRUE(broken.ctx.findings.registered_services.empty());
@@ -194,7 +194,7 @@ TEST(ServiceControl, ALookBeforeTheRunWithoutAStateIsAWarning) {
       absent.exit_code = 1060;
       return absent;
     };
-    LearnServices(site.ctx);
+    LearnServices(site.ctx.tools, site.ctx.findings);
     EXPECT_EQ(site.ctx.findings.services_before.at("FirebirdGuardianDefaultInstance"), c.learned);
     EXPECT_EQ(site.Warnings(), c.warning ? Strings{c.warning} : Strings{});
     EXPECT_EQ(site.ctx.findings.warnings, c.warning ? 1 : 0);
@@ -242,7 +242,7 @@ TEST(ServiceControl, TheEndStartsWhatTheRunTouchedAndTheLookDidNotFindStopped) {
     if (c.stopped) site.ctx.findings.stopped_services.insert(name);
     if (c.deleted) site.ctx.findings.deleted_services.insert(name);
     if (c.registered) site.ctx.findings.registered_services.insert(name);
-    StartStoppedServices(site.ctx);
+    StartStoppedServices(site.ctx.tools, site.ctx.findings);
     EXPECT_EQ(site.host.services.Running(name), c.started);
     EXPECT_EQ(site.ctx.findings.warnings, 0);
   }
@@ -254,20 +254,20 @@ TEST(ServiceControl, TheServicesTheRunStoppedAreStartedAgainWhenStillInstalled) 
   site.host.services.Install("FirebirdGuardianDefaultInstance", true);  // 2.1, default instance
   site.host.services.Install("FirebirdGuardianFirebird_2_1", true);
   site.host.services.Install("FirebirdServerFirebird_3", false);
-  LearnServices(site.ctx);
+  LearnServices(site.ctx.tools, site.ctx.findings);
   EXPECT_EQ(site.ctx.findings.services_before.at("FirebirdServerDefaultInstance"),
             ServiceState::Running);
   EXPECT_EQ(site.ctx.findings.services_before.at("FirebirdServerFirebird_3"), ServiceState::Stopped);
 
   for (const char* name : {"FirebirdGuardianDefaultInstance", "FirebirdGuardianFirebird_2_1",
                            "FirebirdServerFirebird_3"})
-    ControlService(site.ctx, ServiceAction::Stop, name, name, true);
+    ControlService(site.ctx.tools, site.ctx.findings, ServiceAction::Stop, name, name, true);
   // The run itself starts the 2.1 instance again; Firebird 3 did not run before.
-  ControlService(site.ctx, ServiceAction::Start, "FirebirdGuardianFirebird_2_1", "x", true);
+  ControlService(site.ctx.tools, site.ctx.findings, ServiceAction::Start, "FirebirdGuardianFirebird_2_1", "x", true);
   const std::size_t console_lines = site.host.console.size();
   site.host.journal.clear();
 
-  StartStoppedServices(site.ctx);
+  StartStoppedServices(site.ctx.tools, site.ctx.findings);
 
   EXPECT_TRUE(site.host.services.Running("FirebirdGuardianDefaultInstance"));
   EXPECT_TRUE(site.host.services.Running("FirebirdServerDefaultInstance"));
@@ -283,10 +283,10 @@ TEST(ServiceControl, TheServicesTheRunStoppedAreStartedAgainWhenStillInstalled) 
   Site deleted;
   deleted.host.model_services = true;
   deleted.host.services.Install("FirebirdGuardianDefaultInstance", true);
-  LearnServices(deleted.ctx);
-  ControlService(deleted.ctx, ServiceAction::Stop, "FirebirdGuardianDefaultInstance", "x", true);
-  ControlService(deleted.ctx, ServiceAction::Delete, "FirebirdGuardianDefaultInstance", "x", true);
-  StartStoppedServices(deleted.ctx);
+  LearnServices(deleted.ctx.tools, deleted.ctx.findings);
+  ControlService(deleted.ctx.tools, deleted.ctx.findings, ServiceAction::Stop, "FirebirdGuardianDefaultInstance", "x", true);
+  ControlService(deleted.ctx.tools, deleted.ctx.findings, ServiceAction::Delete, "FirebirdGuardianDefaultInstance", "x", true);
+  StartStoppedServices(deleted.ctx.tools, deleted.ctx.findings);
   EXPECT_FALSE(deleted.host.services.installed.count("FirebirdGuardianDefaultInstance"));
   EXPECT_EQ(deleted.host.Actions().at(deleted.host.Actions().size() - 2),
             "run(0): sc.exe query FirebirdGuardianDefaultInstance @ C:\\Migracao");
@@ -309,7 +309,7 @@ TEST(ServiceControl, AServiceStillStoppingIsWaitedForBeforeItIsStartedAgain) {
       child.chunks = {++queries < 3 ? "STATE : 3  STOP_PENDING\r\n" : "STATE : 1  STOPPED\r\n"};
     return child;
   };
-  StartStoppedServices(site.ctx);
+  StartStoppedServices(site.ctx.tools, site.ctx.findings);
   const Strings actions = site.host.Actions();
   EXPECT_EQ(std::count(actions.begin(), actions.end(), "sleep: 1000"), 2);
   EXPECT_EQ(actions.at(actions.size() - 2),

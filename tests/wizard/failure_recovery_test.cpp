@@ -57,7 +57,7 @@ struct FailedRun {
     stages.load_credentials = [](Context&) {};
     stages.check_before_run = [](Context&) {};
     stages.run_sequence = [this](Context& ctx) {
-      LearnServices(ctx);
+      LearnServices(ctx.tools, ctx.findings);
       BeginJournal(ctx, false);
       ctx.phase.BeginSteps();
       EXPECT_TRUE(RecordMove(ctx, "C:\\Dados\\BANCO.FDB", kKept));  // as step 18 does
