@@ -7,7 +7,7 @@
 #   - LEIAME.txt and Updater.ini.exemplo are UTF-8 after a byte-order mark, with CR LF line ends
 #     (what Notepad reads with its accents), and the guide carries the version;
 #   - every message the guide quotes is the program's own text (src/);
-#   - the example has the settings of src/wizard/credentials.cpp, in its order, empty, each after
+#   - the example has the settings of src/wizard/credentials_file.cpp, in its order, empty, each after
 #     a comment line that names the options that need it;
 #   - the packaged Updater.exe, started from the unpacked folder, shows its banner and menu; with
 #     the example copied to Updater.ini it names the first missing setting, and with the example
@@ -123,11 +123,11 @@ for quote in quotes:
 capabilities = dict(re.findall(r'constexpr bool (\w+)\(\) const \{ return IsOneOf\(\{([0-9, ]+)\}\); \}',
                                (src / 'firebird' / 'option.h').read_text(encoding='utf-8')))
 table = re.findall(r'\{\s*"(\w+)"\s*,\s*&Credentials::\w+\s*,\s*&Option::(\w+)\s*\}',
-                   (src / 'wizard' / 'credentials.cpp').read_text(encoding='utf-8'))
+                   (src / 'wizard' / 'credentials_file.cpp').read_text(encoding='utf-8'))
 settings = [(key, [int(n) for n in capabilities.get(capability, '').split(',') if n.strip()])
             for key, capability in table]
 if len(settings) < 5:
-    problems.append(f'the table of settings in credentials.cpp was not read: {settings}')
+    problems.append(f'the table of settings in credentials_file.cpp was not read: {settings}')
 example = (unpacked / 'Updater.ini.exemplo').read_bytes()[3:].decode('utf-8').split('\r\n')
 if '[credentials]' not in example:
     problems.append('Updater.ini.exemplo has no [credentials] line')
