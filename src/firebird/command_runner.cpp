@@ -18,7 +18,6 @@
 namespace updater {
 namespace {
 
-constexpr const char kCommandInterpreter[] = "cmd /c ";
 constexpr const char kTrailerStart[] = "--";
 constexpr const char kSystemMessagePrefix[] = "SystemMessage: ";
 constexpr const char kTrailerEnd[] = "-------------------------------------------------";  // 49
@@ -38,14 +37,16 @@ std::uint32_t ToolRunner::Drain(ChildProcess& child, RunLog& out,
   return child.EndCode();
 }
 
-ChildOutcome ToolRunner::Capture(const std::string& command, std::uint16_t show_mode, RunLog& out,
+ChildOutcome ToolRunner::Capture(const CommandLine& command, std::uint16_t show_mode, RunLog& out,
                                  bool with_cmd, const ChildOutputObserver& observer,
                                  ChildEcho echo, ChildOutputCode code) {
   ChildOutcome outcome;
-  out.AddRaw(echo == ChildEcho::CallerOnly ? command : "");
+  out.AddRaw(echo == ChildEcho::CallerOnly ? Flatten(command) : "");
 
-  const std::string command_line = with_cmd ? kCommandInterpreter + command : command;
-  ChildStart start = host_.StartChild(command_line, show_mode, work_dir_, code);
+  CommandLine line;
+  if (with_cmd) line = {CommandArgument::Word("cmd"), CommandArgument::Word("/c")};
+  line.insert(line.end(), command.begin(), command.end());
+  ChildStart start = host_.StartChild(line, show_mode, work_dir_, code);
   if (!start && start.error().step == ChildStartFailure::Step::Pipe) return outcome;
 
   // The code the trailer gives: the read's that ended the output, or the reason the start failed.
@@ -72,7 +73,7 @@ ChildOutcome ToolRunner::Capture(const std::string& command, std::uint16_t show_
   return outcome;
 }
 
-ToolRun ToolRunner::Run(const std::string& command, std::uint16_t show_mode, ChildEcho echo) {
+ToolRun ToolRunner::Run(const CommandLine& command, std::uint16_t show_mode, ChildEcho echo) {
   ToolRun run;
   run.outcome = Capture(
       command, show_mode, log_, false, [&run](std::string_view chunk) { run.output.append(chunk); },
@@ -80,7 +81,7 @@ ToolRun ToolRunner::Run(const std::string& command, std::uint16_t show_mode, Chi
   return run;
 }
 
-ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
+ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const CommandLine& ACommand,
                                             std::uint16_t AShowMode, RunLog& OutPut,
                                             bool AWithCmd, const ChildOutputObserver& AObserver,
                                             ChildEcho AEcho, ChildOutputCode ACode) {

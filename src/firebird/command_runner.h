@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "host/child_process.h"
+#include "host/command_line.h"
 #include "host/run_log.h"
 #include "run_phase.h"
 
@@ -53,13 +54,13 @@ class ToolRunner {
   /// ChildEcho::LogOnly nothing reaches the console: the same entries, trailer and outcome.
   /// `code` says how the child's output is read (host/child_process.h). A tool ended by Ctrl+C
   /// raises RunInterrupted once its record is closed, unless the site is being given back.
-  ChildOutcome Capture(const std::string& command, std::uint16_t show_mode, RunLog& out,
+  ChildOutcome Capture(const CommandLine& command, std::uint16_t show_mode, RunLog& out,
                        bool with_cmd, const ChildOutputObserver& observer = {},
                        ChildEcho echo = ChildEcho::Console,
                        ChildOutputCode code = ChildOutputCode::Oem);
   /// Runs `command` with its output into the run log (and to the console unless `echo` says
   /// otherwise), and keeps its outcome and output.
-  ToolRun Run(const std::string& command, std::uint16_t show_mode,
+  ToolRun Run(const CommandLine& command, std::uint16_t show_mode,
               ChildEcho echo = ChildEcho::Console);
 
   Host& host() { return host_; }
@@ -79,7 +80,7 @@ class ToolRunner {
 namespace TFuncoes {
 
 /// The run's ToolRunner::Capture, under the name the system's operations bear.
-ChildOutcome CaptureConsoleOutput(Context& ctx, const std::string& ACommand,
+ChildOutcome CaptureConsoleOutput(Context& ctx, const CommandLine& ACommand,
                                   std::uint16_t AShowMode, RunLog& OutPut, bool AWithCmd,
                                   const ChildOutputObserver& AObserver = {},
                                   ChildEcho AEcho = ChildEcho::Console,

@@ -46,36 +46,36 @@ std::string IsqlPath(const std::string& install_root, Kit kit) {
   return ToolFolder(install_root, kit) + "isql.exe";
 }
 
-std::string ServiceCommand(ServiceAction action, const std::string& service) {
+CommandLine ServiceCommand(ServiceAction action, const std::string& service) {
   const char* verb = action == ServiceAction::Stop    ? "stop"
                      : action == ServiceAction::Start ? "start"
                      : action == ServiceAction::Query ? "query"
                                                       : "delete";
-  return Flatten({Word("sc.exe"), Word(verb), Word(service)});
+  return CommandLine({Word("sc.exe"), Word(verb), Word(service)});
 }
 
-std::string InstallServiceCommand(const std::string& install_root, Kit kit) {
+CommandLine InstallServiceCommand(const std::string& install_root, Kit kit) {
   const CommandArgument instsvc = Tool(install_root, kit, "instsvc.exe");
   switch (kit) {
     case Kit::Firebird15:
-      return Flatten({instsvc, Word("i"), Word("-s"), Word("-a"), Word("-g")});
+      return CommandLine({instsvc, Word("i"), Word("-s"), Word("-a"), Word("-g")});
     case Kit::Firebird21:
-      return Flatten({instsvc, Word("i"), Word("-s"), Word("-a"), Word("-g"), Word("-n"),
+      return CommandLine({instsvc, Word("i"), Word("-s"), Word("-a"), Word("-g"), Word("-n"),
                       Word("Firebird_2_1")});
     case Kit::Firebird30:
       break;
   }
-  return Flatten({instsvc, Word("i"), Word("-a"), Word("-n"), Word("Firebird_3")});
+  return CommandLine({instsvc, Word("i"), Word("-a"), Word("-n"), Word("Firebird_3")});
 }
 
-std::string BackupCommand(const std::string& install_root, const std::string& password,
+CommandLine BackupCommand(const std::string& install_root, const std::string& password,
                           const std::string& database, const std::string& backup_file) {
-  return Flatten({Tool(install_root, Kit::Firebird21, "gbak.exe"), Word("-b"), Word("-g"),
+  return CommandLine({Tool(install_root, Kit::Firebird21, "gbak.exe"), Word("-b"), Word("-g"),
                   Word("-v"), Word("-user"), Word("SYSDBA"), Word("-pas"), Word(password),
                   CommandArgument::Quoted(database), CommandArgument::Quoted(backup_file)});
 }
 
-std::string RestoreCommand(const std::string& install_root, Kit kit, const std::string& password,
+CommandLine RestoreCommand(const std::string& install_root, Kit kit, const std::string& password,
                            const std::string& backup_file, const std::string& database,
                            RestoreCharset data, RestoreCharset metadata) {
   CommandLine line = {Tool(install_root, kit, "gbak.exe"), Word("-c"), Word("-v")};
@@ -87,33 +87,33 @@ std::string RestoreCommand(const std::string& install_root, Kit kit, const std::
   line.insert(line.end(),
               {Word("-user"), Word("SYSDBA"), Word("-pas"), Word(password),
                CommandArgument::Quoted(backup_file), CommandArgument::Quoted(database)});
-  return Flatten(line);
+  return line;
 }
 
-std::string IsqlServerCommand(const std::string& install_root, Kit kit, const std::string& database,
+CommandLine IsqlServerCommand(const std::string& install_root, Kit kit, const std::string& database,
                               const std::string& password, const std::string& script) {
-  return Flatten({Tool(install_root, kit, "isql.exe"),
+  return CommandLine({Tool(install_root, kit, "isql.exe"),
                   CommandArgument::Prefixed(ServerEndpoint(kit), database), Word("-u"),
                   Word("SYSDBA"), Word("-p"), Word(password), Word("-i"), Script(script)});
 }
 
-std::string IsqlScriptCommand(const std::string& install_root, const std::string& script) {
+CommandLine IsqlScriptCommand(const std::string& install_root, const std::string& script) {
   return IsqlScriptCommand(install_root, Kit::Firebird30, script);
 }
 
-std::string IsqlScriptCommand(const std::string& install_root, Kit kit, const std::string& script) {
-  return Flatten({Tool(install_root, kit, "isql.exe"), Word("-q"), Word("-m"), Word("-i"),
+CommandLine IsqlScriptCommand(const std::string& install_root, Kit kit, const std::string& script) {
+  return CommandLine({Tool(install_root, kit, "isql.exe"), Word("-q"), Word("-m"), Word("-i"),
                   Script(script)});
 }
 
-std::string IsqlLookCommand(const std::string& install_root, Kit kit, const std::string& script) {
-  return Flatten({Tool(install_root, kit, "isql.exe"), Word("-q"), Word("-m"),
+CommandLine IsqlLookCommand(const std::string& install_root, Kit kit, const std::string& script) {
+  return CommandLine({Tool(install_root, kit, "isql.exe"), Word("-q"), Word("-m"),
                   Word("-nodbtriggers"), Word("-i"), Script(script)});
 }
 
-std::string IsqlLocalCommand(const std::string& install_root, const CommandArgument& database,
+CommandLine IsqlLocalCommand(const std::string& install_root, const CommandArgument& database,
                              const std::string& script) {
-  return Flatten({Tool(install_root, Kit::Firebird30, "isql.exe"), Word("-user"), Word("SYSDBA"),
+  return CommandLine({Tool(install_root, Kit::Firebird30, "isql.exe"), Word("-user"), Word("SYSDBA"),
                   database, Word("-i"), Script(script)});
 }
 
@@ -121,13 +121,13 @@ std::string Firebird21ClientLibrary(const std::string& install_root) {
   return ToolFolder(install_root, Kit::Firebird21) + "fbclient.dll";
 }
 
-std::string IbeScriptCommand(const std::string& command_file) {
-  return Flatten({Word("IBEScript.exe"), Word(command_file)});
+CommandLine IbeScriptCommand(const std::string& command_file) {
+  return CommandLine({Word("IBEScript.exe"), Word(command_file)});
 }
 
-std::string ZuZuduCommand(const std::string& original, const std::string& modified,
+CommandLine ZuZuduCommand(const std::string& original, const std::string& modified,
                           const std::string& script) {
-  return Flatten({Word("ZuZudu.exe"), Word(original), Word(modified), Word(script)});
+  return CommandLine({Word("ZuZudu.exe"), Word(original), Word(modified), Word(script)});
 }
 
 }  // namespace updater::kits

@@ -43,54 +43,54 @@ std::string IsqlPath(const std::string& install_root, Kit kit);
 
 enum class ServiceAction { Stop, Start, Delete, Query };
 /// "sc.exe stop {service}" and the like.
-std::string ServiceCommand(ServiceAction action, const std::string& service);
+CommandLine ServiceCommand(ServiceAction action, const std::string& service);
 
 /// "\"{tool folder}instsvc.exe\" i -s -a -g" (1.5), "... -n Firebird_2_1" (2.1),
 /// "\"{tool folder}instsvc.exe\" i -a -n Firebird_3" (3.0).
-std::string InstallServiceCommand(const std::string& install_root, Kit kit);
+CommandLine InstallServiceCommand(const std::string& install_root, Kit kit);
 
 /// Firebird 2.1 backup:
 /// "\"...\gbak.exe\" -b -g -v -user SYSDBA -pas {password} \"{database}\" \"{backup}\"".
-std::string BackupCommand(const std::string& install_root, const std::string& password,
+CommandLine BackupCommand(const std::string& install_root, const std::string& password,
                           const std::string& database, const std::string& backup_file);
 /// Restore with the kit's gbak; Firebird 3.0 adds "-fix_fss_d {data} -fix_fss_m {metadata}",
 /// each switch left out when its class keeps its bytes (RestoreCharset::None). By default both
 /// read ISO8859_1.
-std::string RestoreCommand(const std::string& install_root, Kit kit, const std::string& password,
+CommandLine RestoreCommand(const std::string& install_root, Kit kit, const std::string& password,
                            const std::string& backup_file, const std::string& database,
                            RestoreCharset data = RestoreCharset::Iso8859_1,
                            RestoreCharset metadata = RestoreCharset::Iso8859_1);
 /// "\"...\isql.exe\" {endpoint}\"{database}\" -u SYSDBA -p {password} -i {script}" through the
 /// kit's server (2.1: port 3052, 3.0: port 3053); a script path that holds a blank is quoted.
-std::string IsqlServerCommand(const std::string& install_root, Kit kit, const std::string& database,
+CommandLine IsqlServerCommand(const std::string& install_root, Kit kit, const std::string& database,
                               const std::string& password, const std::string& script);
 /// The Firebird 2.1 client library the metadata extraction connects through:
 /// "{InstallRoot}\Firebird_2_1\bin\fbclient.dll".
 std::string Firebird21ClientLibrary(const std::string& install_root);
 
 /// "IBEScript.exe {command file}": the metadata extraction, by the tool's bare name.
-std::string IbeScriptCommand(const std::string& command_file);
+CommandLine IbeScriptCommand(const std::string& command_file);
 /// "ZuZudu.exe {original} {modified} {script}": the schema difference that writes the index
 /// re-creation script.
-std::string ZuZuduCommand(const std::string& original, const std::string& modified,
+CommandLine ZuZuduCommand(const std::string& original, const std::string& modified,
                           const std::string& script);
 
 /// The Firebird 3 kit's isql on a script that connects by itself (the login check):
 /// "\"...\Firebird_3_0\isql.exe\" -q -m -i {script}": quiet, errors merged into the output in
 /// the order they happen; a script path that holds a blank is quoted.
-std::string IsqlScriptCommand(const std::string& install_root, const std::string& script);
+CommandLine IsqlScriptCommand(const std::string& install_root, const std::string& script);
 /// The same with the isql of `kit` (the site check asks the 2.1 server with the 2.1 kit's).
-std::string IsqlScriptCommand(const std::string& install_root, Kit kit, const std::string& script);
+CommandLine IsqlScriptCommand(const std::string& install_root, Kit kit, const std::string& script);
 
 /// The program's own look at a database with the isql of `kit`, on a script that connects by
 /// itself, with the database's triggers kept from firing:
 /// "\"...\isql.exe\" -q -m -nodbtriggers -i {script}".
-std::string IsqlLookCommand(const std::string& install_root, Kit kit, const std::string& script);
+CommandLine IsqlLookCommand(const std::string& install_root, Kit kit, const std::string& script);
 
 /// Local access to Firebird 3 without a password:
 /// "\"...\Firebird_3_0\isql.exe\" -user SYSDBA {database} -i {script}", the database a quoted
 /// path or an alias word; a script path that holds a blank is quoted.
-std::string IsqlLocalCommand(const std::string& install_root, const CommandArgument& database,
+CommandLine IsqlLocalCommand(const std::string& install_root, const CommandArgument& database,
                              const std::string& script);
 
 }  // namespace updater::kits

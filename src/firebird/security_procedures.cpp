@@ -89,7 +89,7 @@ constexpr const char kPrivilegesNotGivenHead[] = "Os privilégios não foram atr
 /// harmless on real sites (a SYSDBA option 1 created before, an object the procedures script
 /// finds made already): they are logged as details, and the checks at the end judge what came
 /// of them.
-void RunIsql(Context& ctx, const std::string& command, const char* what) {
+void RunIsql(Context& ctx, const CommandLine& command, const char* what) {
   for (const std::string& problem : IsqlProblems(RunTool(ctx, command, kHidden)))
     LogDetail(ctx.log, what, problem);
 }

@@ -112,7 +112,7 @@ void ControlService(ToolRunner& tools, RunFindings& findings, ServiceAction acti
   if (!expected) Warn(tools.log(), findings, what, RunProblem(kTool, run.outcome));
 }
 
-void InstallService(ToolRunner& tools, RunFindings& findings, const std::string& command,
+void InstallService(ToolRunner& tools, RunFindings& findings, const CommandLine& command,
                     const std::string& what, const std::string& service) {
   const ToolRun run = tools.Run(command, 0);
   const std::string problem = RunProblem("instsvc", run.outcome);
@@ -164,7 +164,7 @@ void StartStoppedServices(ToolRunner& tools, RunFindings& findings) {
     if (now == ServiceState::NotInstalled || now == ServiceState::Running ||
         now == ServiceState::Changing)
       continue;
-    const std::string command = kits::ServiceCommand(ServiceAction::Start, name);
+    const std::string command = Flatten(kits::ServiceCommand(ServiceAction::Start, name));
     ControlService(tools, findings, ServiceAction::Start, name, command,
                    /*absence_expected=*/false, ChildEcho::LogOnly);
   }

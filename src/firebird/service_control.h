@@ -34,7 +34,7 @@ void ControlService(ToolRunner& tools, RunFindings& findings, kits::ServiceActio
 
 /// Runs a kit's instsvc. A status other than 0 is a warning on {what} unless a query then finds
 /// `service`, the one it installs (a rerun over an earlier install).
-void InstallService(ToolRunner& tools, RunFindings& findings, const std::string& command,
+void InstallService(ToolRunner& tools, RunFindings& findings, const CommandLine& command,
                     const std::string& what, const std::string& service);
 
 /// Before the first step: the state of each service of the step table not learned yet. A query

@@ -5,7 +5,7 @@
 
 namespace updater {
 
-ToolRun RunTool(Context& ctx, const std::string& command, std::uint16_t show_mode,
+ToolRun RunTool(Context& ctx, const CommandLine& command, std::uint16_t show_mode,
                 ChildEcho echo) {
   return ctx.tools.Run(command, show_mode, echo);
 }

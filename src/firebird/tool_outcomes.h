@@ -16,7 +16,7 @@
 namespace updater {
 
 /// The run's ToolRunner::Run.
-ToolRun RunTool(Context& ctx, const std::string& command, std::uint16_t show_mode,
+ToolRun RunTool(Context& ctx, const CommandLine& command, std::uint16_t show_mode,
                 ChildEcho echo = ChildEcho::Console);
 
 // How isql marks a failed statement, and the line that ends its report on one in a script.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/child_process.h"
+#include "host/command_line.h"
 
 namespace updater {
 
@@ -21,12 +22,13 @@ class Processes {
  public:
   virtual ~Processes() = default;
 
-  /// Creates an inheritable anonymous pipe and starts `command_line` (no application name,
+  /// Creates an inheritable anonymous pipe and starts `command_line`, flattened here and nowhere
+  /// earlier (no application name,
   /// inherited handles, no console and the null device as standard input, the pipe's write end
   /// as standard output and error, show-window `show_mode`, working folder `work_dir`). The host keeps no copy of
   /// the write end, so the output ends when the child and its heirs are gone. When the process
   /// cannot be created, the pipe is closed again. `code` says how its output is read.
-  virtual ChildStart StartChild(const std::string& command_line, std::uint16_t show_mode,
+  virtual ChildStart StartChild(const CommandLine& command_line, std::uint16_t show_mode,
                                 const std::string& work_dir, ChildOutputCode code) = 0;
 
   /// Takes the machine-wide lock that lets one copy of the program at a time work on the

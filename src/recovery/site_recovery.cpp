@@ -147,7 +147,7 @@ class Recovery {
 
   /// Runs one of the recovery's tools; a run that a Ctrl+C ended is run again, since the
   /// recovery itself goes on whatever the technician presses.
-  ToolRun RunUndoTool(const std::string& command) {
+  ToolRun RunUndoTool(const CommandLine& command) {
     ToolRun run = ctx_.tools.Run(command, 0, ChildEcho::LogOnly);
     for (int attempt = 1; attempt < kToolAttempts && run.outcome.started &&
                           run.outcome.exit_code == kEndedByCtrlC;
@@ -163,11 +163,12 @@ class Recovery {
 
   /// sc.exe stop or start, then the state it settles in.
   bool Control(ServiceAction action, const std::string& name, const std::string& done) {
-    const std::string command = kits::ServiceCommand(action, name);
+    const CommandLine arguments = kits::ServiceCommand(action, name);
+    const std::string command = Flatten(arguments);  // as the technician types it by hand
     const bool start = action == ServiceAction::Start;
     const std::string action_text = std::string(start ? "iniciar" : "parar") + " o serviço " + name;
     return Attempt(action_text, command, [&] {
-      const ToolRun run = RunUndoTool(command);
+      const ToolRun run = RunUndoTool(arguments);
       const std::uint32_t code = run.outcome.exit_code;
       if (!run.outcome.started) {
         Failed(action_text, "o sc não pôde ser iniciado", command);
@@ -196,9 +197,10 @@ class Recovery {
   /// A kit's instsvc, as the run's own steps call it, for `service`.
   bool Register(Kit kit, const std::string& service, const std::string& done,
                 const std::string& action) {
-    const std::string command = kits::InstallServiceCommand(j_.install_root, kit);
+    const CommandLine arguments = kits::InstallServiceCommand(j_.install_root, kit);
+    const std::string command = Flatten(arguments);
     return Attempt(action, command, [&] {
-      const ToolRun run = RunUndoTool(command);
+      const ToolRun run = RunUndoTool(arguments);
       if (IsInstalled(QueryService(ctx_.tools, service))) {
         Done(done);
         return true;
@@ -435,7 +437,7 @@ class Recovery {
     if (!j_.database.empty() && !original_back_) {
       Failed("iniciar o serviço " + chosen,
              "o banco de dados original não voltou a " + j_.database + " (inicie-o depois disso)",
-             kits::ServiceCommand(ServiceAction::Start, chosen));
+             Flatten(kits::ServiceCommand(ServiceAction::Start, chosen)));
       return;
     }
     firebird21_running_ = EnsureRunning(chosen);

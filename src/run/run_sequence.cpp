@@ -88,21 +88,21 @@ struct Sequence {
 
   // What the step was doing, for the run log's warnings: its console text, or the command line
   // of a step without one (no such command line holds a password).
-  std::string What(const std::string& command) const;
+  std::string What(const CommandLine& command) const;
   // What the step is doing, in the words of its failures: its heading, or for the steps that
   // prepare the Firebird 3 kit without one, the heading of its installation.
   std::string Heading() const;
 
   // Runs a tool whose failure the run survives: a warning when it cannot start or ends with a
   // status other than 0.
-  void RunJudged(const char* tool, const std::string& command) {
+  void RunJudged(const char* tool, const CommandLine& command) {
     const std::string problem = RunProblem(tool, RunTool(ctx, command, 0).outcome);
     if (!problem.empty()) Warn(ctx.log, ctx.findings, What(command), problem);
   }
   // Runs gbak and keeps how it ended and what its output lists, for the check after the step.
   // `carried`: the listing of the backup whose records this gbak carries again (nullptr when
   // none was made before), against which the title counts the records done.
-  void Gbak(const std::string& command, const GbakOutput* carried) {
+  void Gbak(const CommandLine& command, const GbakOutput* carried) {
     gbak_output = GbakOutput();
     title->CountRecords(gbak_output, carried ? carried->TotalRecords() : 0,
                         carried ? carried->indices().size() : 0);
@@ -117,11 +117,11 @@ struct Sequence {
   void Service(ServiceAction action, const char* service);
   void InstallService(Kit kit, const char* service) {
     RecordFact(ctx, JournalFact::Kind::ServiceRegistered, service);
-    const std::string command = kits::InstallServiceCommand(root(), kit);
+    const CommandLine command = kits::InstallServiceCommand(root(), kit);
     updater::InstallService(ctx.tools, ctx.findings, command, What(command), service);
   }
   void Isql21(const char* script) {
-    const std::string command = kits::IsqlServerCommand(root(), Kit::Firebird21,
+    const CommandLine command = kits::IsqlServerCommand(root(), Kit::Firebird21,
                                                         state().DatabaseName, legacy_password(),
                                                         script);
     for (const std::string& problem : IsqlProblems(RunTool(ctx, command, 0)))
@@ -133,7 +133,7 @@ struct Sequence {
     if (ctx.host.FileExists(file)) CheckedRemove(ctx.host, Heading(), file);
   }
   // A backup the step is about to make: the run's own file, set aside if the run fails.
-  void Gbak(const std::string& command, const GbakOutput* carried, const std::string& creates) {
+  void Gbak(const CommandLine& command, const GbakOutput* carried, const std::string& creates) {
     RecordFact(ctx, JournalFact::Kind::FileCreated, creates);
     Gbak(command, carried);
   }
@@ -170,13 +170,15 @@ struct Step {
   unsigned pause_ms;
 };
 
-std::string Sequence::What(const std::string& command) const {
-  return step && step->console && *step->console ? step->console : command;
+std::string Sequence::What(const CommandLine& command) const {
+  return step && step->console && *step->console ? step->console : Flatten(command);
 }
 
 constexpr const char kInstallingFirebird3[] = "Instalando o Firebird 3";
 
-std::string Sequence::Heading() const { return What(kInstallingFirebird3); }
+std::string Sequence::Heading() const {
+  return step && step->console && *step->console ? step->console : kInstallingFirebird3;
+}
 
 void Sequence::Service(ServiceAction action, const char* service) {
   using Kind = JournalFact::Kind;

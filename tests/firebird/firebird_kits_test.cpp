@@ -17,8 +17,8 @@ const std::string kPassword = "masterkey";
 
 struct Case {
   const char* what;
-  std::string built;
-  std::string expected;
+  CommandLine built;
+  std::string expected;  // as the host flattens it for the system
 };
 
 TEST(FirebirdKits, CommandLinesAreTheToolsArgumentForms) {
@@ -81,11 +81,16 @@ TEST(FirebirdKits, CommandLinesAreTheToolsArgumentForms) {
       {"empty root, 1.5 tool", InstallServiceCommand("", Kit::Firebird15),
        R"("\Firebird_1_5\bin\instsvc.exe" i -s -a -g)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.built, c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(Flatten(c.built), c.expected) << c.what;
 }
 
 TEST(FirebirdKits, FoldersOfTheKits) {
-  const std::vector<Case> cases = {
+  struct Folder {
+    const char* what;
+    std::string built;
+    std::string expected;
+  };
+  const std::vector<Folder> cases = {
       {"1.5 root", KitRoot(kRoot, Kit::Firebird15), R"(C:\Program Files (x86)\Firebird\Firebird_1_5)"},
       {"3.0 root", KitRoot(kRoot, Kit::Firebird30), R"(C:\Program Files (x86)\Firebird\Firebird_3_0)"},
       {"2.1 tools", ToolFolder(kRoot, Kit::Firebird21), R"(C:\Program Files (x86)\Firebird\Firebird_2_1\bin\)"},
@@ -94,7 +99,7 @@ TEST(FirebirdKits, FoldersOfTheKits) {
       {"empty root", KitRoot("", Kit::Firebird15), R"(\Firebird_1_5)"},
       {"empty root tools", ToolFolder("", Kit::Firebird30), R"(\Firebird_3_0\)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.built, c.expected) << c.what;
+  for (const Folder& c : cases) EXPECT_EQ(c.built, c.expected) << c.what;
 }
 
 }  // namespace

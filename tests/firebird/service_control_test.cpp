@@ -134,8 +134,7 @@ TEST(ServiceControl, OnlyTheAnswersAnOrdinarySiteGivesAreNoWarning) {
 }
 
 TEST(ServiceControl, AFailedInstallIsNoWarningWhenTheServiceIsThere) {
-  const std::string command =
-      "\"C:\\FB\\Firebird_3_0\\instsvc.exe\" i -a -n Firebird_3";
+  const CommandLine command = kits::InstallServiceCommand("C:\\FB", kits::Kit::Firebird30);
   Site rerun;  // over an earlier install: instsvc refuses, the service is there
   rerun.host.model_services = true;
   rerun.host.services.Install("FirebirdServerFirebird_3", false);

@@ -489,8 +489,10 @@ std::optional<Volume> FakeHost::VolumeSpace(const std::string& path) {
   return volume;
 }
 
-ChildStart FakeHost::StartChild(const std::string& command_line, std::uint16_t show_mode,
+ChildStart FakeHost::StartChild(const CommandLine& arguments, std::uint16_t show_mode,
                                 const std::string& work_dir, ChildOutputCode code) {
+  // Journalled and answered as the system would see it: one line.
+  const std::string command_line = Flatten(arguments);
   journal.push_back("run(" + std::to_string(show_mode) + "): " + command_line + " @ " + work_dir);
   if (pipe_fails) return ChildStartFailure{ChildStartFailure::Step::Pipe, kBrokenPipe};
   FakeChild script;

@@ -195,7 +195,7 @@ class FakeHost : public Host {
   std::vector<std::string> fat_volumes;
   std::vector<std::string> FilesMatching(const std::string& folder,
                                          const std::string& pattern) override;
-  ChildStart StartChild(const std::string& command_line, std::uint16_t show_mode,
+  ChildStart StartChild(const CommandLine& arguments, std::uint16_t show_mode,
                         const std::string& work_dir, ChildOutputCode code) override;
   /// The process's token is elevated (the program was started as administrator).
   bool runs_elevated = true;

@@ -67,7 +67,7 @@ class WindowsHost : public Host {
                                          const std::string& pattern) override;
 
   // windows_process.cpp
-  ChildStart StartChild(const std::string& command_line, std::uint16_t show_mode,
+  ChildStart StartChild(const CommandLine& command_line, std::uint16_t show_mode,
                         const std::string& work_dir, ChildOutputCode code) override;
 
   // windows_machine_lock.cpp

@@ -96,7 +96,7 @@ class WindowsChildProcess : public ChildProcess {
 
 }  // namespace
 
-ChildStart WindowsHost::StartChild(const std::string& command_line, std::uint16_t show_mode,
+ChildStart WindowsHost::StartChild(const CommandLine& arguments, std::uint16_t show_mode,
                                    const std::string& work_dir, ChildOutputCode code) {
   SECURITY_ATTRIBUTES inheritable;
   ZeroMemory(&inheritable, sizeof inheritable);
@@ -135,7 +135,8 @@ ChildStart WindowsHost::StartChild(const std::string& command_line, std::uint16_
   // An internal error of the system at process creation started nothing; Wine gives one now and
   // then under a burst of short children. Only that error is tried again, a few times.
   for (int attempt = 1;; ++attempt) {
-    std::wstring command = Widen(command_line);  // CreateProcessW may write into the command line
+    // The one place the arguments become a line. CreateProcessW may write into it.
+    std::wstring command = Widen(Flatten(arguments));
     started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
                              folder.empty() ? nullptr : folder.c_str(), &startup, &process);
     status = StatusOfLastCall(started != FALSE);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "failure.h"
+#include "firebird/firebird_kits.h"
 #include "funcoes.h"
 #include "host/windows/windows_host.h"
 #include "log_entries.h"
@@ -54,8 +55,8 @@ std::string Setting(updater::Host& host, const char* name) {
 void ExtractMetadata(updater::Context& ctx, const std::string& output_name) {
   const updater::SecretFile command_file =
       updater::TFuncoes::BuildScriptExtractMetadata(ctx, output_name);
-  updater::TFuncoes::CaptureConsoleOutput(ctx, "IBEScript.exe " + command_file.path(), 0,
-                                          ctx.log, false);
+  updater::TFuncoes::CaptureConsoleOutput(
+      ctx, updater::kits::IbeScriptCommand(command_file.path()), 0, ctx.log, false);
 }
 
 }  // namespace

@@ -55,7 +55,9 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     if (read_line_first) log.AddRaw("lido pelo programa: " + host.ReadLine());
-    updater::TFuncoes::CaptureConsoleOutput(ctx, Environment("RUNNER_COMMAND"), show, log, with_cmd);
+    // The test's command line, handed over as it is written.
+    updater::TFuncoes::CaptureConsoleOutput(
+        ctx, {updater::CommandArgument::Word(Environment("RUNNER_COMMAND"))}, show, log, with_cmd);
   } catch (const updater::Failure& failure) {
     log.AddRaw("falha: " + failure.report());
     status = 1;
