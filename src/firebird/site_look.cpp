@@ -23,12 +23,12 @@ constexpr std::size_t kConnectionsNamed = 10;
 constexpr const char kNoAnswer[] = "Unable to complete network request";
 constexpr const char kRefused[] = "Your user name and password are not defined";
 
-std::string Script(const Context& ctx, SiteLookScope scope) {
+std::string Script(const RunState& state, const Credentials& credentials, SiteLookScope scope) {
   std::string script =
       // Dialect 3 for the quoted names of the texts' statements, UTF-8 for the answer.
       "SET SQL DIALECT 3;\r\nSET NAMES UTF8;\r\nCONNECT " +
-      SqlLiteral(kits::kFirebird21Endpoint + ctx.state.DatabaseName) + " USER 'SYSDBA' PASSWORD " +
-      SqlLiteral(ctx.credentials.LegacySysdbaPassword) + ";\r\n";
+      SqlLiteral(kits::kFirebird21Endpoint + state.DatabaseName) + " USER 'SYSDBA' PASSWORD " +
+      SqlLiteral(credentials.LegacySysdbaPassword) + ";\r\n";
   if (scope == SiteLookScope::Connections) return script + ConnectionQueries();
   return script + SurveyQueries() + "SELECT '" + kTextsFollow +
          "' AS MARCA FROM RDB$DATABASE;\r\n" + TextLookQueries();
@@ -87,14 +87,15 @@ std::string Computer(const std::string& address) {
 
 }  // namespace
 
-SiteLook LookAtSite(Context& ctx, SiteLookScope scope) {
-  SecretFile file(ctx.secret_files, paths::FileIn(ctx.state.AppDir, kSiteCheckScriptName));
-  file.SaveBytes(Script(ctx, scope));
-  AnswerRouter answer(ctx.log);
-  const ChildOutcome outcome = TFuncoes::CaptureConsoleOutput(
-      ctx, kits::IsqlLookCommand(ctx.state.InstallRoot, kits::Kit::Firebird21, file.path()), 0,
-      ctx.log, false, [&answer](std::string_view chunk) { answer.Feed(chunk); },
-      ChildEcho::CallerOnly, ChildOutputCode::Utf8);
+SiteLook LookAtSite(ToolRunner& tools, SecretFiles& secrets, const RunState& state,
+                    const Credentials& credentials, SiteLookScope scope) {
+  SecretFile file(secrets, paths::FileIn(state.AppDir, kSiteCheckScriptName));
+  file.SaveBytes(Script(state, credentials, scope));
+  AnswerRouter answer(tools.log());
+  const ChildOutcome outcome = tools.Capture(
+      kits::IsqlLookCommand(state.InstallRoot, kits::Kit::Firebird21, file.path()), 0, tools.log(),
+      false, [&answer](std::string_view chunk) { answer.Feed(chunk); }, ChildEcho::CallerOnly,
+      ChildOutputCode::Utf8);
   file.Delete();
   SiteLook look = answer.Finish();
   if (!look.survey.answered && look.survey.refusal.empty()) {

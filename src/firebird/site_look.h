@@ -16,7 +16,10 @@
 
 #include "firebird/site_survey.h"
 #include "firebird/text_look.h"
-#include "run_context.h"
+#include "credentials.h"
+#include "firebird/command_runner.h"
+#include "host/secret_files.h"
+#include "run_state.h"
 
 namespace updater {
 
@@ -30,7 +33,9 @@ enum class SiteLookScope {
   Connections,  // the database's row and the other connections
 };
 
-SiteLook LookAtSite(Context& ctx, SiteLookScope scope);
+/// The run's tools, its password files, and the paths and password the look reads.
+SiteLook LookAtSite(ToolRunner& tools, SecretFiles& secrets, const RunState& state,
+                    const Credentials& credentials, SiteLookScope scope);
 
 /// Why the look did not get into the database, as isql's answer tells it, or "" when it did:
 ///   "O Firebird 2.1 não respondeu em 127.0.0.1/3052 (<isql's words>). Verifique se o serviço do

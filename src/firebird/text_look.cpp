@@ -408,25 +408,24 @@ std::string UnreadTextsMessage(const TextLookTarget& target, const TextLook& loo
          (target.firebird3 ? "3" : "2.1") + " (" + look.error + ").";
 }
 
-TextLook LookAtTexts(Context& ctx, const TextLookTarget& target) {
-  const RunState& state = ctx.state;
+TextLook LookAtTexts(ToolRunner& tools, SecretFiles& secrets, const RunState& state,
+                     const Credentials& credentials, const TextLookTarget& target) {
   const char* endpoint = target.firebird3 ? kits::kFirebird3Endpoint : kits::kFirebird21Endpoint;
   // Dialect 3 first, so that the quoted names of the statements work on a dialect-1 database.
   const std::string script = "SET SQL DIALECT 3;\nCONNECT " + SqlLiteral(endpoint + target.database) +
                              " USER 'SYSDBA' PASSWORD " +
-                             SqlLiteral(ctx.credentials.LegacySysdbaPassword) + ";\n" +
+                             SqlLiteral(credentials.LegacySysdbaPassword) + ";\n" +
                              TextLookQueries();
   TextLines lines;
   lines.SetText(script);
-  SecretFile file(ctx.secret_files, paths::FileIn(state.AppDir, kTextLookScriptName));
+  SecretFile file(secrets, paths::FileIn(state.AppDir, kTextLookScriptName));
   file.Save(lines);
   TextLookReader reader;
-  const ChildOutcome outcome = TFuncoes::CaptureConsoleOutput(
-      ctx,
+  const ChildOutcome outcome = tools.Capture(
       kits::IsqlLookCommand(state.InstallRoot,
                             target.firebird3 ? kits::Kit::Firebird30 : kits::Kit::Firebird21,
                             file.path()),
-      0, ctx.log, false, [&reader](std::string_view chunk) { reader.Feed(chunk); },
+      0, tools.log(), false, [&reader](std::string_view chunk) { reader.Feed(chunk); },
       ChildEcho::CallerOnly);
   file.Delete();
   TextLook look = reader.Finish();

@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "firebird/text_bytes.h"
+#include "credentials.h"
+#include "firebird/command_runner.h"
+#include "host/secret_files.h"
+#include "run_state.h"
 #include "text/chunked_lines.h"
-#include "run_context.h"
 
 namespace updater {
 
@@ -104,6 +107,7 @@ std::string UnreadTextsMessage(const TextLookTarget& target, const TextLook& loo
 
 /// Writes the script `{AppDir}\__textos.dat`, runs it with isql (nothing on the console, only
 /// the command and the trailer in the run log) and deletes it as soon as isql returns.
-TextLook LookAtTexts(Context& ctx, const TextLookTarget& target);
+TextLook LookAtTexts(ToolRunner& tools, SecretFiles& secrets, const RunState& state,
+                     const Credentials& credentials, const TextLookTarget& target);
 
 }  // namespace updater

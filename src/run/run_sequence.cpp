@@ -86,6 +86,14 @@ struct Sequence {
   const std::string& root() { return ctx.state.InstallRoot; }
   const std::string& legacy_password() { return ctx.credentials.LegacySysdbaPassword; }
 
+  // The program's looks at the database, with the run's tools and password files.
+  SiteLook Look(SiteLookScope scope) {
+    return LookAtSite(ctx.tools, ctx.secret_files, ctx.state, ctx.credentials, scope);
+  }
+  TextLook Texts(const TextLookTarget& target) {
+    return LookAtTexts(ctx.tools, ctx.secret_files, ctx.state, ctx.credentials, target);
+  }
+
   // What the step was doing, for the run log's warnings: its console text, or the command line
   // of a step without one (no such command line holds a password).
   std::string What(const CommandLine& command) const;
@@ -472,7 +480,7 @@ std::string LookStop(const Sequence& s, const SiteLook& look) {
 /// other connections, and whether its texts can be restored.
 void LookBeforeTheRun(Sequence& s) {
   const TitleOnlyText title(s.ctx, kLookingAtTheSite);
-  const SiteLook look = LookAtSite(s.ctx, SiteLookScope::Everything);
+  const SiteLook look = s.Look(SiteLookScope::Everything);
   std::string problem = LookStop(s, look);
   if (problem.empty()) problem = Decide(s.ctx, look.texts, &s.first_texts, nullptr);
   if (!problem.empty()) throw Failure::Base(problem + kNothingChanged);
@@ -483,7 +491,7 @@ void LookBeforeTheRun(Sequence& s) {
 /// again before a backup: looked at after step 16 and before step 40.
 void LookAtConnections(Sequence& s) {
   const TitleOnlyText title(s.ctx, kLookingAtTheSite);
-  if (const std::string stop = LookStop(s, LookAtSite(s.ctx, SiteLookScope::Connections));
+  if (const std::string stop = LookStop(s, s.Look(SiteLookScope::Connections));
       !stop.empty())
     Stop(s, stop);
 }
@@ -494,7 +502,7 @@ void LookAtConnections(Sequence& s) {
 void LookAtConvertedTexts(Sequence& s) {
   const TitleOnlyText title(s.ctx, kLookingAtTheTexts);
   TextDecision decision;
-  s.converted_texts = LookAtTexts(s.ctx, {false, s.state().DatabaseName});
+  s.converted_texts = s.Texts({false, s.state().DatabaseName});
   if (const std::string problem = Decide(s.ctx, s.converted_texts, &decision, &s.first_texts);
       !problem.empty())
     Stop(s, problem);
@@ -507,7 +515,7 @@ void LookAtConvertedTexts(Sequence& s) {
 void CompareRestoredContent(Sequence& s) {
   const TitleOnlyText title(s.ctx, kLookingAtTheTexts);
   const TextLookTarget target{true, s.state().DatabaseName};
-  const TextLook restored = LookAtTexts(s.ctx, target);
+  const TextLook restored = s.Texts(target);
   if (!restored.complete) Stop(s, UnreadTextsMessage(target, restored));
   const ContentComparison comparison = CompareContent(s.converted_texts, s.switches, restored,
                                                       s.converted_backup, s.gbak_output);

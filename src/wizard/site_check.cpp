@@ -109,7 +109,7 @@ struct SiteLooked {
 
 SiteLooked LookAtTheSite(Context& ctx) {
   const std::uint64_t start = ctx.host.Milliseconds();
-  SiteLooked looked{LookAtSite(ctx, SiteLookScope::Everything), 0};
+  SiteLooked looked{LookAtSite(ctx.tools, ctx.secret_files, ctx.state, ctx.credentials, SiteLookScope::Everything), 0};
   looked.seconds = (ctx.host.Milliseconds() - start + 500) / 1000;
   return looked;
 }
