@@ -94,16 +94,21 @@ struct CheckResult {
   bool default_password_let_in = false;
 };
 
-CheckResult RunCheck(Context& ctx, kits::Kit kit, const std::string& database,
+/// What every check runs with: the run's tools, its password files, its paths.
+struct CheckTools {
+  ToolRunner& tools;
+  SecretFiles& secrets;
+  const RunState& state;
+};
+
+CheckResult RunCheck(const CheckTools& with, kits::Kit kit, const std::string& database,
                      const std::vector<Login>& logins) {
   TextLines script;
   script.SetText(LoginScript(database, logins));
-  SecretFile file(ctx.secret_files,
-                  paths::InFolderAsWritten(ctx.state.AppDir, kLoginCheckScriptName));
+  SecretFile file(with.secrets, paths::InFolderAsWritten(with.state.AppDir, kLoginCheckScriptName));
   file.Save(script);
-  const ToolRun run =
-      RunTool(ctx, kits::IsqlScriptCommand(ctx.state.InstallRoot, kit, file.path()), 0,
-              ChildEcho::LogOnly);
+  const ToolRun run = with.tools.Run(
+      kits::IsqlScriptCommand(with.state.InstallRoot, kit, file.path()), 0, ChildEcho::LogOnly);
   file.Delete();
   CheckResult result;
   if (!run.outcome.started) {
@@ -122,41 +127,42 @@ CheckResult RunCheck(Context& ctx, kits::Kit kit, const std::string& database,
 }
 
 /// The check of the Firebird 3 kit's client: its problems stop the run.
-void RequireLogins(Context& ctx, const std::string& database, const std::vector<Login>& logins,
-                   const char* proof) {
-  const CheckResult result = RunCheck(ctx, kits::Kit::Firebird30, database, logins);
+void RequireLogins(const CheckTools& with, const std::string& database,
+                   const std::vector<Login>& logins, const char* proof) {
+  const CheckResult result = RunCheck(with, kits::Kit::Firebird30, database, logins);
   if (!result.problems.empty()) {
     std::string message = kProblemsFound;
     for (const std::string& problem : result.problems) message += "\r\n" + problem;
     throw LoginCheckFailure(message);
   }
   if (result.default_password_let_in) throw LoginCheckFailure(kDefaultPasswordLetIn);
-  ctx.log.Add(proof);
+  with.tools.log().Add(proof);
 }
 
 /// The same logins through the 2.1 kit's isql, which loads the 2.1 client that the site's
 /// applications may still use: it speaks only the legacy login, without wire encryption. Its
 /// refusals are a warning (the applications may use the Firebird 3 client already); the
 /// built-in password getting in stops the run.
-void CheckLegacyClient(Context& ctx, const std::string& database,
+void CheckLegacyClient(const CheckTools& with, RunFindings& findings, const std::string& database,
                        const std::vector<Login>& logins) {
-  const std::string isql = kits::IsqlPath(ctx.state.InstallRoot, kits::Kit::Firebird21);
-  if (!ctx.host.FileExists(isql)) {
-    return ctx.log.Add("O cliente do Firebird 2.1 não foi conferido na porta 3053: não há " +
+  RunLog& log = with.tools.log();
+  const std::string isql = kits::IsqlPath(with.state.InstallRoot, kits::Kit::Firebird21);
+  if (!with.tools.host().FileExists(isql)) {
+    return log.Add("O cliente do Firebird 2.1 não foi conferido na porta 3053: não há " +
                        isql + ".");
   }
-  const CheckResult result = RunCheck(ctx, kits::Kit::Firebird21, database, logins);
+  const CheckResult result = RunCheck(with, kits::Kit::Firebird21, database, logins);
   if (result.default_password_let_in) throw LoginCheckFailure(kDefaultPasswordLetIn);
   if (result.problems.empty()) {
-    ctx.findings.proofs.legacy_client = RunProofs::LegacyClient::GetsIn;
-    return ctx.log.Add(kLegacyClientLoginsWork);
+    findings.proofs.legacy_client = RunProofs::LegacyClient::GetsIn;
+    return log.Add(kLegacyClientLoginsWork);
   }
   std::string refused;
   for (const std::string& problem : result.problems)
     refused += (refused.empty() ? "" : "; ") + problem;
-  ctx.log.Add(kLegacyClientRefusedHead + refused + kLegacyClientRefusedTail);
-  ++ctx.findings.warnings;
-  ctx.findings.proofs.legacy_client = RunProofs::LegacyClient::Refused;
+  log.Add(kLegacyClientRefusedHead + refused + kLegacyClientRefusedTail);
+  ++findings.warnings;
+  findings.proofs.legacy_client = RunProofs::LegacyClient::Refused;
 }
 
 }  // namespace
@@ -213,9 +219,9 @@ std::vector<std::string> LoginProblems(const std::string& output,
   return problems;
 }
 
-void CheckApplicationLogins(Context& ctx) {
-  const TitleOnlyText title(ctx, kLookingAtTheLogins);
-  const Credentials& c = ctx.credentials;
+void CheckApplicationLogins(ToolRunner& tools, SecretFiles& secrets, const RunState& state,
+                            const Credentials& credentials, RunFindings& findings) {
+  const Credentials& c = credentials;
   const std::vector<Login> logins = {
       {"SYSDBA", c.SysdbaPassword, "", "SYSDBA"},
       {"VIRORODIRIVO", c.AppAdminPassword, "", "VIRORODIRIVO"},
@@ -224,19 +230,20 @@ void CheckApplicationLogins(Context& ctx) {
   };
   std::vector<Login> with_default = logins;
   with_default.push_back({"SYSDBA", kDefaultPassword, "", kDefaultPasswordLabel, true});
-  const std::string database = kits::kFirebird3Endpoint + ctx.state.DatabaseName;
-  RequireLogins(ctx, database, with_default, kApplicationLoginsWork);
-  ctx.findings.proofs.logins = true;
-  CheckLegacyClient(ctx, database, with_default);
+  const std::string database = kits::kFirebird3Endpoint + state.DatabaseName;
+  const CheckTools with{tools, secrets, state};
+  RequireLogins(with, database, with_default, kApplicationLoginsWork);
+  findings.proofs.logins = true;
+  CheckLegacyClient(with, findings, database, with_default);
 }
 
-void CheckFirebird3Answers(Context& ctx) {
-  const TitleOnlyText title(ctx, kLookingAtTheLogins);
+void CheckFirebird3Answers(ToolRunner& tools, SecretFiles& secrets, const RunState& state,
+                           const Credentials& credentials, RunFindings& findings) {
   const std::vector<Login> logins = {
-      {"SYSDBA", ctx.credentials.LegacySysdbaPassword, "", kFirebird3Label}};
-  RequireLogins(ctx, std::string(kits::kFirebird3Endpoint) + kEmployeeAlias, logins,
+      {"SYSDBA", credentials.LegacySysdbaPassword, "", kFirebird3Label}};
+  RequireLogins({tools, secrets, state}, std::string(kits::kFirebird3Endpoint) + kEmployeeAlias, logins,
                 kFirebird3Answers);
-  ctx.findings.proofs.firebird3_answers = true;
+  findings.proofs.firebird3_answers = true;
 }
 
 }  // namespace updater

@@ -44,10 +44,13 @@ std::vector<std::string> LoginProblems(const std::string& output, const std::vec
 /// must be refused: first through the Firebird 3 kit's isql, then through the 2.1 kit's, whose
 /// client is the one the site's applications may still use. Logs the proofs, or raises
 /// LoginCheckFailure; the 2.1 client's refusals are a warning.
-void CheckApplicationLogins(Context& ctx);
+/// Runs in the run's tools, with its password files and the records it reads.
+void CheckApplicationLogins(ToolRunner& tools, SecretFiles& secrets, const RunState& state,
+                            const Credentials& credentials, RunFindings& findings);
 
 /// The new server answers on port 3053 and SYSDBA logs in to "employee" with the legacy
 /// password (option 1). Logs the proof, or raises LoginCheckFailure.
-void CheckFirebird3Answers(Context& ctx);
+void CheckFirebird3Answers(ToolRunner& tools, SecretFiles& secrets, const RunState& state,
+                           const Credentials& credentials, RunFindings& findings);
 
 }  // namespace updater

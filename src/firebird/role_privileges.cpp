@@ -118,37 +118,37 @@ RolePrivileges ReadRolePrivileges(std::string_view output) {
   return read;
 }
 
-void CheckRolePrivileges(Context& ctx) {
-  const TitleOnlyText title(ctx, kLookingAtTheLogins);
+void CheckRolePrivileges(ToolRunner& tools, SecretFiles& secrets, const RunState& state,
+                         const Credentials& credentials, RunFindings& findings) {
   TextLines script;
-  script.SetText("CONNECT " + SqlLiteral(kits::kFirebird3Endpoint + ctx.state.DatabaseName) +
-                 " USER 'SYSDBA' PASSWORD " + SqlLiteral(ctx.credentials.SysdbaPassword) +
+  script.SetText("CONNECT " + SqlLiteral(kits::kFirebird3Endpoint + state.DatabaseName) +
+                 " USER 'SYSDBA' PASSWORD " + SqlLiteral(credentials.SysdbaPassword) +
                  ";\r\n" + RolePrivilegesQueries());
-  SecretFile file(ctx.secret_files,
-                  paths::InFolderAsWritten(ctx.state.AppDir, kLoginCheckScriptName));
+  SecretFile file(secrets, paths::InFolderAsWritten(state.AppDir, kLoginCheckScriptName));
   file.Save(script);
   std::string output;
   // The names come as the database keeps them, in UTF-8 (the connection has no character set).
-  const ChildOutcome outcome = TFuncoes::CaptureConsoleOutput(
-      ctx, kits::IsqlLookCommand(ctx.state.InstallRoot, kits::Kit::Firebird30, file.path()), 0,
-      ctx.log, false, [&output](std::string_view chunk) { output.append(chunk); },
-      ChildEcho::LogOnly, ChildOutputCode::Utf8);
+  RunLog& log = tools.log();
+  const ChildOutcome outcome = tools.Capture(
+      kits::IsqlLookCommand(state.InstallRoot, kits::Kit::Firebird30, file.path()), 0, log, false,
+      [&output](std::string_view chunk) { output.append(chunk); }, ChildEcho::LogOnly,
+      ChildOutputCode::Utf8);
   file.Delete();
   const RolePrivileges read = ReadRolePrivileges(output);
   if (!read.error.empty() || !read.complete) {
     std::string why = read.error;
     if (why.empty()) why = RunProblem("isql", outcome);
     if (why.empty()) why = "a resposta do isql terminou antes do fim.";
-    return Warn(ctx.log, ctx.findings, kUnread, why);
+    return Warn(log, findings, kUnread, why);
   }
   for (const MissingPrivilege& missing : read.missing) {
-    Warn(ctx.log, ctx.findings,
+    Warn(log, findings,
          "o papel " + missing.role + " não tem " + missing.privilege + " em " +
              std::to_string(missing.objects) + " objeto(s)",
          Listed(missing.names));
   }
   if (read.missing.empty()) {
-    ctx.log.Add("Conferência: os papéis SUBADMIN e USERS têm os privilégios pedidos em " +
+    log.Add("Conferência: os papéis SUBADMIN e USERS têm os privilégios pedidos em " +
                 std::to_string(read.tables) + " tabelas e " + std::to_string(read.views) +
                 " visões.");
   }

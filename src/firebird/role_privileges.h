@@ -61,6 +61,7 @@ RolePrivileges ReadRolePrivileges(std::string_view output);
 /// objeto(s): <names>" for each missing privilege, each one a warning; when none is missing,
 /// "Conferência: os papéis SUBADMIN e USERS têm os privilégios pedidos em <n> tabelas e <m>
 /// visões."; a look that did not come to its end is a warning that says why.
-void CheckRolePrivileges(Context& ctx);
+void CheckRolePrivileges(ToolRunner& tools, SecretFiles& secrets, const RunState& state,
+                         const Credentials& credentials, RunFindings& findings);
 
 }  // namespace updater

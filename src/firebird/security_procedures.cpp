@@ -180,8 +180,8 @@ void TFuncoes::BuildPrivileges(Context& ctx) {
   {
     // Before anything says the database is ready; the title stays on the checks between them.
     const TitleOnlyText title(ctx, kLookingAtTheLogins);
-    CheckApplicationLogins(ctx);
-    CheckRolePrivileges(ctx);
+    CheckApplicationLogins(ctx.tools, ctx.secret_files, ctx.state, ctx.credentials, ctx.findings);
+    CheckRolePrivileges(ctx.tools, ctx.secret_files, ctx.state, ctx.credentials, ctx.findings);
   }
   ctx.host.WriteLine("");
   ctx.host.WriteLine(kClosingNoticeHead + paths::Quoted(state.DatabaseName) + kClosingNoticeTail);

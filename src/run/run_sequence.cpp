@@ -613,7 +613,10 @@ void RunSequence(Context& ctx) {
     RunStep(s, step);
   }
   if (changes_services) StartStoppedServices(ctx.tools, ctx.findings);
-  if (option.ProvesFirebird3Answers()) CheckFirebird3Answers(ctx);
+  if (option.ProvesFirebird3Answers()) {
+    const TitleOnlyText checking(ctx, kLookingAtTheLogins);
+    CheckFirebird3Answers(ctx.tools, ctx.secret_files, ctx.state, ctx.credentials, ctx.findings);
+  }
   StopWhenInterrupted(ctx);
   EndJournal(ctx);  // the site is as the run leaves it
 }

@@ -95,9 +95,11 @@ struct Site {
     ctx.credentials = {"legacypw1", "sysdbapw", "adminpw", "subadminpw", "userpw"};
     host.AddDir("C:\\Kit");
   }
-  std::string Check(void (*check)(Context&)) {
+  using CheckFunction = void (*)(ToolRunner&, SecretFiles&, const RunState&, const Credentials&,
+                                 RunFindings&);
+  std::string Check(CheckFunction check) {
     try {
-      check(ctx);
+      check(ctx.tools, ctx.secret_files, ctx.state, ctx.credentials, ctx.findings);
       return "";
     } catch (const LoginCheckFailure& failure) {
       return failure.report();

@@ -71,7 +71,7 @@ TEST_P(RolePrivilegesLook, LogsWhatEachRoleLacksOrThatTheyHoldIt) {
   const LookCase& c = GetParam();
   host.pipe_fails = !c.isql_starts;
 
-  CheckRolePrivileges(ctx);
+  CheckRolePrivileges(ctx.tools, ctx.secret_files, ctx.state, ctx.credentials, ctx.findings);
 
   Strings logged;
   for (const std::string& entry : ctx.log.Entries()) {
@@ -128,7 +128,7 @@ TEST(RolePrivilegesScript, ConnectsAsSysdbaThroughTheNewServerAndAsksForEachNeed
     given = script;
     return Counts(1, 0) + kEnd;
   };
-  CheckRolePrivileges(ctx);
+  CheckRolePrivileges(ctx.tools, ctx.secret_files, ctx.state, ctx.credentials, ctx.findings);
   EXPECT_EQ(host.Actions()[1],
             "run(0): \"C:\\Program Files\\Firebird\\\\Firebird_3_0\\isql.exe\" -q -m "
             "-nodbtriggers -i C:\\Kit\\__conferencia.dat @ C:\\Kit");
