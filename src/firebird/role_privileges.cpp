@@ -12,7 +12,6 @@
 #include "text/sql_text.h"
 #include "text/text_lines.h"
 #include "text/trim.h"
-#include "title_text.h"
 
 namespace updater {
 namespace {
