@@ -12,7 +12,6 @@
 #include "failure.h"
 #include "firebird/command_runner.h"
 #include "host/host.h"
-#include "run_context.h"
 #include "text/trim.h"
 
 namespace updater {
@@ -81,11 +80,11 @@ ToolRun ToolRunner::Run(const CommandLine& command, std::uint16_t show_mode, Chi
   return run;
 }
 
-ChildOutcome TFuncoes::CaptureConsoleOutput(Context& ctx, const CommandLine& ACommand,
+ChildOutcome TFuncoes::CaptureConsoleOutput(ToolRunner& tools, const CommandLine& ACommand,
                                             std::uint16_t AShowMode, RunLog& OutPut,
                                             bool AWithCmd, const ChildOutputObserver& AObserver,
                                             ChildEcho AEcho, ChildOutputCode ACode) {
-  return ctx.tools.Capture(ACommand, AShowMode, OutPut, AWithCmd, AObserver, AEcho, ACode);
+  return tools.Capture(ACommand, AShowMode, OutPut, AWithCmd, AObserver, AEcho, ACode);
 }
 
 }  // namespace updater

@@ -17,7 +17,6 @@
 namespace updater {
 
 class Host;
-struct Context;
 
 /// How a child process ended, for the callers that look at it.
 struct ChildOutcome {
@@ -80,7 +79,7 @@ class ToolRunner {
 namespace TFuncoes {
 
 /// The run's ToolRunner::Capture, under the name the system's operations bear.
-ChildOutcome CaptureConsoleOutput(Context& ctx, const CommandLine& ACommand,
+ChildOutcome CaptureConsoleOutput(ToolRunner& tools, const CommandLine& ACommand,
                                   std::uint16_t AShowMode, RunLog& OutPut, bool AWithCmd,
                                   const ChildOutputObserver& AObserver = {},
                                   ChildEcho AEcho = ChildEcho::Console,

@@ -90,7 +90,7 @@ constexpr const char kPrivilegesNotGivenHead[] = "Os privilégios não foram atr
 /// finds made already): they are logged as details, and the checks at the end judge what came
 /// of them.
 void RunIsql(Context& ctx, const CommandLine& command, const char* what) {
-  for (const std::string& problem : IsqlProblems(RunTool(ctx, command, kHidden)))
+  for (const std::string& problem : IsqlProblems(ctx.tools.Run(command, kHidden)))
     LogDetail(ctx.log, what, problem);
 }
 
@@ -166,7 +166,7 @@ void TFuncoes::BuildPrivileges(Context& ctx) {
   if (ChosenOption(state).MigratesDatabase()) lines.SetText(lines.Text() + kInfoClienteUpdate);
   SecretFile script(ctx.secret_files, InAppDir(ctx, kPrivilegesScriptName));
   script.Save(lines);
-  const ToolRun run = RunTool(ctx,
+  const ToolRun run = ctx.tools.Run(
                               kits::IsqlServerCommand(state.InstallRoot, kits::Kit::Firebird30,
                                                       state.DatabaseName,
                                                       ctx.credentials.SysdbaPassword, script.path()),

@@ -5,11 +5,6 @@
 
 namespace updater {
 
-ToolRun RunTool(Context& ctx, const CommandLine& command, std::uint16_t show_mode,
-                ChildEcho echo) {
-  return ctx.tools.Run(command, show_mode, echo);
-}
-
 std::vector<std::string> FailedStatements(std::string_view output) {
   TextLines lines;
   lines.SetText(std::string(output));

@@ -11,13 +11,10 @@
 #include <vector>
 
 #include "firebird/command_runner.h"
-#include "run_context.h"
+#include "site_services.h"
 
 namespace updater {
 
-/// The run's ToolRunner::Run.
-ToolRun RunTool(Context& ctx, const CommandLine& command, std::uint16_t show_mode,
-                ChildEcho echo = ChildEcho::Console);
 
 // How isql marks a failed statement, and the line that ends its report on one in a script.
 inline constexpr std::string_view kIsqlStatementFailed = "Statement failed";

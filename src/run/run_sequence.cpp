@@ -104,7 +104,7 @@ struct Sequence {
   // Runs a tool whose failure the run survives: a warning when it cannot start or ends with a
   // status other than 0.
   void RunJudged(const char* tool, const CommandLine& command) {
-    const std::string problem = RunProblem(tool, RunTool(ctx, command, 0).outcome);
+    const std::string problem = RunProblem(tool, ctx.tools.Run(command, 0).outcome);
     if (!problem.empty()) Warn(ctx.log, ctx.findings, What(command), problem);
   }
   // Runs gbak and keeps how it ended and what its output lists, for the check after the step.
@@ -115,7 +115,7 @@ struct Sequence {
     title->CountRecords(gbak_output, carried ? carried->TotalRecords() : 0,
                         carried ? carried->indices().size() : 0);
     gbak_outcome = TFuncoes::CaptureConsoleOutput(
-        ctx, command, 1, ctx.log, false,
+        ctx.tools, command, 1, ctx.log, false,
         [this](std::string_view chunk) { gbak_output.Feed(chunk); });
     gbak_output.Finish();
   }
@@ -132,7 +132,7 @@ struct Sequence {
     const CommandLine command = kits::IsqlServerCommand(root(), Kit::Firebird21,
                                                         state().DatabaseName, legacy_password(),
                                                         script);
-    for (const std::string& problem : IsqlProblems(RunTool(ctx, command, 0)))
+    for (const std::string& problem : IsqlProblems(ctx.tools.Run(command, 0)))
       Warn(ctx.log, ctx.findings, What(command), problem);
   }
   // The program's own intermediate file, left by an earlier run: gone before the step that

@@ -46,7 +46,7 @@ struct Runner {
   ChildOutcome Run(const std::string& command, std::uint16_t show = 0, bool with_cmd = false,
                    const ChildOutputObserver& observer = {}) {
     // A command as the tests write it, one argument as it is.
-    return TFuncoes::CaptureConsoleOutput(ctx, {CommandArgument::Word(command)}, show, log,
+    return TFuncoes::CaptureConsoleOutput(ctx.tools, {CommandArgument::Word(command)}, show, log,
                                           with_cmd, observer);
   }
 };

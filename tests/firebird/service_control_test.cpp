@@ -1,4 +1,5 @@
 #include "firebird/service_control.h"
+#include "run_context.h"
 
 #include <gtest/gtest.h>
 

@@ -55,16 +55,17 @@ TEST(ToolOutcomes, AnIsqlRunHasFailedByItsStatementsOrElseByItsStatus) {
 
 TEST(ToolOutcomes, WarningsAreCountedAndDetailsAreNot) {
   testing::FakeHost host;
-  Context ctx(host);
-  ctx.log.Begin();
-  Warn(ctx.log, ctx.findings, "Criando os novos Domains", "o isql terminou com o código 1.");
-  LogDetail(ctx.log, "Criando o SYSDBA", "Statement failed, SQLSTATE = 23000 violation");
-  EXPECT_EQ(ctx.log.Entries(),
+  RunLog log(host);
+  RunFindings findings;
+  log.Begin();
+  Warn(log, findings, "Criando os novos Domains", "o isql terminou com o código 1.");
+  LogDetail(log, "Criando o SYSDBA", "Statement failed, SQLSTATE = 23000 violation");
+  EXPECT_EQ(log.Entries(),
             (Strings{"09/03/2021 14:05:07 Aviso: Criando os novos Domains: o isql terminou com o "
                      "código 1.",
                      "09/03/2021 14:05:07 Detalhe: Criando o SYSDBA: Statement failed, SQLSTATE "
                      "= 23000 violation"}));
-  EXPECT_EQ(ctx.findings.warnings, 1);
+  EXPECT_EQ(findings.warnings, 1);
 }
 
 }  // namespace

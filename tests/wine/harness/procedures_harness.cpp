@@ -56,7 +56,7 @@ void ExtractMetadata(updater::Context& ctx, const std::string& output_name) {
   const updater::SecretFile command_file =
       updater::TFuncoes::BuildScriptExtractMetadata(ctx, output_name);
   updater::TFuncoes::CaptureConsoleOutput(
-      ctx, updater::kits::IbeScriptCommand(command_file.path()), 0, ctx.log, false);
+      ctx.tools, updater::kits::IbeScriptCommand(command_file.path()), 0, ctx.log, false);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     if (read_line_first) log.AddRaw("lido pelo programa: " + host.ReadLine());
     // The test's command line, handed over as it is written.
     updater::TFuncoes::CaptureConsoleOutput(
-        ctx, {updater::CommandArgument::Word(Environment("RUNNER_COMMAND"))}, show, log, with_cmd);
+        ctx.tools, {updater::CommandArgument::Word(Environment("RUNNER_COMMAND"))}, show, log, with_cmd);
   } catch (const updater::Failure& failure) {
     log.AddRaw("falha: " + failure.report());
     status = 1;
