@@ -14,7 +14,11 @@ namespace updater {
 struct RunState {
   std::string AppDir;        // folder of the program file, no trailing backslash (a drive root keeps it)
   std::string DatabaseDir;   // folder of the database
-  std::string DatabaseName;  // path of the database; from step 47 on, the Firebird 3 database
+  std::string DatabaseName;  // path of the database as the technician named it; never changes
+  /// The database the security steps (SYSDBA, databases.conf, roles and users, and the checks
+  /// after them) work on: DatabaseName in option 3; in options 1, 2 and 4, from step 47 on, the
+  /// Firebird 3 database beside it (V3_<name>).
+  std::string ConfiguredDatabase;
   std::string BackupFile;    // path of the intermediate backup beside the database
   std::string PackageFile;   // path of the Firebird 3 zip package
   std::string InstallRoot;   // folder that holds Firebird_1_5, Firebird_2_1, Firebird_3_0; may be empty

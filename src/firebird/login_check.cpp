@@ -229,7 +229,7 @@ void CheckApplicationLogins(ToolRunner& tools, SecretFiles& secrets, const RunSt
   };
   std::vector<Login> with_default = logins;
   with_default.push_back({"SYSDBA", kDefaultPassword, "", kDefaultPasswordLabel, true});
-  const std::string database = kits::kFirebird3Endpoint + state.DatabaseName;
+  const std::string database = kits::kFirebird3Endpoint + state.ConfiguredDatabase;
   const CheckTools with{tools, secrets, state};
   RequireLogins(with, database, with_default, kApplicationLoginsWork);
   findings.proofs.logins = true;

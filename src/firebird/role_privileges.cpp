@@ -120,7 +120,7 @@ RolePrivileges ReadRolePrivileges(std::string_view output) {
 void CheckRolePrivileges(ToolRunner& tools, SecretFiles& secrets, const RunState& state,
                          const Credentials& credentials, RunFindings& findings) {
   TextLines script;
-  script.SetText("CONNECT " + SqlLiteral(kits::kFirebird3Endpoint + state.DatabaseName) +
+  script.SetText("CONNECT " + SqlLiteral(kits::kFirebird3Endpoint + state.ConfiguredDatabase) +
                  " USER 'SYSDBA' PASSWORD " + SqlLiteral(credentials.SysdbaPassword) +
                  ";\r\n" + RolePrivilegesQueries());
   SecretFile file(secrets, paths::InFolderAsWritten(state.AppDir, kLoginCheckScriptName));

@@ -100,7 +100,7 @@ void RunIsql(Context& ctx, const CommandLine& command, const char* what) {
 Failure PrivilegesNotGiven(const RunState& state, const PrivilegesScriptFailures& failures) {
   std::string message = kPrivilegesNotGivenHead + failures.privileges_not_given;
   if (!ChosenOption(state).MigratesDatabase()) {
-    message += "\r\nOs privilégios do banco " + state.DatabaseName +
+    message += "\r\nOs privilégios do banco " + state.ConfiguredDatabase +
                " ficaram incompletos; corrija o script de procedures e execute a opção 3 "
                "novamente.";
   }
@@ -141,7 +141,7 @@ void TFuncoes::ChangeDatabaseConf(Context& ctx) {
   ctx.state.ScriptEncoding = lines.encoding();
   // The alias file names the database between double quotes.
   lines.SetText(
-      ReplaceAll(lines.Text(), kDatabaseNamePlaceholder, paths::Quoted(ctx.state.DatabaseName)));
+      ReplaceAll(lines.Text(), kDatabaseNamePlaceholder, paths::Quoted(ctx.state.ConfiguredDatabase)));
   const std::string installed =
       kits::ToolFolder(ctx.state.InstallRoot, kits::Kit::Firebird30) + kAliasFile;
   CheckedRemove(ctx.host, kInstallingAliasesWhat, installed);
@@ -156,7 +156,7 @@ void TFuncoes::BuildPrivileges(Context& ctx) {
   if (ctx.host.FileExists(kProcedureScript)) {
     Announce(ctx, kCreatingPrivilegesProcedure);
     RunIsql(ctx, kits::IsqlServerCommand(state.InstallRoot, kits::Kit::Firebird30,
-                                         state.DatabaseName, ctx.credentials.SysdbaPassword,
+                                         state.ConfiguredDatabase, ctx.credentials.SysdbaPassword,
                                          kProcedureScript),
             kCreatingUsersWhat);
   }
@@ -168,7 +168,7 @@ void TFuncoes::BuildPrivileges(Context& ctx) {
   script.Save(lines);
   const ToolRun run = ctx.tools.Run(
                               kits::IsqlServerCommand(state.InstallRoot, kits::Kit::Firebird30,
-                                                      state.DatabaseName,
+                                                      state.ConfiguredDatabase,
                                                       ctx.credentials.SysdbaPassword, script.path()),
                               kHidden);
   ctx.state.ScriptEncoding = TextEncoding::Ansi;  // a procedure called after this saves anew
@@ -184,7 +184,7 @@ void TFuncoes::BuildPrivileges(Context& ctx) {
     CheckRolePrivileges(ctx.tools, ctx.secret_files, ctx.state, ctx.credentials, ctx.findings);
   }
   ctx.host.WriteLine("");
-  ctx.host.WriteLine(kClosingNoticeHead + paths::Quoted(state.DatabaseName) + kClosingNoticeTail);
+  ctx.host.WriteLine(kClosingNoticeHead + paths::Quoted(state.ConfiguredDatabase) + kClosingNoticeTail);
 }
 
 }  // namespace updater

@@ -70,7 +70,6 @@ struct Sequence {
   // The IBEScript command file written and not deleted yet: it holds the legacy SYSDBA
   // password, so it never outlives the tool, nor a run that stops before the tool.
   std::optional<SecretFile> command_file;
-  std::string original;               // the database as named on entry
   std::string saved_original;         // and where step 18 keeps it
   ChildOutcome gbak_outcome;          // how the last gbak ended
   GbakOutput gbak_output;             // and what it listed
@@ -225,7 +224,7 @@ const Step kSteps[] = {
      [](Sequence& s) { s.Service(ServiceAction::Delete, kits::kServerDefaultInstance); }, 0},
     {7, OptionSet{3}, When::Always, nullptr, nullptr,
      [](Sequence& s) {
-       TFuncoes::CriaSYSDBA(s.ctx, CommandArgument::Quoted(s.state().DatabaseName),
+       TFuncoes::CriaSYSDBA(s.ctx, CommandArgument::Quoted(s.state().ConfiguredDatabase),
                             s.ctx.credentials.SysdbaPassword);
      }, 0},
     {8, OptionSet{3}, When::Always, nullptr, nullptr,
@@ -256,7 +255,7 @@ const Step kSteps[] = {
               nullptr, s.state().BackupFile);
      }, 1000},
     {18, OptionSet{2, 4}, When::Always, "Guardando banco de dados original", kSameText,
-     [](Sequence& s) { s.MoveAside(s.original, s.saved_original); }, 0},
+     [](Sequence& s) { s.MoveAside(s.state().DatabaseName, s.saved_original); }, 0},
     {19, OptionSet{2, 4}, When::Always, "Efetuando restore", kSameText,
      [](Sequence& s) {
        s.Gbak(kits::RestoreCommand(s.root(), Kit::Firebird21, s.legacy_password(),
@@ -343,7 +342,7 @@ const Step kSteps[] = {
      [](Sequence& s) { s.Service(ServiceAction::Start, kits::kServerFirebird3); }, 0},
     {47, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) {
-       s.state().DatabaseName = Firebird3DatabasePath(s.state().DatabaseName);
+       s.state().ConfiguredDatabase = Firebird3DatabasePath(s.state().DatabaseName);
      }, 0},
     {48, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) { s.Service(ServiceAction::Stop, kits::kGuardianFirebird21); }, 0},
@@ -356,9 +355,9 @@ const Step kSteps[] = {
     {51, OptionSet{2, 4}, When::Always, "Efetuando restore na versão 3", kSameText,
      [](Sequence& s) {
        s.Gbak(kits::RestoreCommand(s.root(), Kit::Firebird30, s.legacy_password(),
-                                   s.state().BackupFile, s.state().DatabaseName,
+                                   s.state().BackupFile, s.state().ConfiguredDatabase,
                                    s.switches.data, s.switches.metadata),
-              &s.converted_backup, s.state().DatabaseName);
+              &s.converted_backup, s.state().ConfiguredDatabase);
      }, 0},
     {52, OptionSet{1, 2, 4}, When::Always, nullptr, nullptr, Nothing, 1000},
     {53, OptionSet{2, 4}, When::Always, nullptr, nullptr,
@@ -368,7 +367,7 @@ const Step kSteps[] = {
      }, 0},
     {54, OptionSet{2, 4}, When::Always, nullptr, nullptr,
      [](Sequence& s) {
-       TFuncoes::CriaSYSDBA(s.ctx, CommandArgument::Quoted(s.state().DatabaseName),
+       TFuncoes::CriaSYSDBA(s.ctx, CommandArgument::Quoted(s.state().ConfiguredDatabase),
                             s.ctx.credentials.SysdbaPassword);
      }, 0},
     {55, OptionSet{2, 4}, When::Always, nullptr, nullptr,
@@ -514,7 +513,7 @@ void LookAtConvertedTexts(Sequence& s) {
 /// triggers do not fire for the look).
 void CompareRestoredContent(Sequence& s) {
   const TitleOnlyText title(s.ctx, kLookingAtTheTexts);
-  const TextLookTarget target{true, s.state().DatabaseName};
+  const TextLookTarget target{true, s.state().ConfiguredDatabase};
   const TextLook restored = s.Texts(target);
   if (!restored.complete) Stop(s, UnreadTextsMessage(target, restored));
   const ContentComparison comparison = CompareContent(s.converted_texts, s.switches, restored,
@@ -585,7 +584,7 @@ std::vector<StepOutline> OutlineOfSteps() {
 
 void RunSequence(Context& ctx) {
   Sequence s{ctx};
-  s.original = ctx.state.DatabaseName;
+  ctx.state.ConfiguredDatabase = ctx.state.DatabaseName;  // until step 47
   s.saved_original = SavedOriginalPath(ctx.state);
   const Option option = ChosenOption(ctx.state);
   // The steps the title counts: those of Firebird 1.5 only on a site that has it.

@@ -132,7 +132,7 @@ void FinishRun(Context& ctx) {
   const SummaryFacts facts{
       ChosenOption(ctx.state),
       proofs.first_step_ms ? ctx.host.Milliseconds() - *proofs.first_step_ms : 0,
-      paths::Quoted(ctx.state.DatabaseName), ctx.log.FixFileName()};
+      paths::Quoted(ctx.state.ConfiguredDatabase), ctx.log.FixFileName()};
   for (const std::string& line : RunSummary(proofs, facts)) {
     ctx.host.WriteLine(line);
     ctx.log.Add(line);

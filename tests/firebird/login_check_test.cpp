@@ -90,7 +90,7 @@ struct Site {
   Site() {
     ctx.state.AppDir = "C:\\Kit";
     ctx.state.InstallRoot = "C:\\FB";
-    ctx.state.DatabaseName = "C:\\Dados\\V3_BANCO.FDB";
+    ctx.state.ConfiguredDatabase = "C:\\Dados\\V3_BANCO.FDB";
     ctx.log.Begin();
     ctx.credentials = {"legacypw1", "sysdbapw", "adminpw", "subadminpw", "userpw"};
     host.AddDir("C:\\Kit");

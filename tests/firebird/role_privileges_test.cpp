@@ -54,7 +54,7 @@ class RolePrivilegesLook : public ::testing::TestWithParam<LookCase> {
   RolePrivilegesLook() {
     ctx.state.AppDir = "C:\\Kit";
     ctx.state.InstallRoot = "C:\\Program Files\\Firebird\\";
-    ctx.state.DatabaseName = "C:\\Meus Dados\\V3_BANCO.FDB";
+    ctx.state.ConfiguredDatabase = "C:\\Meus Dados\\V3_BANCO.FDB";
     ctx.credentials.SysdbaPassword = kSysdbaPassword;
     ctx.log.Begin();
     host.privileges_look = [this](const std::string&, const std::string& script) {
@@ -121,7 +121,7 @@ TEST(RolePrivilegesScript, ConnectsAsSysdbaThroughTheNewServerAndAsksForEachNeed
   Context ctx(host);
   ctx.state.AppDir = "C:\\Kit";
   ctx.state.InstallRoot = "C:\\Program Files\\Firebird\\";
-  ctx.state.DatabaseName = "C:\\Meus Dados\\V3_BANCO.FDB";
+  ctx.state.ConfiguredDatabase = "C:\\Meus Dados\\V3_BANCO.FDB";
   ctx.credentials.SysdbaPassword = "it's";
   std::string given;
   host.privileges_look = [&given](const std::string&, const std::string& script) {

@@ -76,7 +76,7 @@ class SecurityProcedures : public ::testing::Test {
   SecurityProcedures() {
     ctx.state.AppDir = kAppDir;
     ctx.state.InstallRoot = kInstallRoot;
-    ctx.state.DatabaseName = kDatabaseName;
+    ctx.state.ConfiguredDatabase = kDatabaseName;  // V3_<name>, as from step 47 on
     ctx.state.Option = 2;
     ctx.log.Begin();
     ctx.credentials = {kLegacyPassword, kSysdbaPassword, kAdminPassword, kSubAdminPassword,
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(SecurityProcedures, TheInsertedPathIsNotSearchedAgain) {
-  ctx.state.DatabaseName = "C:\\###DATABASENAME###\\B.FDB";
+  ctx.state.ConfiguredDatabase = "C:\\###DATABASENAME###\\B.FDB";
   host.AddFile("C:\\Kit\\databases.conf", "A = ###DATABASENAME######DATABASENAME###\r\n");
   TFuncoes::ChangeDatabaseConf(ctx);
   EXPECT_EQ(host.Content(kInstalledConf),

@@ -545,7 +545,7 @@ TEST_F(RunSequenceTest, Option4LeavesTheFilesOfTheMigration) {
   EXPECT_EQ(host.Content(kRoot + "\\Firebird_3_0\\firebird.conf"), "RemoteServicePort = 3053\r\n");
   EXPECT_EQ(host.Content(kRoot + "\\Firebird_3_0\\databases.conf"),
             "BANCO = \"C:\\Dados\\V3_BANCO.FDB\"\r\n");
-  EXPECT_EQ(ctx.state.DatabaseName, "C:\\Dados\\V3_BANCO.FDB");
+  EXPECT_EQ(ctx.state.ConfiguredDatabase, "C:\\Dados\\V3_BANCO.FDB");
 }
 
 TEST_F(RunSequenceTest, EachCheckStopsTheRunAfterTheCommandFileIsGone) {
@@ -640,7 +640,7 @@ TEST_F(RunSequenceTest, Firebird3NameKeepsTheFolderPart) {
     fresh.host.AddFile(c.database);
     fresh.host.AddDir(kRoot + "\\Firebird_3_0");
     fresh.RunOption(2);
-    EXPECT_EQ(fresh.ctx.state.DatabaseName, c.v3_name);
+    EXPECT_EQ(fresh.ctx.state.ConfiguredDatabase, c.v3_name);
     const auto& journal = fresh.host.journal;
     for (const std::string& move : {std::string("move: ") + c.database + " -> " + c.saved_original,
                                     std::string("move: ") + c.backup_file + " -> " + c.saved_backup}) {
@@ -661,7 +661,7 @@ TEST_F(RunSequenceTest, Option1StartedWithFirebirdRewritesTheWordAndReadsNoDatab
   ctx.state.DatabaseName = "C:\\Migracao\\FIREBIRD";
   ctx.state.BackupFile = "C:\\Migracao\\VG_BACKUP_FILE.FBK";
   RunOption(1);
-  EXPECT_EQ(ctx.state.DatabaseName, "C:\\Migracao\\V3_FIREBIRD");
+  EXPECT_EQ(ctx.state.ConfiguredDatabase, "C:\\Migracao\\V3_FIREBIRD");
   for (const std::string& line : host.journal) {
     EXPECT_EQ(line.find("FIREBIRD\""), std::string::npos) << line;
     EXPECT_EQ(line.find("gbak"), std::string::npos) << line;
@@ -984,7 +984,7 @@ TEST_F(RunSequenceTest, AnOutputThatListsNoTableIsLoggedAndTheRunGoesOn) {
   const std::vector<std::string> log = LogMessages();
   EXPECT_EQ(std::count(log.begin(), log.end(), "Conferência: a saída do gbak não lista tabelas."),
             3);
-  EXPECT_EQ(ctx.state.DatabaseName, "C:\\Dados\\V3_BANCO.FDB");
+  EXPECT_EQ(ctx.state.ConfiguredDatabase, "C:\\Dados\\V3_BANCO.FDB");
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ int main() {
   ctx.state.AppDir = Setting(host, "PROC_APPDIR");
   ctx.state.InstallRoot = Setting(host, "PROC_INSTALLROOT");
   ctx.state.DatabaseName = Setting(host, "PROC_DATABASENAME");
+  ctx.state.ConfiguredDatabase = ctx.state.DatabaseName;
   ctx.state.Option = std::atoi(Setting(host, "PROC_OPTION").c_str());
   ctx.credentials.LegacySysdbaPassword = Setting(host, "PROC_LEGACY_PASSWORD");
   ctx.credentials.SysdbaPassword = Setting(host, "PROC_SYSDBA_PASSWORD");
