@@ -28,16 +28,9 @@ while IFS='|' read -r label option setting report kept services; do
   unset "${setting%%=*}"
   [ "$RUN_STATUS" -eq 1 ] || { tail -n 5 "$S/console.txt" >&2; fail "$label: exit status $RUN_STATUS, expected 1"; }
 
-  { echo "Exception: A conferência dos acessos encontrou problemas:"
-    tr ';' '\n' <<<"${report//\{DB\}/$DATA_W}"
-    printf '%s\n' "" "Pressione <ENTER> para fechar."
-  } >"$S/expected-end.txt"
-  tail -n "$(wc -l <"$S/expected-end.txt")" "$S/console.txt" >"$S/end.txt"
-  assert_same "$S/expected-end.txt" "$S/end.txt"
-  while IFS= read -r line; do assert_logged "$line"; done < <(head -n -2 "$S/expected-end.txt")
-  assert_not_contains "$S/console.txt" "$CLOSING"
+  mapfile -t lines < <(tr ';' '\n' <<<"${report//\{DB\}/$DATA_W}")
+  expect_failure_end "Exception: A conferência dos acessos encontrou problemas:" "${lines[@]}"
   assert_not_contains "$S/log.txt" "$CLOSING"
-  assert_not_contains "$S/console.txt" "Um arquivo de banco de dados atualizado"
 
   # No step ran after the check, which read the logins and is gone: only the service tools that
   # give the site back.

@@ -24,15 +24,8 @@ while IFS='|' read -r label option report kept services; do
   unset STANDIN_UNKNOWN_PROCEDURE
   [ "$RUN_STATUS" -eq 1 ] || { tail -n 5 "$S/console.txt" >&2; fail "$label: exit status $RUN_STATUS, expected 1"; }
 
-  { echo "$NOT_GIVEN"
-    tr '#' '\n' <<<"${report//\{DB\}/$DATA_W}"
-    printf '%s\n' "" "Pressione <ENTER> para fechar."
-  } >"$S/expected-end.txt"
-  tail -n "$(wc -l <"$S/expected-end.txt")" "$S/console.txt" >"$S/end.txt"
-  assert_same "$S/expected-end.txt" "$S/end.txt"
-  while IFS= read -r line; do assert_logged "$line"; done < <(head -n -2 "$S/expected-end.txt")
-  assert_not_contains "$S/console.txt" "$CLOSING"
-  assert_not_contains "$S/console.txt" "Um arquivo de banco de dados atualizado"
+  mapfile -t lines < <(tr '#' '\n' <<<"${report//\{DB\}/$DATA_W}")
+  expect_failure_end "$NOT_GIVEN" "${lines[@]}"
 
   # Nothing ran after the privileges script but the service tools that give the site back: not
   # the login check, not the look at the roles' privileges.

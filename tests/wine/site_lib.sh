@@ -464,6 +464,18 @@ stand_ins_alive() {
   done
 }
 
+# expect_failure_end LINE...: the console ends with the failure report's LINEs, a blank line and
+# the closing prompt, each report line in the run log too, and nothing says the database is ready.
+expect_failure_end() {
+  local line
+  printf '%s\n' "$@" "" "Pressione <ENTER> para fechar." >"$S/expected-end.txt"
+  tail -n "$(wc -l <"$S/expected-end.txt")" "$S/console.txt" >"$S/end.txt"
+  assert_same "$S/expected-end.txt" "$S/end.txt"
+  for line in "$@"; do assert_logged "$line"; done
+  assert_not_contains "$S/console.txt" "$CLOSING"
+  assert_not_contains "$S/console.txt" "Um arquivo de banco de dados atualizado"
+}
+
 # kill_run: ends the program started in the background outright, as the task manager would (no
 # handler runs), waits for its tools to go, and fails when one outlives it.
 kill_run() {
