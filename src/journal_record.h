@@ -57,6 +57,9 @@ struct RunJournal {
                                 // what decides the recovery
   std::vector<JournalFact> facts;      // in the order they were recorded
   std::vector<std::string> pending;    // what an earlier recovery could not do
+  /// The run ended with the site as it should be (it succeeded, or its site was given back
+  /// whole): the journal only waits to be deleted, and nothing may be undone from it.
+  bool finished = false;
 
   bool Has(JournalFact::Kind kind, const std::string& path) const {
     for (const JournalFact& fact : facts)

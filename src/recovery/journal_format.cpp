@@ -173,6 +173,7 @@ bool ReadRunField(RunJournal& j, const std::string& key, const std::string& valu
   else if (key.rfind(kServicePrefix, 0) == 0)
     j.services_before[key.substr(kServicePrefix.size())] = ServiceStateOfWord(value);
   else if (key == "pendente") j.pending.push_back(value);
+  else if (key == "concluida") j.finished = value == "sim";
   else return false;
   return true;
 }
@@ -206,6 +207,7 @@ std::string FormatJournal(const RunJournal& j) {
     for (const auto& [kind, key] : kFactKeys)
       if (kind == fact.kind) AddField(text, std::string(key), FactValue(fact));
   for (const std::string& pending : j.pending) AddField(text, "pendente", pending);
+  if (j.finished) AddField(text, "concluida", "sim");
   return WithChecksum(std::move(text));
 }
 

@@ -152,13 +152,30 @@ void SaveDatabasesConf(Context& ctx) {
                 static_cast<std::uint64_t>(bytes.size()), Crc32(bytes)});
 }
 
-void EndJournal(Context& ctx) {
-  ctx.journal.reset();
-  const std::string& app_dir = ctx.state.AppDir;
+void RemoveFinishedJournal(FileSystem& files, const std::string& app_dir) {
+  // The journal first: a header or a kept copy left alone is deleted at the next start.
   for (const std::string& path : {JournalPath(app_dir), NewJournalPath(app_dir),
                                   SavedDatabasesConfPath(app_dir), JournalHeaderPath(app_dir)})
-    if (ctx.host.FileExists(path)) (void)ctx.host.RemoveFile(path);
-  ctx.phase.SetJournalOnDisk(ctx.host.FileExists(JournalPath(app_dir)));
+    if (files.FileExists(path)) (void)files.RemoveFile(path);
+}
+
+bool EndJournal(Context& ctx) {
+  bool marked = false;
+  if (ctx.journal) {
+    RunJournal done = *ctx.journal;
+    done.finished = true;
+    try {
+      SaveJournal(ctx, done);
+      marked = true;
+    } catch (const Failure&) {
+      // An antivirus may hold it: the deletion below may still work.
+    }
+  }
+  ctx.journal.reset();
+  RemoveFinishedJournal(ctx.host, ctx.state.AppDir);
+  const bool left = ctx.host.FileExists(JournalPath(ctx.state.AppDir));
+  ctx.phase.SetJournalOnDisk(left);
+  return left && !marked;
 }
 
 }  // namespace updater

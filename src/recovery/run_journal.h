@@ -49,7 +49,11 @@ SystemStatus RecordMove(Context& ctx, const std::string& from, const std::string
 void SaveDatabasesConf(Context& ctx);
 /// Writes the journal as it stands.
 void WriteJournal(Context& ctx);
-/// The run no longer needs it: the journal and what it kept are deleted.
-void EndJournal(Context& ctx);
+/// The run no longer needs it: the journal is marked finished, then it and what it kept are
+/// deleted. Gives whether a journal that is not marked finished is still there (neither the mark
+/// nor the deletion could be made): the next start would give back a site that is as it should be.
+[[nodiscard]] bool EndJournal(Context& ctx);
+/// A journal left marked finished: nothing to undo, it and what it kept go.
+void RemoveFinishedJournal(FileSystem& files, const std::string& app_dir);
 
 }  // namespace updater

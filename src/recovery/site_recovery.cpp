@@ -464,7 +464,7 @@ SiteGivenBack GiveSiteBack(Context& ctx) {
   if (!result.complete) result.report.push_back(NextStartLine(ctx.state.AppDir, ctx.host.Now()));
   try {
     if (result.complete) {
-      EndJournal(ctx);
+      (void)EndJournal(ctx);  // a journal left unmarked is given back again: nothing to undo
     } else {
       ctx.journal->pending.clear();
       for (const std::string& line : result.report)

@@ -617,7 +617,10 @@ void RunSequence(Context& ctx) {
     CheckFirebird3Answers(ctx.tools, ctx.secret_files, ctx.state, ctx.credentials, ctx.findings);
   }
   StopWhenInterrupted(ctx);
-  EndJournal(ctx);  // the site is as the run leaves it
+  if (EndJournal(ctx))  // the site is as the run leaves it
+    Warn(ctx.log, ctx.findings, "apagando o diário de recuperação " + JournalPath(ctx.state.AppDir),
+         "o arquivo ficou e a próxima execução devolveria o site ao estado anterior; apague-o "
+         "antes de executar o Updater de novo");
 }
 
 }  // namespace updater

@@ -233,6 +233,10 @@ int GiveBackAfterEarlierRun(Context& ctx) {
   RemoveLeftNewJournal(ctx.host, ctx.state.AppDir);
   std::optional<JournalReading> reading = ReadJournal(ctx.host, ctx.state.AppDir);
   if (!reading) return -1;
+  if (reading->journal && reading->journal->finished) {  // its run ended well: nothing to undo
+    RemoveFinishedJournal(ctx.host, ctx.state.AppDir);
+    return -1;
+  }
   ctx.host.WriteLine(kEarlierRunInterrupted);
   ctx.log.Add(kEarlierRunInterrupted);
   SiteGivenBack back;

@@ -344,8 +344,10 @@ TEST(SiteRecovery, RunTwiceItChangesNothingTheSecondTime) {
   EXPECT_EQ(site.Folder(), folder);
   EXPECT_EQ(site.Servers(), servers);
   for (const std::string& action : site.host.Actions()) {  // it only looks
+    // Besides its looks, only the journal's own files: marked finished, then deleted.
     const bool looks = action.rfind("run(0): sc.exe query ", 0) == 0 || action == "wait" ||
-                       action.rfind("read: ", 0) == 0 || action.rfind("delete: C:\\Migracao\\Updater-recuperacao", 0) == 0;
+                       action.rfind("read: ", 0) == 0 ||
+                       action.find(" C:\\Migracao\\Updater-recuperacao") != std::string::npos;
     EXPECT_TRUE(looks) << action;
   }
   EXPECT_EQ(site.ctx.log.Entries().back(), "09/03/2021 14:05:07 Recuperação: nada a desfazer.");
@@ -633,6 +635,35 @@ TEST(SiteRecovery, ACutAtAnyWriteOfTheJournalLeadsToTheRightStart) {
       EXPECT_TRUE(site.host.Exists(kJournal));
     }
   }
+}
+
+TEST(SiteRecovery, AJournalThatCannotBeDeletedAtTheEndSaysItsRunEnded) {
+  // An antivirus keeps the journal from being deleted once the run has ended well: it says so,
+  // and the next start gives nothing back.
+  Site site({false, Firebird3::Absent});
+  site.host.DenyDelete(kJournal);
+  RunSequence(site.ctx);
+  ASSERT_TRUE(site.host.Exists(kJournal));
+  const std::optional<JournalReading> left = ReadJournal(site.host, "C:\\Migracao");
+  ASSERT_TRUE(left && left->journal) << (left ? left->unreadable : "no journal");
+  EXPECT_TRUE(left->journal->finished);
+  EXPECT_EQ(site.ctx.findings.warnings, 0);
+
+  // Held, so that neither its mark nor its deletion can be made: the run warns.
+  Site held({false, Firebird3::Absent});
+  held.host.before_write = [&held](const std::string& path, const std::string& bytes) {
+    if (path == kNewJournal && bytes.find("concluida=sim") != std::string::npos)
+      held.host.HoldOpen(kJournal);
+  };
+  RunSequence(held.ctx);
+  EXPECT_EQ(held.ctx.findings.warnings, 1);
+  const std::vector<std::string>& entries = held.ctx.log.Entries();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const std::string& entry) {
+    return entry.find("Aviso: apagando o diário de recuperação " + kJournal +
+                      ": o arquivo ficou e a próxima execução devolveria o site ao estado "
+                      "anterior; apague-o antes de executar o Updater de novo") !=
+           std::string::npos;
+  }));
 }
 
 }  // namespace

@@ -381,6 +381,8 @@ SystemStatus FakeHost::RemoveFile(const std::string& path) {
   journal.push_back("delete: " + path);
   Entry* e = Find(path);
   if (!e || e->dir) return SystemStatus::Failed(kFileNotFound);
+  if (held_open_.count(Key(path))) return SystemStatus::Failed(kSharingViolation);
+  if (undeletable_.count(Key(path))) return SystemStatus::Failed(kAccessDenied);
   entries_.erase(Key(path));
   return SystemStatus{};
 }

@@ -103,8 +103,10 @@ class FakeHost : public Host {
   void AddDir(const std::string& path, bool hidden = false, bool system = false);
   /// Marks a path so that creating or writing it fails (the file layer's failure).
   void DenyWrite(const std::string& path);
-  /// A file that another process holds open (or, with false, no longer): moving it fails with
-  /// a sharing violation.
+  /// Marks a file that cannot be deleted (access denied), as an antivirus may keep it.
+  void DenyDelete(const std::string& path) { undeletable_[Key(path)] = true; }
+  /// A file that another process holds open (or, with false, no longer): moving, replacing or
+  /// deleting it fails with a sharing violation.
   void HoldOpen(const std::string& path, bool held = true) {
     if (held) held_open_[Key(path)] = true;
     else held_open_.erase(Key(path));
@@ -249,6 +251,7 @@ class FakeHost : public Host {
   std::uint64_t last_number_ = 0;
   std::map<std::string, bool> denied_;
   std::map<std::string, bool> held_open_;
+  std::map<std::string, bool> undeletable_;
   std::map<std::string, StreamFault> stream_faults_;
   std::function<int(Interruption)> interrupt_routine_;
   size_t input_pos_ = 0;

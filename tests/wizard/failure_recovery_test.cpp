@@ -207,5 +207,31 @@ TEST(FailureRecovery, AnUnreadableJournalUndoesNothingUntilItIsRenamed) {
   EXPECT_NE(run.host.console.front(), kEarlierRun);
 }
 
+TEST(FailureRecovery, AJournalMarkedFinishedIsDeletedAndNothingIsGivenBack) {
+  FailedRun run;
+  // What a successful run that could not delete its journal leaves: the site migrated.
+  ASSERT_TRUE(run.host.MoveNoReplace("C:\\Dados\\BANCO.FDB", kKept));
+  run.host.AddFile("C:\\Dados\\BANCO.FDB", "converted");
+  RunJournal ended;
+  ended.started = "09032021-140507";
+  ended.option = 4;
+  ended.database = "C:\\Dados\\BANCO.FDB";
+  ended.saved_database = kKept;
+  ended.backup = "C:\\Dados\\VG_BACKUP_FILE.FBK";
+  ended.install_root = "C:\\FB";
+  ended.step = 60;
+  ended.facts.push_back({JournalFact::Kind::FileMoved, ended.database, kKept,
+                         *run.host.IdentifyFile(kKept), std::nullopt, std::nullopt});
+  ended.finished = true;
+  run.host.AddFile(kJournal, FormatJournal(ended));
+  run.host.input = {"0", ""};
+
+  EXPECT_EQ(run.Run(), 1);  // the menu, answered with no option
+  EXPECT_NE(run.host.console.front(), kEarlierRun);
+  EXPECT_FALSE(run.host.Exists(kJournal));
+  EXPECT_EQ(run.host.Content("C:\\Dados\\BANCO.FDB"), "converted");
+  EXPECT_EQ(run.host.Content(kKept), "the original");
+}
+
 }  // namespace
 }  // namespace updater
