@@ -6,6 +6,7 @@
 #include "host/secret_files.h"
 #include "firebird/tool_outcomes.h"
 #include "firebird/firebird_kits.h"
+#include "firebird/login_check_format.h"
 #include "host/path_parts.h"
 #include "program_files.h"
 #include "text/sql_text.h"
@@ -15,8 +16,8 @@
 namespace updater {
 namespace {
 
-constexpr const char kMarker[] = "CONFERENCIA";
-constexpr const char kNoRole[] = "NONE";
+using login_check::kMarker;
+using login_check::kNoRole;
 // A login that must be refused got in.
 constexpr const char kLetIn[] = "entrou";
 
@@ -29,9 +30,7 @@ constexpr const char kFirebird3Answers[] =
 constexpr const char kFirebird3Label[] = "Firebird 3 na porta 3053";
 constexpr const char kEmployeeAlias[] = "employee";
 
-// Firebird's built-in password, which its security.sql gives the legacy SYSDBA of every kit: a
-// fact of Firebird's, not a secret, so it may stand in the script and the log.
-constexpr const char kDefaultPassword[] = "masterkey";
+using login_check::kDefaultPassword;
 constexpr const char kDefaultPasswordLabel[] = "SYSDBA com a senha padrão";
 constexpr const char kDefaultPasswordLetIn[] =
     "O SYSDBA entra com a senha padrão masterkey pela porta 3053.";

@@ -29,6 +29,10 @@ class CommandArgument {
 
   /// The argument as the command line carries it.
   std::string Written() const;
+  /// The argument's own text, without the quotes or the prefix its rule writes.
+  const std::string& Text() const { return text_; }
+  /// What is written before the text (a server endpoint); "" for the other rules.
+  const std::string& Prefix() const { return prefix_; }
 
  private:
   enum class Quoting {

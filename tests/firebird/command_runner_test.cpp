@@ -12,6 +12,7 @@ namespace {
 
 using testing::FakeChild;
 using testing::FakeHost;
+using testing::StartedTool;
 using Lines = std::vector<std::string>;
 
 const std::string kHyphens(49, '-');
@@ -41,7 +42,7 @@ struct Runner {
   Runner() { ctx.state.AppDir = "C:\\Migracao"; }
   /// Every child started writes `chunks`, one per write.
   void ChildWrites(Lines chunks) {
-    host.on_run = [chunks](const std::string&) { return Writes(chunks); };
+    host.on_run = [chunks](const StartedTool&) { return Writes(chunks); };
   }
   ChildOutcome Run(const std::string& command, std::uint16_t show = 0, bool with_cmd = false,
                    const ChildOutputObserver& observer = {}) {
@@ -107,7 +108,7 @@ TEST(CommandRunner, ChunksAreCutAtMost255BytesAndAtTheFirstZeroByte) {
 
 TEST(CommandRunner, FailedStartLeavesOnlyTheTrailerWithTheReason) {
   Runner r;
-  r.host.on_run = [](const std::string&) { return FailsToStart(2); };
+  r.host.on_run = [](const StartedTool&) { return FailsToStart(2); };
   r.Run("Missing.exe a b");
   EXPECT_EQ(r.log.Entries(), Framed({}, kFileNotFoundLine));
   EXPECT_TRUE(r.host.console.empty());
@@ -117,7 +118,7 @@ TEST(CommandRunner, FailedStartLeavesOnlyTheTrailerWithTheReason) {
 
 TEST(CommandRunner, UnknownErrorCodeGivesTheBarePrefix) {
   Runner r;
-  r.host.on_run = [](const std::string&) { return FailsToStart(987654); };
+  r.host.on_run = [](const StartedTool&) { return FailsToStart(987654); };
   r.Run("x.exe");
   EXPECT_EQ(r.log.Entries(), Framed({}, "SystemMessage: "));
 }
@@ -176,7 +177,7 @@ TEST(CommandRunner, GivesTheCallerTheExitStatusAndEveryChunkAsRecorded) {
     SCOPED_TRACE(c.what);
     Runner r;
     r.host.pipe_fails = c.pipe_fails;
-    r.host.on_run = [&](const std::string&) { return c.child; };
+    r.host.on_run = [&](const StartedTool&) { return c.child; };
     Lines seen;
     const ChildOutcome outcome =
         r.Run("gbak.exe", 1, false, [&](std::string_view chunk) { seen.emplace_back(chunk); });
@@ -189,8 +190,8 @@ TEST(CommandRunner, GivesTheCallerTheExitStatusAndEveryChunkAsRecorded) {
 TEST(CommandRunner, CallsInARowAppendTheirOwnRecords) {
   Runner r;
   r.log.AddRaw("14/03/2021 10:00:00 Efetuando Backup");
-  r.host.on_run = [](const std::string& command) {
-    return command == "missing.exe" ? FailsToStart(2) : Writes({command + " ok"});
+  r.host.on_run = [](const StartedTool& started) {
+    return started.Is("missing.exe") ? FailsToStart(2) : Writes({started.tool + " ok"});
   };
   r.Run("first.exe");
   r.Run("missing.exe");

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
+#include "firebird_fake_host.h"
 
 namespace updater {
 namespace {
 
 using testing::FakeChild;
-using testing::FakeHost;
+using testing::FirebirdFakeHost;
+using testing::StartedTool;
 using Strings = std::vector<std::string>;
 
 const std::vector<Login> kLogins = {
@@ -83,7 +84,7 @@ TEST(LoginCheck, TheScriptConnectsAsEachUserWithItsQuotedPasswordAndRole) {
 }
 
 struct Site {
-  FakeHost host;
+  FirebirdFakeHost host;
   Context ctx{host};
   std::string script;  // what the check's isql was given
 
@@ -115,8 +116,8 @@ struct Site {
 
 TEST(LoginCheck, AFailedLoginStopsWithAReportAndLeavesNoPasswordBehind) {
   Site site;
-  site.host.login_errors["VGUSERSAUDE"] = "Your user name and password are not defined.";
-  site.host.roles_refused = {"VGSUBADMINSAUDE"};
+  site.host.logins.errors["VGUSERSAUDE"] = "Your user name and password are not defined.";
+  site.host.logins.roles_refused = {"VGSUBADMINSAUDE"};
   EXPECT_EQ(site.Check(CheckApplicationLogins),
             "Exception: A conferência dos acessos encontrou problemas:\r\n"
             "VGSUBADMINSAUDE: entrou sem o papel SUBADMIN\r\n"
@@ -136,7 +137,7 @@ TEST(LoginCheck, Option1ProvesTheNewServerWithTheLegacyPasswordOnEmployee) {
   Site works;
   std::string given;
   works.host.answer_login_check = false;
-  works.host.on_run = [&](const std::string&) {
+  works.host.on_run = [&](const StartedTool&) {
     given = works.host.Content("C:\\Kit\\__conferencia.dat");
     FakeChild child;
     child.chunks = {In("SYSDBA")};
@@ -151,14 +152,14 @@ TEST(LoginCheck, Option1ProvesTheNewServerWithTheLegacyPasswordOnEmployee) {
             std::string::npos);
 
   Site down;
-  down.host.login_errors["SYSDBA"] = "Unable to complete network request to host \"127.0.0.1\".";
+  down.host.logins.errors["SYSDBA"] = "Unable to complete network request to host \"127.0.0.1\".";
   EXPECT_EQ(down.Check(CheckFirebird3Answers),
             "Exception: A conferência dos acessos encontrou problemas:\r\n"
             "Firebird 3 na porta 3053: Unable to complete network request to host \"127.0.0.1\".");
 
   Site no_tool;
   no_tool.host.answer_login_check = false;
-  no_tool.host.on_run = [](const std::string&) {
+  no_tool.host.on_run = [](const StartedTool&) {
     FakeChild child;
     child.start_fails = true;
     return child;
@@ -199,7 +200,7 @@ TEST(LoginCheck, TheApplicationsClientIsProvenOnTheSamePortWithoutStoppingTheRun
     Site site;
     if (c.kit) site.host.AddFile(legacy_isql);
     for (const std::string& user : c.refused)
-      site.host.legacy_client_errors[user] = "Your user name and password are not defined.";
+      site.host.logins.legacy_client_errors[user] = "Your user name and password are not defined.";
     EXPECT_EQ(site.Check(CheckApplicationLogins), "");
     EXPECT_NE(site.Log().find(c.logged), std::string::npos) << site.Log();
     EXPECT_EQ(site.ctx.findings.warnings, c.warnings);
@@ -225,7 +226,7 @@ TEST(LoginCheck, FirebirdsBuiltInPasswordMustBeRefusedThroughEitherClient) {
   refused.host.AddFile(legacy_isql);
   std::vector<std::string> scripts;
   refused.host.answer_login_check = false;
-  refused.host.on_run = [&](const std::string&) {
+  refused.host.on_run = [&](const StartedTool&) {
     scripts.push_back(refused.host.Content("C:\\Kit\\__conferencia.dat"));
     FakeChild child;
     child.chunks = {In("SYSDBA") + In("VIRORODIRIVO") + In("VGSUBADMINSAUDE", "SUBADMIN") +
@@ -247,8 +248,8 @@ TEST(LoginCheck, FirebirdsBuiltInPasswordMustBeRefusedThroughEitherClient) {
     Site open;
     open.host.AddFile(legacy_isql);
     open.host.answer_login_check = false;
-    open.host.on_run = [&](const std::string& command) {
-      const bool legacy = command.find("Firebird_2_1") != std::string::npos;
+    open.host.on_run = [&](const StartedTool& isql) {
+      const bool legacy = isql.kit == "Firebird_2_1";
       FakeChild child;
       child.chunks = {In("SYSDBA") + In("VIRORODIRIVO") + In("VGSUBADMINSAUDE", "SUBADMIN") +
                       In("VGUSERSAUDE", "USERS") +
@@ -261,8 +262,8 @@ TEST(LoginCheck, FirebirdsBuiltInPasswordMustBeRefusedThroughEitherClient) {
 
   // The logins' own problems are reported first.
   Site both;
-  both.host.default_password_open = true;
-  both.host.login_errors["VGUSERSAUDE"] = "Your user name and password are not defined.";
+  both.host.logins.default_password_open = true;
+  both.host.logins.errors["VGUSERSAUDE"] = "Your user name and password are not defined.";
   EXPECT_EQ(both.Check(CheckApplicationLogins),
             "Exception: A conferência dos acessos encontrou problemas:\r\n"
             "VGUSERSAUDE: Your user name and password are not defined.");

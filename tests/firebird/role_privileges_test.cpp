@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
+#include "firebird_fake_host.h"
 
 namespace updater {
 namespace {
@@ -57,12 +57,12 @@ class RolePrivilegesLook : public ::testing::TestWithParam<LookCase> {
     ctx.state.ConfiguredDatabase = "C:\\Meus Dados\\V3_BANCO.FDB";
     ctx.credentials.SysdbaPassword = kSysdbaPassword;
     ctx.log.Begin();
-    host.privileges_look = [this](const std::string&, const std::string& script) {
+    host.looks.privileges = [this](const testing::StartedTool&, const std::string& script) {
       given = script;
       return GetParam().answer;
     };
   }
-  testing::FakeHost host;
+  testing::FirebirdFakeHost host;
   Context ctx{host};
   std::string given;
 };
@@ -117,14 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(RolePrivilegesScript, ConnectsAsSysdbaThroughTheNewServerAndAsksForEachNeed) {
-  testing::FakeHost host;
+  testing::FirebirdFakeHost host;
   Context ctx(host);
   ctx.state.AppDir = "C:\\Kit";
   ctx.state.InstallRoot = "C:\\Program Files\\Firebird\\";
   ctx.state.ConfiguredDatabase = "C:\\Meus Dados\\V3_BANCO.FDB";
   ctx.credentials.SysdbaPassword = "it's";
   std::string given;
-  host.privileges_look = [&given](const std::string&, const std::string& script) {
+  host.looks.privileges = [&given](const testing::StartedTool&, const std::string& script) {
     given = script;
     return Counts(1, 0) + kEnd;
   };

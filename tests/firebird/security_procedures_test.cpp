@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "failure.h"
-#include "fake_host.h"
+#include "firebird_fake_host.h"
 #include "funcoes.h"
 
 namespace updater {
@@ -83,10 +83,9 @@ class SecurityProcedures : public ::testing::Test {
                        kUserPassword};
     host.AddDir("C:\\Program Files\\Firebird\\Firebird_3_0");
     // Every tool records the bytes of the script it was given (they are deleted afterwards).
-    host.on_run = [this](const std::string& command) {
-      std::size_t at = command.rfind(" -i ");
-      if (at != std::string::npos && host.Exists(command.substr(at + 4)))
-        given[command.substr(at + 4)] = host.Content(command.substr(at + 4));
+    host.on_run = [this](const testing::StartedTool& tool) {
+      const std::string script = tool.After("-i");
+      if (!script.empty() && host.Exists(script)) given[script] = host.Content(script);
       return child;
     };
   }
@@ -100,7 +99,7 @@ class SecurityProcedures : public ::testing::Test {
     return all;
   }
 
-  testing::FakeHost host;
+  testing::FirebirdFakeHost host;
   Context ctx{host};
   testing::FakeChild child;                 // what each tool does
   std::map<std::string, std::string> given;  // script path -> bytes when its tool started
@@ -368,9 +367,9 @@ TEST_P(PrivilegesNotGiven, StopsTheRunNamingTheStatementWithoutAPassword) {
       "Statement failed, SQLSTATE = 42000\r\nDynamic SQL Error\r\n-SQL error code = -204\r\n"
       "-Procedure unknown\r\n-SP_ROLES_PRIVILEGES\r\nAfter line 1 in file C:\\Kit\\__temp.dat\r\n";
   auto record = host.on_run;
-  host.on_run = [&](const std::string& command) {
-    testing::FakeChild tool = record(command);
-    if (command.find(kPrivilegesScript) != std::string::npos) {
+  host.on_run = [&](const testing::StartedTool& isql) {
+    testing::FakeChild tool = record(isql);
+    if (isql.After("-i") == kPrivilegesScript) {
       tool.chunks = {"Statement failed, SQLSTATE = 42000\r\nunsuccessful metadata update\r\n"
                      "-CREATE ROLE USERS failed\r\n-SQL role USERS already exists\r\n"
                      "After line 1 in file C:\\Kit\\__temp.dat\r\n",
@@ -451,11 +450,10 @@ TEST_P(ScriptsDoNotOutliveAFailure, WhenTheToolsOutputCannotBeEchoed) {
   child.chunks = {"Use CONNECT or CREATE DATABASE to specify a database\r\n"};
   const std::string script = GetParam().script;
   auto record = host.on_run;
-  host.on_run = [&](const std::string& command) {
+  host.on_run = [&](const testing::StartedTool& isql) {
     // Only the run that reads the secret script fails: its first console write is refused.
-    if (command.find(script) != std::string::npos)
-      host.fail_console_write_at = static_cast<int>(host.console.size());
-    return record(command);
+    if (isql.After("-i") == script) host.fail_console_write_at = static_cast<int>(host.console.size());
+    return record(isql);
   };
 
   try {

@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
+#include "firebird_fake_host.h"
 
 namespace updater {
 namespace {
 
 using kits::ServiceAction;
 using testing::FakeChild;
-using testing::FakeHost;
+using testing::FirebirdFakeHost;
+using testing::StartedTool;
 using Strings = std::vector<std::string>;
 
 ToolRun Answer(std::uint32_t code, const std::string& output) {
@@ -56,7 +57,7 @@ TEST(ServiceControl, TheStateIsReadByItsNumberOrWordWhateverTheLabel) {
 }
 
 struct Site {
-  FakeHost host;
+  FirebirdFakeHost host;
   Context ctx{host};
   Site() {
     ctx.state.AppDir = "C:\\Migracao";
@@ -103,9 +104,9 @@ TEST(ServiceControl, OnlyTheAnswersAnOrdinarySiteGivesAreNoWarning) {
     SCOPED_TRACE(c.what);
     Site site;
     if (c.deleted_before) site.ctx.findings.deleted_services.insert(c.service);
-    site.host.on_run = [&c](const std::string& command) {
+    site.host.on_run = [&c](const StartedTool& started) {
       FakeChild child;
-      if (command.rfind("sc.exe query ", 0) == 0) {
+      if (started.Is("sc.exe") && started.Has("query")) {
         child.chunks = {c.query_after == ServiceState::Running ? "STATE : 4  RUNNING\r\n"
                                                                : "STATE : 1  STOPPED\r\n"};
       } else {
@@ -123,7 +124,7 @@ TEST(ServiceControl, OnlyTheAnswersAnOrdinarySiteGivesAreNoWarning) {
     EXPECT_EQ(site.ctx.findings.warnings, c.warns ? 1 : 0);
   }
   Site site;
-  site.host.on_run = [](const std::string&) {
+  site.host.on_run = [](const StartedTool&) {
     FakeChild child;
     child.start_fails = true;
     return child;
@@ -146,9 +147,9 @@ TEST(ServiceControl, AFailedInstallIsNoWarningWhenTheServiceIsThere) {
             "run(0): sc.exe query FirebirdServerFirebird_3 @ C:\\Migracao");
 
   Site broken;  // instsvc fails and installs nothing
-  broken.host.on_run = [](const std::string& started) {
+  broken.host.on_run = [](const StartedTool& started) {
     FakeChild child;
-    child.exit_code = started.rfind("sc.exe", 0) == 0 ? 1060 : 1;
+    child.exit_code = started.Is("sc.exe") ? 1060 : 1;
     return child;
   };
   InstallService(broken.ctx.tools, broken.ctx.findings, command, "Instalando o serviço do Firebird 3", "FirebirdServerFirebird_3");
@@ -188,8 +189,9 @@ TEST(ServiceControl, ALookBeforeTheRunWithoutAStateIsAWarning) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Site site;
-    site.host.on_run = [&c](const std::string& command) {
-      if (command == "sc.exe query FirebirdGuardianDefaultInstance") return c.query;
+    site.host.on_run = [&c](const StartedTool& started) {
+      if (started.Is("sc.exe") && started.After("query") == "FirebirdGuardianDefaultInstance")
+        return c.query;
       FakeChild absent;
       absent.exit_code = 1060;
       return absent;
@@ -303,9 +305,9 @@ TEST(ServiceControl, AServiceStillStoppingIsWaitedForBeforeItIsStartedAgain) {
   site.ctx.findings.services_before["FirebirdGuardianDefaultInstance"] = ServiceState::Running;
   site.ctx.findings.stopped_services.insert("FirebirdGuardianDefaultInstance");
   int queries = 0;
-  site.host.on_run = [&queries](const std::string& command) {
+  site.host.on_run = [&queries](const StartedTool& started) {
     FakeChild child;
-    if (command.rfind("sc.exe query", 0) == 0)
+    if (started.Is("sc.exe") && started.Has("query"))
       child.chunks = {++queries < 3 ? "STATE : 3  STOP_PENDING\r\n" : "STATE : 1  STOPPED\r\n"};
     return child;
   };

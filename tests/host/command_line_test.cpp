@@ -30,6 +30,18 @@ TEST(CommandLine, EachArgumentIsWrittenByItsRuleAndNothingIsEscaped) {
   for (const Case& c : cases) EXPECT_EQ(c.argument.Written(), c.written) << c.what;
 }
 
+TEST(CommandLine, AnArgumentGivesBackItsOwnTextAndPrefix) {
+  const CommandArgument database = CommandArgument::Prefixed("127.0.0.1/3052:", R"(C:\D\B.FDB)");
+  EXPECT_EQ(database.Text(), R"(C:\D\B.FDB)");
+  EXPECT_EQ(database.Prefix(), "127.0.0.1/3052:");
+  for (const CommandArgument& argument :
+       {CommandArgument::Quoted("C:\\a b"), CommandArgument::Path("C:\\a b"),
+        CommandArgument::Word("C:\\a b")}) {
+    EXPECT_EQ(argument.Text(), "C:\\a b") << argument.Written();
+    EXPECT_EQ(argument.Prefix(), "") << argument.Written();
+  }
+}
+
 TEST(CommandLine, FlattenJoinsTheWrittenArgumentsWithOneBlank) {
   EXPECT_EQ(Flatten({}), "");
   EXPECT_EQ(Flatten({CommandArgument::Quoted(R"(C:\K\gbak.exe)"), CommandArgument::Word("-b"),

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "failure.h"
-#include "fake_host.h"
+#include "firebird_fake_host.h"
 #include "zip_writer.h"
 
 namespace updater {
 namespace {
 
-using testing::FakeHost;
+using testing::FirebirdFakeHost;
 using testing::MakeZip;
 using testing::NoisyBytes;
 
@@ -44,7 +44,7 @@ const std::string& Package(const std::string& folder = "") {
 // package that unpacks into 2 MB, and Firebird 3 installed as option 1 leaves it (option 2
 // needs it; the others do not look).
 struct ReadySite {
-  FakeHost host;
+  FirebirdFakeHost host;
   Context ctx{host};
 
   ReadySite() {

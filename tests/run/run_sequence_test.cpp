@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <functional>
@@ -13,7 +14,7 @@
 #include <vector>
 
 #include "failure.h"
-#include "fake_host.h"
+#include "firebird_fake_host.h"
 #include "gbak_fixtures.h"
 #include "migration_site.h"
 #include "text_look_answer.h"
@@ -30,9 +31,11 @@ namespace {
 using testing::FakeChild;
 using testing::FakeHost;
 using testing::FakeServices;
+using testing::FirebirdFakeHost;
 using testing::GbakFixture;
 using testing::LayOutMigrationSite;
 using testing::PrepareMigrationRun;
+using testing::StartedTool;
 using testing::TextLookAnswer;
 using testing::WithCrLf;
 
@@ -54,6 +57,23 @@ const std::string kRestoreListing =
     "gbak:   2 records restored\r\n";
 const std::string kReconciled =
     "log: Conferência: 2 tabelas, 2 registros e 2 índices iguais no backup e no restore.";
+
+// The tools of the site as the tests pick them out among those started.
+bool IsBackup(const StartedTool& tool) { return tool.Is("gbak.exe") && tool.Has("-b"); }
+// A restore; through the kit in the folder `kit` when one is given.
+bool IsRestore(const StartedTool& tool, const std::string& kit = "") {
+  return tool.Is("gbak.exe") && tool.Has("-c") && (kit.empty() || tool.kit == kit);
+}
+using ToolPick = std::function<bool(const StartedTool&)>;
+// The tool `name` with each of `arguments` (an argument's whole text each), from the kit in
+// the folder `kit` when one is given.
+ToolPick Picks(std::string name, std::vector<std::string> arguments, std::string kit = "") {
+  return [name, arguments, kit](const StartedTool& tool) {
+    return tool.Is(name) && (kit.empty() || tool.kit == kit) &&
+           std::all_of(arguments.begin(), arguments.end(),
+                       [&tool](const std::string& argument) { return tool.Has(argument); });
+  };
+}
 
 // One expected line of the journal ("console: ...", "sleep: ...", file operations) or of the
 // run log ("log: ..."), under the number of the step that produces it; or, made by Child, a
@@ -86,18 +106,18 @@ using StepTable = std::map<int, ListedStep>;
 const std::string kNoAccentSwitches = " -fix_fss_d ISO8859_1 -fix_fss_m ISO8859_1";
 
 // This site's values in place of the table's placeholders.
-std::string OnThisSite(std::string command) {
+std::string OnThisSite(std::string line) {
   const std::pair<std::string, std::string> values[] = {
       {"{ROOT}", kRoot},         {"{DB}", "C:\\Dados"},     {"{APP}", "C:\\Migracao"},
       {"{LEGACY}", "legacypw"},  {"{SYSDBA}", "sysdbapw"},
       {"{FSS}", kNoAccentSwitches},
   };
   for (const auto& [placeholder, value] : values) {
-    for (std::size_t at = command.find(placeholder); at != std::string::npos;
-         at = command.find(placeholder, at + value.size()))
-      command.replace(at, placeholder.size(), value);
+    for (std::size_t at = line.find(placeholder); at != std::string::npos;
+         at = line.find(placeholder, at + value.size()))
+      line.replace(at, placeholder.size(), value);
   }
-  return command;
+  return line;
 }
 
 // Reads a whole number that fills `text`; false for anything else.
@@ -162,11 +182,11 @@ StepTable ReadStepTable() {
     }
     last_step = step;
     if (second_bar + 1 == line.size()) continue;  // the step starts no child process
-    std::string command = OnThisSite(line.substr(second_bar + 1));
-    if (command.find('{') != std::string::npos) {
+    std::string on_this_site = OnThisSite(line.substr(second_bar + 1));
+    if (on_this_site.find('{') != std::string::npos) {
       ADD_FAILURE() << where << "unknown placeholder: " << line;
     }
-    listed.commands.push_back(std::move(command));
+    listed.commands.push_back(std::move(on_this_site));
   }
   return table;
 }
@@ -420,25 +440,24 @@ struct Site {
   Site() : ctx(host) {
     LayOutMigrationSite(host, kRoot);
     // The tools leave the files that the checks test for.
-    host.on_run = [this](const std::string& command) {
+    host.on_run = [this](const StartedTool& tool) {
       FakeChild child;
-      auto produces = [&](const char* program, const char* file) {
-        if (command.rfind(program, 0) == 0) child.effect = [this, file] { host.AddFile(file); };
+      auto produces = [&](bool when, const char* file) {
+        if (when) child.effect = [this, file] { host.AddFile(file); };
       };
-      produces("IBEScript.exe Comando_metadata_original", "C:\\Migracao\\metadata_original.sql");
-      produces("IBEScript.exe Comando_metadata_modificado", "C:\\Migracao\\metadata_modificado.sql");
-      produces("ZuZudu.exe", "C:\\Migracao\\ScriptRecriarIndices.sql");
-      if (command.find("gbak.exe\" -b") != std::string::npos) {
+      produces(tool.Is("IBEScript.exe") && tool.Has("Comando_metadata_original.sql"),
+               "C:\\Migracao\\metadata_original.sql");
+      produces(tool.Is("IBEScript.exe") && tool.Has("Comando_metadata_modificado.sql"),
+               "C:\\Migracao\\metadata_modificado.sql");
+      produces(tool.Is("ZuZudu.exe"), "C:\\Migracao\\ScriptRecriarIndices.sql");
+      if (IsBackup(tool)) {
         child.chunks = {kBackupListing};
-        // The backup is the command line's last argument, between double quotes.
-        const std::size_t end = command.rfind('"'), begin = command.rfind('"', end - 1) + 1;
-        child.effect = [this, file = command.substr(begin, end - begin)] {
-          host.AddFile(file, "backup");
-        };
+        // The backup is the command line's last argument.
+        child.effect = [this, file = tool.arguments.back()] { host.AddFile(file, "backup"); };
       }
-      if (command.find("gbak.exe\" -c") != std::string::npos) child.chunks = {kRestoreListing};
+      if (IsRestore(tool)) child.chunks = {kRestoreListing};
       // The looks at the services find none of them (1060): nothing to start again at the end.
-      if (command.rfind("sc.exe query ", 0) == 0) child.exit_code = 1060;
+      if (tool.Is("sc.exe") && tool.Has("query")) child.exit_code = 1060;
       return child;
     };
 
@@ -475,7 +494,7 @@ struct Site {
     return out;
   }
 
-  FakeHost host;
+  FirebirdFakeHost host;
   Context ctx;
 };
 
@@ -550,13 +569,15 @@ TEST_F(RunSequenceTest, Option4LeavesTheFilesOfTheMigration) {
 
 TEST_F(RunSequenceTest, EachCheckStopsTheRunAfterTheCommandFileIsGone) {
   struct Case {
-    const char* missing_after;  // the tool that fails to produce its file
+    ToolPick missing_after;  // the tool that fails to produce its file
     const char* message;
   };
   const Case cases[] = {
-      {"IBEScript.exe Comando_metadata_original", "Não foi possível extrair o metadata original!"},
-      {"IBEScript.exe Comando_metadata_modificado", "Não foi possível extrair o metadata modificado!"},
-      {"ZuZudu.exe", "O script recriar indices não foi gerado corretamente!"},
+      {Picks("IBEScript.exe", {"Comando_metadata_original.sql"}),
+       "Não foi possível extrair o metadata original!"},
+      {Picks("IBEScript.exe", {"Comando_metadata_modificado.sql"}),
+       "Não foi possível extrair o metadata modificado!"},
+      {Picks("ZuZudu.exe", {}), "O script recriar indices não foi gerado corretamente!"},
   };
   // The same with the files an earlier run left: they no longer cover for a tool that writes
   // nothing this time.
@@ -571,8 +592,8 @@ TEST_F(RunSequenceTest, EachCheckStopsTheRunAfterTheCommandFileIsGone) {
         }
       }
       auto produce = fresh.host.on_run;
-      fresh.host.on_run = [&](const std::string& command) {
-        return command.rfind(c.missing_after, 0) == 0 ? FakeChild{} : produce(command);
+      fresh.host.on_run = [&](const StartedTool& tool) {
+        return c.missing_after(tool) ? FakeChild{} : produce(tool);
       };
       try {
         fresh.RunOption(2);
@@ -584,19 +605,17 @@ TEST_F(RunSequenceTest, EachCheckStopsTheRunAfterTheCommandFileIsGone) {
       EXPECT_FALSE(fresh.host.Exists("C:\\Migracao\\Comando_metadata_original.sql"));
       EXPECT_FALSE(fresh.host.Exists("C:\\Migracao\\Comando_metadata_modificado.sql"));
       // The tool that failed to produce its file was the last child started.
-      std::string last_run;
-      for (const std::string& line : fresh.host.journal)
-        if (line.rfind("run(", 0) == 0) last_run = line;
-      EXPECT_NE(last_run.find(c.missing_after), std::string::npos) << last_run;
+      ASSERT_FALSE(fresh.host.started.empty());
+      EXPECT_TRUE(c.missing_after(fresh.host.started.back())) << fresh.host.started.back().text;
     }
   }
 }
 
 TEST_F(RunSequenceTest, CommandFileIsDeletedWhenTheRunStopsWhileIBEScriptRuns) {
   // IBEScript writes a line, and echoing it on the console fails.
-  host.on_run = [this, tools = host.on_run](const std::string& command) {
-    FakeChild child = tools(command);
-    if (command.rfind("IBEScript.exe", 0) == 0) {
+  host.on_run = [this, tools = host.on_run](const StartedTool& tool) {
+    FakeChild child = tools(tool);
+    if (tool.Is("IBEScript.exe")) {
       child.chunks = {"output"};
       host.fail_console_write_at = static_cast<int>(host.console.size()) + 1;
     }
@@ -715,9 +734,9 @@ TEST_F(RunSequenceTest, TheTitleShowsEachStepAndTheWindowGetsItsOwnBack) {
 TEST_F(RunSequenceTest, WhileAChildWritesTheTitleChangesAtMostOnceASecond) {
   host.window_title = "Prompt de Comando";
   host.ms_per_chunk = 400;
-  host.on_run = [](const std::string& command) {
+  host.on_run = [](const StartedTool& tool) {
     FakeChild child;
-    if (command.find("__temp1.dat") != std::string::npos) child.chunks = {"a", "b", "c", "d", "e"};
+    if (paths::FileNamePart(tool.After("-i")) == "__temp1.dat") child.chunks = {"a", "b", "c", "d", "e"};
     return child;
   };
   RunOption(3);
@@ -802,11 +821,11 @@ TEST_F(RunSequenceTest, TheGbakStepsAfterTheFirstBackupShowTheShareOfRecordsDone
   host.window_title = "Prompt de Comando";
   host.ms_per_chunk = 1000;
   int backups = 0;
-  host.on_run = [&backups, site_tools = host.on_run](const std::string& command) {
-    FakeChild child = site_tools(command);
-    if (command.find("gbak.exe\" -b") != std::string::npos && ++backups == 2)
+  host.on_run = [&backups, site_tools = host.on_run](const StartedTool& tool) {
+    FakeChild child = site_tools(tool);
+    if (IsBackup(tool) && ++backups == 2)
       child.chunks = {WithCrLf(GbakFixture("backup_verbose.txt"))};
-    if (command.find("Firebird_3_0\\gbak.exe\" -c") != std::string::npos)
+    if (IsRestore(tool, "Firebird_3_0"))
       child.chunks = {WithCrLf(GbakFixture("restore_verbose.txt"))};
     return child;
   };
@@ -901,7 +920,7 @@ TEST_F(RunSequenceTest, AGbakStepThatDidNotCarryTheDataStopsTheRunBeforeTheNextS
   struct Case {
     const char* what;
     int step;               // the gbak step that fails
-    const char* command;    // the start of its arguments, to find it
+    ToolPick gbak;          // its gbak, to find it
     FakeChild child;
     std::string message;
   };
@@ -924,21 +943,23 @@ TEST_F(RunSequenceTest, AGbakStepThatDidNotCarryTheDataStopsTheRunBeforeTheNextS
   index_lost.chunks = {"gbak:    writing index RDB$PRIMARY1\r\ngbak:    writing data for table "
                        "CIDADE\r\ngbak:2 records written\r\ngbak:    writing data for table VAZIA"
                        "\r\ngbak:0 records written\r\n"};
+  const ToolPick legacy_restore = Picks("gbak.exe", {"-c"}, "Firebird_2_1");
+  const ToolPick firebird3_restore = Picks("gbak.exe", {"-c"}, "Firebird_3_0");
   const Case cases[] = {
-      {"backup ends with 1", 17, "-b", ends_with_1,
+      {"backup ends with 1", 17, IsBackup, ends_with_1,
        "Efetuando Backup falhou: o gbak terminou com o código 1."},
-      {"restore cannot start", 19, "Firebird_2_1\\bin\\gbak.exe\" -c", cannot_start,
+      {"restore cannot start", 19, legacy_restore, cannot_start,
        "Efetuando restore falhou: o gbak não pôde ser iniciado."},
-      {"second backup crashes", 40, "-b", crashes,
+      {"second backup crashes", 40, IsBackup, crashes,
        "Efetuando backup falhou: o gbak terminou com o código 3221225477."},
-      {"restore on 3 leaves an index inactive", 51, "Firebird_3_0\\gbak.exe\" -c", inactive_index,
+      {"restore on 3 leaves an index inactive", 51, firebird3_restore, inactive_index,
        "Efetuando restore na versão 3 falhou: o gbak não conseguiu ativar o(s) "
        "índice(s) IX_CIDADE_NOME."},
-      {"restore with one record fewer", 19, "Firebird_2_1\\bin\\gbak.exe\" -c", one_record_fewer,
+      {"restore with one record fewer", 19, legacy_restore, one_record_fewer,
        differences + "CIDADE: 2 registros no backup, 1 no restore"},
-      {"restore on 3 leaves a table out", 51, "Firebird_3_0\\gbak.exe\" -c", table_left_out,
+      {"restore on 3 leaves a table out", 51, firebird3_restore, table_left_out,
        differences + "CIDADE: 2 registros no backup, 0 no restore"},
-      {"an index lost between the backups", 40, "-b", index_lost,
+      {"an index lost between the backups", 40, IsBackup, index_lost,
        differences + "Índice ausente: IX_CIDADE_NOME"},
   };
   for (const Case& c : cases) {
@@ -946,12 +967,11 @@ TEST_F(RunSequenceTest, AGbakStepThatDidNotCarryTheDataStopsTheRunBeforeTheNextS
     Site fresh;
     const auto site_tools = fresh.host.on_run;
     int backups = 0;
-    fresh.host.on_run = [&](const std::string& command) {
-      bool backup = command.find("gbak.exe\" -b") != std::string::npos;
+    fresh.host.on_run = [&](const StartedTool& tool) {
+      const bool backup = IsBackup(tool);
       if (backup) ++backups;
-      const bool this_one = command.find(c.command) != std::string::npos &&
-                            (!backup || (c.step == 17) == (backups == 1));
-      return this_one ? c.child : site_tools(command);
+      const bool this_one = c.gbak(tool) && (!backup || (c.step == 17) == (backups == 1));
+      return this_one ? c.child : site_tools(tool);
     };
     try {
       fresh.RunOption(4);
@@ -964,7 +984,8 @@ TEST_F(RunSequenceTest, AGbakStepThatDidNotCarryTheDataStopsTheRunBeforeTheNextS
     std::size_t last_run = 0;
     for (std::size_t i = 0; i < journal.size(); ++i)
       if (journal[i].rfind("run(", 0) == 0) last_run = i;
-    EXPECT_NE(journal[last_run].find(c.command), std::string::npos) << journal[last_run];
+    ASSERT_FALSE(fresh.host.started.empty());
+    EXPECT_TRUE(c.gbak(fresh.host.started.back())) << fresh.host.started.back().text;
     for (std::size_t i = last_run + 1; i < journal.size(); ++i)
       EXPECT_EQ(journal[i].rfind("console: ", 0), 0u) << journal[i];
     std::vector<std::string> log = fresh.LogMessages();
@@ -974,9 +995,9 @@ TEST_F(RunSequenceTest, AGbakStepThatDidNotCarryTheDataStopsTheRunBeforeTheNextS
 }
 
 TEST_F(RunSequenceTest, AnOutputThatListsNoTableIsLoggedAndTheRunGoesOn) {
-  host.on_run = [site_tools = host.on_run](const std::string& command) {
-    FakeChild child = site_tools(command);
-    if (command.find("gbak.exe") != std::string::npos) child.chunks = {"gbak: versao 1\r\n"};
+  host.on_run = [site_tools = host.on_run](const StartedTool& tool) {
+    FakeChild child = site_tools(tool);
+    if (tool.Is("gbak.exe")) child.chunks = {"gbak: versao 1\r\n"};
     return child;
   };
   host.AddDir(kRoot + "\\Firebird_3_0");
@@ -1020,9 +1041,9 @@ TEST(RunSequenceFiles, AFileOperationALaterStepReliesOnStopsTheRunWhenItFails) {
        "gbak.exe\" -c"},
       {"the backup held open", 2,
        [](FakeHost& host) {
-         host.on_run = [&host, tools = host.on_run](const std::string& command) {
-           FakeChild child = tools(command);
-           if (command.find("gbak.exe\" -c") != std::string::npos)
+         host.on_run = [&host, tools = host.on_run](const StartedTool& tool) {
+           FakeChild child = tools(tool);
+           if (IsRestore(tool))
              host.HoldOpen("C:\\Dados\\VG_BACKUP_FILE.FBK");
            return child;
          };
@@ -1057,7 +1078,7 @@ TEST_F(RunSequenceTest, AToolThatFailsIsAWarningAndTheRunGoesOn) {
   struct Case {
     const char* what;
     int option;
-    const char* command;  // the start of the failing child's command line, or a part of it
+    ToolPick tool;  // the failing child
     FakeChild child;
     std::vector<std::string> warnings;
     std::vector<std::string> details;
@@ -1074,56 +1095,64 @@ TEST_F(RunSequenceTest, AToolThatFailsIsAWarningAndTheRunGoesOn) {
       "Statement failed, SQLSTATE = 42000\r\nunsuccessful metadata update\r\n"
       "-DOMAIN D_NOME already exists\r\nAfter line 3 in file ScriptCriacaoDomains.sql\r\n";
   const Case cases[] = {
-      {"a domain script with a failed statement", 2, "-i ScriptCriacaoDomains.sql",
+      {"a domain script with a failed statement", 2, Picks("isql.exe", {"ScriptCriacaoDomains.sql"}),
        ends_with(1, domain_error),
        {"Aviso: Criando os novos Domains: Statement failed, SQLSTATE = 42000 unsuccessful "
         "metadata update -DOMAIN D_NOME already exists"}, {}},
-      {"isql that ends with 0 after a failed statement", 4, "-i ScriptRecriarIndices.sql",
+      {"isql that ends with 0 after a failed statement", 4,
+       Picks("isql.exe", {"ScriptRecriarIndices.sql"}),
        ends_with(0, domain_error + domain_error),
        {"Aviso: Recriando os índices: Statement failed, SQLSTATE = 42000 unsuccessful metadata "
         "update -DOMAIN D_NOME already exists",
         "Aviso: Recriando os índices: Statement failed, SQLSTATE = 42000 unsuccessful metadata "
         "update -DOMAIN D_NOME already exists"}, {}},
-      {"the index removal that cannot start", 2, "-i ScriptRemovendoIndices.sql", no_start,
+      {"the index removal that cannot start", 2, Picks("isql.exe", {"ScriptRemovendoIndices.sql"}),
+       no_start,
        {"Aviso: Removendo todos os indices: o isql não pôde ser iniciado."}, {}},
       {"IBEScript with a status, its file written all the same", 4,
-       "IBEScript.exe Comando_metadata_modificado", ends_with(2),
+       Picks("IBEScript.exe", {"Comando_metadata_modificado.sql"}), ends_with(2),
        {"Aviso: IBEScript.exe Comando_metadata_modificado.sql: o IBEScript terminou com o código 2."},
        {}},
-      {"ZuZudu with a status", 2, "ZuZudu.exe", ends_with(1),
+      {"ZuZudu with a status", 2, Picks("ZuZudu.exe", {}), ends_with(1),
        {"Aviso: Executando ZuZudu para extrair as diferenças entre os 2 metadatas: o ZuZudu "
         "terminou com o código 1."}, {}},
-      {"Firebird 3 not installed when it is started", 1, "sc.exe start FirebirdServerFirebird_3",
+      {"Firebird 3 not installed when it is started", 1,
+       Picks("sc.exe", {"start", "FirebirdServerFirebird_3"}),
        ends_with(1060),
        {"Aviso: Iniciando o serviço do Firebird 3: o sc terminou com o código 1060."}, {}},
       {"a 2.1 service that refuses to stop (steps 11, 34 and 48)", 4,
-       "sc.exe stop FirebirdGuardianFirebird_2_1", ends_with(5),
+       Picks("sc.exe", {"stop", "FirebirdGuardianFirebird_2_1"}), ends_with(5),
        {"Aviso: sc.exe stop FirebirdGuardianFirebird_2_1: o sc terminou com o código 5.",
         "Aviso: sc.exe stop FirebirdGuardianFirebird_2_1: o sc terminou com o código 5.",
         "Aviso: sc.exe stop FirebirdGuardianFirebird_2_1: o sc terminou com o código 5."}, {}},
       {"the default instance that refuses to stop at a step with a heading (33)", 2,
-       "sc.exe stop FirebirdGuardianDefaultInstance", ends_with(5),
+       Picks("sc.exe", {"stop", "FirebirdGuardianDefaultInstance"}), ends_with(5),
        {"Aviso: sc.exe stop FirebirdGuardianDefaultInstance: o sc terminou com o código 5.",
         "Aviso: Parando serviço do firebird 2.1: o sc terminou com o código 5.",
         "Aviso: sc.exe stop FirebirdGuardianDefaultInstance: o sc terminou com o código 5."}, {}},
-      {"the alias file's restart of Firebird 3 fails", 2, "sc.exe start FirebirdServerFirebird_3",
+      {"the alias file's restart of Firebird 3 fails", 2,
+       Picks("sc.exe", {"start", "FirebirdServerFirebird_3"}),
        ends_with(1053),
        {"Aviso: Iniciando o serviço do Firebird 3: o sc terminou com o código 1053.",
         "Aviso: Instalando o databases.conf: o sc terminou com o código 1053."}, {}},
-      {"the 2.1 instsvc fails and installs nothing", 4, "Firebird_2_1\\bin\\instsvc.exe",
+      {"the 2.1 instsvc fails and installs nothing", 4, Picks("instsvc.exe", {}, "Firebird_2_1"),
        ends_with(1),
        {"Aviso: Instalando serviço do Firebird 2.1 com o novo nome: o instsvc terminou com o "
         "código 1."}, {}},
-      {"the answers of an ordinary site", 4, "sc.exe stop", ends_with(1062), {}, {}},
-      {"a 2.1 name that is not there", 1, "sc.exe stop FirebirdGuardian", ends_with(1060), {}, {}},
-      {"a SYSDBA that option 1 created before", 2, "-user SYSDBA employee",
+      {"the answers of an ordinary site", 4, Picks("sc.exe", {"stop"}), ends_with(1062), {}, {}},
+      {"a 2.1 name that is not there", 1,
+       [](const StartedTool& sc) {
+         return sc.Is("sc.exe") && sc.After("stop").starts_with("FirebirdGuardian");
+       },
+       ends_with(1060), {}, {}},
+      {"a SYSDBA that option 1 created before", 2, Picks("isql.exe", {"-user", "SYSDBA", "employee"}),
        ends_with(1, "Statement failed, SQLSTATE = 23000\r\nadd record error\r\n-violation of "
                     "PRIMARY or UNIQUE KEY constraint \"INTEG_5\" on table \"PLG$SRP\"\r\n"
                     "After line 0 in file C:\\Migracao\\__temp1.dat\r\n"),
        {},
        {"Detalhe: Criando o SYSDBA: Statement failed, SQLSTATE = 23000 add record error "
         "-violation of PRIMARY or UNIQUE KEY constraint \"INTEG_5\" on table \"PLG$SRP\""}},
-      {"roles the database already has", 3, "__temp.dat",
+      {"roles the database already has", 3, Picks("isql.exe", {"C:\\Migracao\\__temp.dat"}),
        ends_with(1, "Statement failed, SQLSTATE = 42000\r\n-SQL role SUBADMIN already exists\r\n"),
        {},
        {"Detalhe: Criando os usuários e privilégios: Statement failed, SQLSTATE = 42000 -SQL "
@@ -1134,10 +1163,10 @@ TEST_F(RunSequenceTest, AToolThatFailsIsAWarningAndTheRunGoesOn) {
     Site site;
     if (c.option == 2) site.host.AddDir(kRoot + "\\Firebird_3_0");
     const auto site_tools = site.host.on_run;
-    site.host.on_run = [&](const std::string& command) {
-      if (command.find(c.command) == std::string::npos) return site_tools(command);
+    site.host.on_run = [&](const StartedTool& tool) {
+      if (!c.tool(tool)) return site_tools(tool);
       FakeChild child = c.child;
-      child.effect = site_tools(command).effect;  // the file a tool leaves, it still leaves
+      child.effect = site_tools(tool).effect;  // the file a tool leaves, it still leaves
       return child;
     };
     const std::vector<std::string> healthy_console = [&c] {
@@ -1174,14 +1203,14 @@ TEST_F(RunSequenceTest, Option1StartsAgainThe21ServerItStoppedOnADefaultInstance
     FakeServices& services = site.host.services;
     services.Install("FirebirdGuardianDefaultInstance", true);  // no Firebird_1_5 folder
     bool looked = false;
-    site.host.on_run = [&](const std::string& command) {
+    site.host.on_run = [&](const StartedTool& tool) {
       FakeChild failed;
       failed.exit_code = 1;
-      if (command == "sc.exe query FirebirdGuardianDefaultInstance" && !looked) {
+      if (tool.Is("sc.exe") && tool.After("query") == "FirebirdGuardianDefaultInstance" && !looked) {
         looked = true;
         if (c.first_look_fails) return failed;
       }
-      return FakeServices::Answers(command) ? services.Run(command) : FakeChild{};
+      return FakeServices::Answers(tool) ? services.Run(tool) : FakeChild{};
     };
     site.RunOption(1);
     EXPECT_TRUE(services.Running("FirebirdGuardianDefaultInstance"));
@@ -1220,7 +1249,7 @@ TEST_F(RunSequenceTest, Options2And4EndWithThe21ServerUnderItsNewNameAndNothingT
 }
 
 TEST_F(RunSequenceTest, ALoginThatFailsStopsOption4BeforeThe21ServerIsStartedAgain) {
-  host.login_errors["VGUSERSAUDE"] =
+  host.logins.errors["VGUSERSAUDE"] =
       "Your user name and password are not defined. Ask your database administrator to set up a "
       "Firebird login.";
   try {
@@ -1280,9 +1309,9 @@ std::string Utf8Site() {
 }
 
 // Answers every look with `before` (through 2.1) and `after` (through Firebird 3).
-void AnswerLooks(FakeHost& host, const std::string& before, const std::string& after) {
-  host.text_look = [before, after](const std::string& command, const std::string&) {
-    return command.find("Firebird_3_0") != std::string::npos ? after : before;
+void AnswerLooks(FirebirdFakeHost& host, const std::string& before, const std::string& after) {
+  host.looks.texts = [before, after](const StartedTool& isql, const std::string&) {
+    return isql.kit == "Firebird_3_0" ? after : before;
   };
 }
 
@@ -1348,7 +1377,7 @@ TEST_F(RunSequenceTest, TextsOfBothKindsStopTheRunBeforeAnythingChanges) {
 }
 
 TEST_F(RunSequenceTest, ALookThatFailsStopsTheRunBeforeAnythingChanges) {
-  host.text_look = [](const std::string&, const std::string&) {
+  host.looks.texts = [](const StartedTool&, const std::string&) {
     return std::string("Statement failed, SQLSTATE = 28000\r\nYour user name and password are "
                        "not defined. Ask your database administrator to set up a Firebird "
                        "login.\r\n");
@@ -1384,7 +1413,7 @@ TEST_F(RunSequenceTest, ARestoreThatChangedATextOrAValueStopsTheRun) {
 
 TEST_F(RunSequenceTest, TextsThatTheSitesScriptsMadeMixedStopTheRunAfterTheSecondBackup) {
   int looks = 0;
-  host.text_look = [&looks](const std::string&, const std::string&) {
+  host.looks.texts = [&looks](const StartedTool&, const std::string&) {
     // The domain scripts ran through isql with no character set: 2.1 kept their raw bytes. One
     // text of each kind: the UTF-8 one is named.
     return ++looks == 1 ? Utf8Site()
@@ -1412,7 +1441,7 @@ namespace {
 // What isql prints for the survey on a database that two others use (Firebird 3 follows the
 // address with the client's port, 2.1 does not).
 const std::string kTwoOthers =
-    std::string(FakeHost::kDatabaseOpened) +
+    std::string(testing::FakeLooks::kDatabaseOpened) +
     "MARCA                           VERIF_CONEXAO\r\nUSUARIO                         CAIXA\r\n"
     "ENDERECO                        192.168.0.12/49152\r\n"
     "PROGRAMA                        C:\\Sistema\\Caixa.exe\r\n\r\n"
@@ -1455,7 +1484,7 @@ TEST_F(RunSequenceTest, WhatTheLookFindsBeforeAnythingChangesStopsTheRun) {
     SCOPED_TRACE(c.what);
     for (int option : {2, 4}) {
       Site fresh;
-      fresh.host.site_look = [&c](const std::string&, const std::string&) { return c.answer; };
+      fresh.host.looks.site = [&c](const StartedTool&, const std::string&) { return c.answer; };
       try {
         fresh.RunOption(option);
         ADD_FAILURE() << "the run went on";
@@ -1475,8 +1504,8 @@ TEST_F(RunSequenceTest, AConnectionAfterTheRestartOrBeforeTheSecondBackupStopsTh
     SCOPED_TRACE("look " + std::to_string(look_that_finds));
     Site fresh;
     int looks = 0;
-    fresh.host.site_look = [&](const std::string&, const std::string&) {
-      return ++looks == look_that_finds ? kTwoOthers : std::string(FakeHost::kDatabaseOpened);
+    fresh.host.looks.site = [&](const StartedTool&, const std::string&) {
+      return ++looks == look_that_finds ? kTwoOthers : std::string(testing::FakeLooks::kDatabaseOpened);
     };
     try {
       fresh.RunOption(4);

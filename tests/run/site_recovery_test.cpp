@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "failure.h"
-#include "fake_host.h"
+#include "firebird_fake_host.h"
 #include "migration_site.h"
 #include "recovery/run_journal.h"
 #include "run/run_sequence.h"
@@ -27,8 +27,10 @@ namespace {
 
 using testing::FakeChild;
 using testing::FakeHost;
+using testing::FirebirdFakeHost;
 using testing::LayOutMigrationSite;
 using testing::PrepareMigrationRun;
+using testing::StartedTool;
 using Strings = std::vector<std::string>;
 
 const std::string kRoot = "C:\\FB";
@@ -63,7 +65,7 @@ struct SiteKind {
 /// A site in memory whose tools leave the files a real one would: gbak writes its backup and
 /// its restores, IBEScript and ZuZudu their scripts.
 struct Site {
-  FakeHost host;
+  FirebirdFakeHost host;
   Context ctx{host};
   SiteKind kind;
   std::string journal_at_failure;  // the journal as the failure path found it
@@ -83,20 +85,23 @@ struct Site {
       host.AddFile(kFb3Conf, "the site's aliases\r\n");
       host.services.Install("FirebirdServerFirebird_3", kind.firebird3 == Firebird3::Running);
     }
-    host.on_run = [this](const std::string& command) {
+    host.on_run = [this](const StartedTool& tool) {
       FakeChild child;
-      auto produces = [&](const char* start, std::string file, std::string bytes = "") {
-        if (command.find(start) != std::string::npos)
-          child.effect = [this, file, bytes] { host.AddFile(file, bytes); };
+      auto produces = [&](bool when, std::string file, std::string bytes = "") {
+        if (when) child.effect = [this, file, bytes] { host.AddFile(file, bytes); };
       };
-      produces("IBEScript.exe Comando_metadata_original", "C:\\Migracao\\metadata_original.sql");
-      produces("IBEScript.exe Comando_metadata_modificado", "C:\\Migracao\\metadata_modificado.sql");
-      produces("ZuZudu.exe", "C:\\Migracao\\ScriptRecriarIndices.sql");
-      produces("gbak.exe\" -b", "C:\\Dados\\VG_BACKUP_FILE.FBK", "backup");
-      produces("Firebird_2_1\\bin\\gbak.exe\" -c", "C:\\Dados\\BANCO.FDB", "restored");
-      produces("Firebird_3_0\\gbak.exe\" -c", "C:\\Dados\\V3_BANCO.FDB", "on Firebird 3");
-      if (command.find("gbak.exe\" -b") != std::string::npos) child.chunks = {kBackupListing};
-      if (command.find("gbak.exe\" -c") != std::string::npos) child.chunks = {kRestoreListing};
+      const bool backup = tool.Is("gbak.exe") && tool.Has("-b");
+      const bool restore = tool.Is("gbak.exe") && tool.Has("-c");
+      produces(tool.Is("IBEScript.exe") && tool.Has("Comando_metadata_original.sql"),
+               "C:\\Migracao\\metadata_original.sql");
+      produces(tool.Is("IBEScript.exe") && tool.Has("Comando_metadata_modificado.sql"),
+               "C:\\Migracao\\metadata_modificado.sql");
+      produces(tool.Is("ZuZudu.exe"), "C:\\Migracao\\ScriptRecriarIndices.sql");
+      produces(backup, "C:\\Dados\\VG_BACKUP_FILE.FBK", "backup");
+      produces(restore && tool.kit == "Firebird_2_1", "C:\\Dados\\BANCO.FDB", "restored");
+      produces(restore && tool.kit == "Firebird_3_0", "C:\\Dados\\V3_BANCO.FDB", "on Firebird 3");
+      if (backup) child.chunks = {kBackupListing};
+      if (restore) child.chunks = {kRestoreListing};
       return child;
     };
     PrepareRun(4);
@@ -313,13 +318,13 @@ TEST(SiteRecovery, ACtrlCThatEndsOneOfItsToolsDoesNotStopIt) {
   site.host.services.installed["FirebirdServerDefaultInstance"].running = false;
   site.host.model_services = false;
   int starts = 0;
-  site.host.on_run = [&site, &starts](const std::string& command) {
-    if (command.rfind("sc.exe start", 0) == 0 && ++starts == 1) {
+  site.host.on_run = [&site, &starts](const StartedTool& tool) {
+    if (tool.Is("sc.exe") && tool.Has("start") && ++starts == 1) {
       FakeChild ended;
       ended.exit_code = 0xC000013A;
       return ended;
     }
-    return site.host.services.Run(command);
+    return site.host.services.Run(tool);
   };
   site.ctx.journal = Journal(site.journal_at_failure);
 
@@ -357,10 +362,10 @@ TEST(SiteRecovery, AnUndoThatFailsKeepsTheJournalAndSaysWhatToDoByHand) {
   Site site({false, Firebird3::Absent});
   site.PrepareRun(4);
   // The original, kept aside at step 18, is held open by another program.
-  site.host.on_run = [&site, tools = site.host.on_run](const std::string& command) {
-    if (command.find("Firebird_2_1\\bin\\gbak.exe\" -c") != std::string::npos)
+  site.host.on_run = [&site, tools = site.host.on_run](const StartedTool& tool) {
+    if (tool.Is("gbak.exe") && tool.kit == "Firebird_2_1" && tool.Has("-c"))
       site.host.HoldOpen("C:\\Dados\\BKP_ORIGINAL_BANCO.FDB");
-    return tools(command);
+    return tools(tool);
   };
   site.host.system_messages[32] =
       "O arquivo já está sendo usado por outro processo.\r\n";

@@ -493,37 +493,16 @@ std::optional<Volume> FakeHost::VolumeSpace(const std::string& path) {
 
 ChildStart FakeHost::StartChild(const CommandLine& arguments, std::uint16_t show_mode,
                                 const std::string& work_dir, ChildOutputCode code) {
-  // Journalled and answered as the system would see it: one line.
-  const std::string command_line = Flatten(arguments);
-  journal.push_back("run(" + std::to_string(show_mode) + "): " + command_line + " @ " + work_dir);
+  // Journalled as the system would see it: one line.
+  const StartedTool tool(arguments);
+  started.push_back(tool);
+  journal.push_back("run(" + std::to_string(show_mode) + "): " + tool.text + " @ " + work_dir);
   if (pipe_fails) return ChildStartFailure{ChildStartFailure::Step::Pipe, kBrokenPipe};
   FakeChild script;
-  if (model_services && FakeServices::Answers(command_line)) {
-    script = services.Run(command_line);
-  } else if (const std::size_t look = command_line.find(" -nodbtriggers -i ");
-             look != std::string::npos) {
-    std::string path = command_line.substr(look + 18);
-    if (path.size() >= 2 && path.front() == '"') path = path.substr(1, path.size() - 2);
-    const Entry* file = Find(path);
-    const std::string bytes = file ? file->bytes : "";
-    const auto texts = [&] { return text_look ? text_look(command_line, bytes) : kTextLookEnd; };
-    std::string answer;
-    if (bytes.find("PRIV_OBJETOS") != std::string::npos) {
-      answer = privileges_look ? privileges_look(command_line, bytes) : kRolePrivilegesHeld;
-    } else if (bytes.find("VERIF_BANCO") == std::string::npos) {
-      answer = texts();
-    } else {
-      answer = site_look ? site_look(command_line, bytes) : kDatabaseOpened;
-      if (bytes.find("VERIF_TEXTOS") != std::string::npos)
-        answer += "\r\nMARCA                           VERIF_TEXTOS    \r\n\r\n" + texts();
-    }
-    // isql writes its result in pieces: the reader must not depend on where they fall.
-    for (std::size_t at = 0; at < answer.size(); at += 100)
-      script.chunks.push_back(answer.substr(at, 100));
-  } else if (answer_login_check && command_line.find("isql.exe\" -q -m -i ") != std::string::npos) {
-    script = AnswerLoginCheck(command_line);
+  if (std::optional<FakeChild> modelled = AnswerModelledTool(tool)) {
+    script = std::move(*modelled);
   } else if (on_run) {
-    script = on_run(command_line);
+    script = on_run(tool);
   }
   if (script.start_fails) {
     return ChildStartFailure{ChildStartFailure::Step::Process, script.start_error};
@@ -531,59 +510,6 @@ ChildStart FakeHost::StartChild(const CommandLine& arguments, std::uint16_t show
   if (script.effect) script.effect();
   return std::unique_ptr<ChildProcess>(
       std::make_unique<FakeChildProcess>(*this, script.chunks, script.exit_code, code));
-}
-
-FakeChild FakeHost::AnswerLoginCheck(const std::string& command_line) {
-  FakeChild child;
-  std::string path = command_line.substr(command_line.find(" -i ") + 4);
-  if (path.size() >= 2 && path.front() == '"') path = path.substr(1, path.size() - 2);
-  const Entry* script = Find(path);
-  if (!script) {
-    child.chunks = {"Use CONNECT or CREATE DATABASE to specify a database\r\n"};
-    child.exit_code = 1;
-    return child;
-  }
-  // "CONNECT '...' USER 'U' PASSWORD '...' [ROLE 'R'];" then the SELECT of its marker.
-  auto quoted_after = [](const std::string& line, const std::string& keyword) {
-    const std::size_t at = line.find(keyword + " '");
-    if (at == std::string::npos) return std::string();
-    const std::size_t start = at + keyword.size() + 2;
-    return line.substr(start, line.find('\'', start) - start);
-  };
-  std::string output;
-  std::size_t line_number = 0, start = 0;
-  const std::string& text = script->bytes;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
-    start = end + 2;
-    ++line_number;
-    if (line.rfind("CONNECT ", 0) != 0) continue;
-    const std::string user = quoted_after(line, "USER");
-    const auto& errors =
-        command_line.find("Firebird_2_1") != std::string::npos ? legacy_client_errors : login_errors;
-    const auto error = errors.find(user);
-    const bool default_password =
-        user == "SYSDBA" && quoted_after(line, "PASSWORD") == "masterkey" && !default_password_open;
-    if (error != errors.end() || default_password) {
-      output += "Statement failed, SQLSTATE = 28000\r\n" +
-                (default_password ? std::string(kWrongPassword) : error->second) +
-                "\r\nAfter line " + std::to_string(line_number) + " in file " + path + "\r\n";
-      child.exit_code = 1;
-      continue;
-    }
-    std::string role = quoted_after(line, "ROLE");
-    if (role.empty() ||
-        std::find(roles_refused.begin(), roles_refused.end(), user) != roles_refused.end()) {
-      role = "NONE";
-    }
-    output += "\r\nCONFERENCIA " + user + " " + user + std::string(32 - user.size(), ' ') + role +
-              std::string(32 - role.size(), ' ') + "\r\n\r\n";
-  }
-  // isql writes its result in pieces: the runner must not depend on where they fall.
-  for (std::size_t at = 0; at < output.size(); at += 100) child.chunks.push_back(output.substr(at, 100));
-  return child;
 }
 
 void FakeHost::Interrupt(Interruption kind) {

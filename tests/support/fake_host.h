@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fake_services.h"
 #include "host/host.h"
+#include "started_tool.h"
 
 namespace updater::testing {
 
@@ -42,8 +42,9 @@ class FakeHost : public Host {
   std::map<std::uint32_t, std::string> system_messages;
   /// Registry keys (matched without regard to case) and their values.
   std::map<std::string, std::map<std::string, RegistryValue>> registry;
-  /// Decides what the child started by a command line does; by default it writes nothing.
-  std::function<FakeChild(const std::string& command_line)> on_run;
+  /// Decides what a child started does, unless a model of its tool answers it (see
+  /// AnswerModelledTool); by default it writes nothing.
+  std::function<FakeChild(const StartedTool& tool)> on_run;
   /// Free bytes of each volume, by its root as Windows names it ("C:\\"); a volume not listed
   /// has a terabyte free, and one listed with nullopt cannot be asked.
   std::map<std::string, std::optional<std::uint64_t>> free_space;
@@ -57,46 +58,6 @@ class FakeHost : public Host {
   /// `ms_per_chunk`.
   std::uint64_t clock_ms = 0;
   std::uint64_t ms_per_chunk = 0;
-  /// When set, sc.exe and the kits' instsvc.exe are answered by `services` instead of on_run.
-  bool model_services = false;
-  FakeServices services;
-  /// The login check's isql ("isql.exe" -q -m -i {script}) is answered as a real one on a site
-  /// would answer its script, instead of by on_run: every CONNECT gets in with the role it
-  /// asks for, except a user listed in `login_errors` (refused, isql printing that line after
-  /// its "Statement failed" line) or in `roles_refused` (gets in with role NONE). Through the
-  /// 2.1 kit's isql (the applications' client) the refusals are those of `legacy_client_errors`
-  /// instead. SYSDBA with Firebird's built-in password (masterkey) is refused as a wrong
-  /// password is, unless `default_password_open`.
-  /// The program's looks at the database ("isql.exe" -q -m -nodbtriggers -i {script}) are
-  /// answered as isql would answer their script, each part given the command line and the
-  /// script's bytes: the survey (a script that asks for VERIF_BANCO) by `site_look`, without it
-  /// by the row of a database that opened and has no other connection (kDatabaseOpened); the
-  /// texts (the whole look at them, or the part of the site's look after its VERIF_TEXTOS row)
-  /// by `text_look`, without it as a database without a text to look at would answer: the end
-  /// row alone (kTextLookEnd). The look at the roles' privileges (a script that asks for
-  /// PRIV_OBJETOS) is answered by `privileges_look`, without it as a database whose roles hold
-  /// every privilege the look asks for would answer (kRolePrivilegesHeld).
-  using LookAnswer =
-      std::function<std::string(const std::string& command_line, const std::string& script)>;
-  LookAnswer site_look;
-  LookAnswer text_look;
-  LookAnswer privileges_look;
-  static constexpr const char kRolePrivilegesHeld[] =
-      "\r\nPRIV_OBJETOS                    12                     3 \r\n\r\n\r\nPRIV_FIM \r\n\r\n";
-  static constexpr const char kDatabaseOpened[] =
-      "\r\nMARCA                           VERIF_BANCO\r\n"
-      "PAGINA                          8192\r\nODS                             11\r\n"
-      "ODS_MENOR                       1\r\n\r\n";
-  static constexpr const char kTextLookEnd[] = "\r\nM                               E\r\n"
-                                               "B                               <null>\r\n\r\n";
-  bool answer_login_check = true;
-  std::map<std::string, std::string> login_errors;
-  std::map<std::string, std::string> legacy_client_errors;
-  bool default_password_open = false;
-  static constexpr const char kWrongPassword[] =
-      "Your user name and password are not defined. Ask your database administrator to set up a "
-      "Firebird login.";
-  std::vector<std::string> roles_refused;
 
   void AddFile(const std::string& path, const std::string& bytes = "", bool hidden = false,
                bool system = false);
@@ -126,6 +87,7 @@ class FakeHost : public Host {
   /// "run(0): {cmd} @ {work dir}", "move: a -> b", "copy: a -> b", "delete: p", "mkdir: p",
   /// "write: p", "read: p".
   std::vector<std::string> journal;
+  std::vector<StartedTool> started;   // every child the program asked to start, in order
   int open_handles = 0;               // child handles not closed yet
 
   bool Exists(const std::string& path) const;
@@ -229,6 +191,12 @@ class FakeHost : public Host {
   std::string Key(const std::string& path) const;
   bool pipe_fails = false;            // StartChild reports that the pipe could not be made
 
+ protected:
+  /// What a child does when a model of its tool answers it, asked before on_run; nullopt for a
+  /// tool without a model. This host models none: a test support that models the tools of a
+  /// site derives from it.
+  virtual std::optional<FakeChild> AnswerModelledTool(const StartedTool&) { return std::nullopt; }
+
  private:
   struct Entry {
     std::string display;  // the path as first created
@@ -240,7 +208,6 @@ class FakeHost : public Host {
   };
   std::string Resolve(const std::string& path) const;
   std::string Parent(const std::string& key) const;
-  FakeChild AnswerLoginCheck(const std::string& command_line);
   Entry* Find(const std::string& path);
   const Entry* Find(const std::string& path) const;
   void StoreFile(const std::string& path, const std::string& bytes);

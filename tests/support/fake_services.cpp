@@ -1,8 +1,5 @@
 #include "fake_services.h"
 
-#include <sstream>
-#include <vector>
-
 #include "fake_host.h"
 
 namespace updater::testing {
@@ -56,16 +53,15 @@ void FakeServices::SetRunning(const std::string& name, bool running) {
   }
 }
 
-bool FakeServices::Answers(const std::string& command) {
-  return command.rfind("sc.exe ", 0) == 0 || command.find("instsvc.exe\" i ") != std::string::npos;
+bool FakeServices::Answers(const StartedTool& tool) {
+  return tool.Is("sc.exe") || (tool.Is("instsvc.exe") && tool.Has("i"));
 }
 
-FakeChild FakeServices::Run(const std::string& command) {
-  if (command.rfind("sc.exe ", 0) != 0) return Instsvc(command);
-  std::istringstream words(command.substr(7));
-  std::string verb, name;
-  words >> verb >> name;
-  return Sc(verb, name);
+FakeChild FakeServices::Run(const StartedTool& tool) {
+  if (!tool.Is("sc.exe")) return Instsvc(tool);
+  // sc.exe {verb} {service}
+  const std::vector<std::string>& words = tool.arguments;
+  return Sc(words.empty() ? "" : words[0], words.size() < 2 ? "" : words[1]);
 }
 
 FakeChild FakeServices::Sc(const std::string& verb, const std::string& name) {
@@ -108,10 +104,12 @@ FakeChild FakeServices::Sc(const std::string& verb, const std::string& name) {
   return Answer(0, "[SC] DeleteService SUCCESS\r\n");
 }
 
-FakeChild FakeServices::Instsvc(const std::string& command) {
+FakeChild FakeServices::Instsvc(const StartedTool& instsvc) {
+  // The instance's name (-n) names the service; without one it is the default instance.
+  const std::string instance = instsvc.After("-n");
   std::string name = kGuardian + "DefaultInstance";
-  if (command.find("-n Firebird_2_1") != std::string::npos) name = kGuardian + "Firebird_2_1";
-  if (command.find("-n Firebird_3") != std::string::npos) name = kServer + "Firebird_3";
+  if (instance == "Firebird_2_1") name = kGuardian + "Firebird_2_1";
+  if (instance == "Firebird_3") name = kServer + "Firebird_3";
   if (installed.count(name)) return Answer(kAlreadyExists, "Service already exists\r\n");
   Install(name, false);
   return Answer(0, "Service \"" + name + "\" successfully created.\r\n");

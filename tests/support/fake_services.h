@@ -10,6 +10,7 @@
 namespace updater::testing {
 
 struct FakeChild;
+struct StartedTool;
 
 class FakeServices {
  public:
@@ -25,14 +26,14 @@ class FakeServices {
   void Install(const std::string& name, bool running);
   bool Running(const std::string& name) const;
 
-  /// Whether `command` is one this model answers (sc.exe, or an instsvc.exe of a kit).
-  static bool Answers(const std::string& command);
-  /// Carries `command` out and gives what the tool prints and its exit status.
-  FakeChild Run(const std::string& command);
+  /// Whether `tool` is one this model answers (sc.exe, or an instsvc.exe of a kit installing).
+  static bool Answers(const StartedTool& tool);
+  /// Carries the started tool's command out and gives what it prints and its exit status.
+  FakeChild Run(const StartedTool& tool);
 
  private:
   FakeChild Sc(const std::string& verb, const std::string& name);
-  FakeChild Instsvc(const std::string& command);
+  FakeChild Instsvc(const StartedTool& instsvc);
   void SetRunning(const std::string& name, bool running);
 };
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "failure.h"
-#include "fake_host.h"
+#include "firebird_fake_host.h"
 #include "firebird/tool_outcomes.h"
 #include "funcoes.h"
 #include "text/text_codec.h"
@@ -16,6 +16,7 @@ namespace updater {
 namespace {
 
 using testing::FakeHost;
+using testing::FirebirdFakeHost;
 using Lines = std::vector<std::string>;
 
 const std::string kStars68(68, '*');
@@ -83,7 +84,7 @@ Lines LogFileLines(const FakeHost& host, const std::string& path = kLogName) {
 
 /// The driver with its later stages replaced by stand-ins that record what they saw.
 struct DriverTest : ::testing::Test {
-  FakeHost host;
+  FirebirdFakeHost host;
   WizardStages stages;
   std::string install_root = "C:\\Program Files\\Firebird";
   std::string seen_database, seen_package, seen_app_dir, seen_install_root;
@@ -116,7 +117,7 @@ struct DriverTest : ::testing::Test {
 
   int Run() { return RunWizard(host, stages); }
   /// A new site for the next case of a table.
-  void Reset() { host = FakeHost(); }
+  void Reset() { host = FirebirdFakeHost(); }
 };
 
 TEST_F(DriverTest, MenuStartWithAnInvalidOptionEndsWithTheFailureReport) {
@@ -421,7 +422,7 @@ TEST_F(DriverTest, FailuresOfOtherKindsKeepTheirKindName) {
 }
 
 TEST_F(DriverTest, ALogThatCannotBeWrittenOnSuccessIsReportedAndWrittenAgain) {
-  struct FirstLogWriteFails : FakeHost {
+  struct FirstLogWriteFails : FirebirdFakeHost {
     bool failed = false;
     std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override {
       if (!failed) {
@@ -518,7 +519,7 @@ namespace {
 // The driver with its real stages, on a site laid out in memory: the program in C:\Migracao,
 // started from there, with the database as its first argument.
 struct WholeRunTest : ::testing::Test {
-  FakeHost host;
+  FirebirdFakeHost host;
   WholeRunTest() {
     host.cwd = "C:\\Migracao";
     host.program_path = "C:\\Migracao\\Updater.exe";
@@ -555,7 +556,7 @@ TEST_F(WholeRunTest, Option3RunsToTheClosingLineAndExitsZero) {
 
 TEST_F(WholeRunTest, ALoginThatFailsEndsOption3WithTheReportAndNoClosingLine) {
   host.AddFile("C:\\Migracao\\Updater.ini", kCredentialsIni);
-  host.login_errors["VIRORODIRIVO"] = "Your user name and password are not defined.";
+  host.logins.errors["VIRORODIRIVO"] = "Your user name and password are not defined.";
   host.input = {"3", ""};
   EXPECT_EQ(RunWizard(host), 1);
   Lines console_tail(host.console.end() - 6, host.console.end());

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "failure.h"
-#include "fake_host.h"
+#include "firebird_fake_host.h"
 #include "recovery/journal_header.h"
 #include "recovery/run_journal.h"
 #include "firebird/service_control.h"
@@ -21,7 +21,7 @@
 namespace updater {
 namespace {
 
-using testing::FakeHost;
+using testing::FirebirdFakeHost;
 using Lines = std::vector<std::string>;
 
 constexpr const char kJournal[] = "C:\\Migracao\\Updater-recuperacao.dat";
@@ -36,7 +36,7 @@ constexpr const char kBack[] =
 /// restore of step 19 (the original kept aside, a restored copy at its path, the 2.1 server
 /// stopped) and fails there.
 struct FailedRun {
-  FakeHost host;
+  FirebirdFakeHost host;
   WizardStages stages;
 
   FailedRun() {

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
+#include "firebird_fake_host.h"
 #include "funcoes.h"
+#include "host/path_parts.h"
 #include "text/text_codec.h"
 #include "wizard/driver.h"
 
@@ -17,6 +18,8 @@ namespace {
 
 using testing::FakeChild;
 using testing::FakeHost;
+using testing::FirebirdFakeHost;
+using testing::StartedTool;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kLog = "C:\\Migracao\\Updater-09032021-140507.log";
@@ -40,14 +43,14 @@ void LayOutSite(FakeHost& host) {
   host.input = {"3", "", ""};
 }
 
-/// Interrupts the run when a tool starts whose command line holds `text`: by default the way
-/// the closing of the window does, which ends the process.
-void InterruptWhenRunning(FakeHost& host, const std::string& text,
+/// Interrupts the run when a tool starts on the script named `script`: by default the way the
+/// closing of the window does, which ends the process.
+void InterruptWhenRunning(FakeHost& host, const std::string& script,
                           Processes::Interruption kind = Processes::Interruption::Close) {
-  host.on_run = [&host, text, kind](const std::string& command) {
+  host.on_run = [&host, script, kind](const StartedTool& tool) {
     FakeChild child;
     child.chunks = {"SQL> "};  // what the tool would have gone on writing
-    if (command.find(text) != std::string::npos) host.Interrupt(kind);
+    if (paths::FileNamePart(tool.After("-i")) == script) host.Interrupt(kind);
     return child;
   };
 }
@@ -60,7 +63,7 @@ void InterruptAtRead(FakeHost& host, std::size_t read) {
 }
 
 struct Site {
-  FakeHost host;
+  FirebirdFakeHost host;
   Site() { LayOutSite(host); }
 
   /// The exit status: RunWizard's, or the one the process ended with when interrupted.
@@ -199,7 +202,7 @@ TEST(Interruption, CtrlCDuringTheStepsLetsTheRunStopByItselfAndIsIgnoredWhileThe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    FakeHost host;
+    FirebirdFakeHost host;
     LayOutSite(host);
     Context ctx(host);
     ctx.log.Begin();
@@ -221,7 +224,7 @@ TEST(Interruption, CtrlCDuringTheStepsLetsTheRunStopByItselfAndIsIgnoredWhileThe
 }
 
 TEST(Interruption, WaitsForAToolThatStillHoldsItsScript) {
-  struct ScriptHeldOpen : FakeHost {
+  struct ScriptHeldOpen : FirebirdFakeHost {
     int refusals = 2;  // the tool being ended lets the file go after two attempts
     SystemStatus RemoveFile(const std::string& path) override {
       if (path == kSysdbaScript && refusals > 0) {

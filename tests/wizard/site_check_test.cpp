@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
+#include "firebird_fake_host.h"
 #include "text_look_answer.h"
 #include "text/text_codec.h"
 #include "wizard/driver.h"
@@ -20,8 +20,9 @@ namespace updater {
 namespace {
 
 using testing::FakeChild;
-using testing::FakeHost;
+using testing::FirebirdFakeHost;
 using testing::MakeZip;
+using testing::StartedTool;
 using Lines = std::vector<std::string>;
 
 const std::string kRoot = "C:\\FB";
@@ -53,7 +54,7 @@ const std::string kSurveyAnswer =
     "TABELA                          CIDADE\r\n\r\n";
 
 struct CheckedSite {
-  FakeHost host;
+  FirebirdFakeHost host;
   WizardStages stages;
 
   CheckedSite() {
@@ -82,7 +83,7 @@ struct CheckedSite {
     host.input = {""};
     host.answer_login_check = false;
     host.env["COMPUTERNAME"] = "CAIXA01";
-    host.site_look = [](const std::string&, const std::string&) { return kSurveyAnswer; };
+    host.looks.site = [](const StartedTool&, const std::string&) { return kSurveyAnswer; };
     stages.find_install_root = [](Host&) { return kRoot; };
   }
 
@@ -176,7 +177,7 @@ TEST(SiteCheck, ReportsEachFindingAndChangesNothing) {
 
 TEST(SiteCheck, AQueryTheServerRefusesIsNamedNotPassedOver) {
   CheckedSite site;
-  site.host.site_look = [](const std::string&, const std::string&) {
+  site.host.looks.site = [](const StartedTool&, const std::string&) {
     return std::string("\r\nMARCA                           VERIF_BANCO\r\n"
                        "PAGINA                          4096\r\nODS                             11\r\n"
                        "ODS_MENOR                       1\r\n\r\n"
@@ -196,11 +197,11 @@ TEST(SiteCheck, AQueryTheServerRefusesIsNamedNotPassedOver) {
 
 TEST(SiteCheck, SaysWhatTheRestoreWillDoWithTheTextsAndHowLongTheirLooksTake) {
   CheckedSite site;
-  site.host.site_look = [](const std::string&, const std::string&) {
-    return std::string(FakeHost::kDatabaseOpened);
+  site.host.looks.site = [](const StartedTool&, const std::string&) {
+    return std::string(testing::FakeLooks::kDatabaseOpened);
   };
   site.host.ms_per_chunk = 2000;  // the look answers in 10 reads: 20 s
-  site.host.text_look = [](const std::string&, const std::string&) {
+  site.host.looks.texts = [](const StartedTool&, const std::string&) {
     return testing::TextLookAnswer()
         .Metadata("DT", "", "CLIENTE", "Clientes e suas informa\xC3\xA7\xC3\xB5" "es")
         .Column("CLIENTE", "OBS", {"Observa\xE7\xE3o"})
@@ -218,7 +219,7 @@ TEST(SiteCheck, SaysWhatTheRestoreWillDoWithTheTextsAndHowLongTheirLooksTake) {
 
   // Texts of both kinds in one class would stop the run: they block the migration.
   CheckedSite mixed;
-  mixed.host.text_look = [](const std::string&, const std::string&) {
+  mixed.host.looks.texts = [](const StartedTool&, const std::string&) {
     return testing::TextLookAnswer()
         .Metadata("DT", "", "CLIENTE", "Clientes e suas informa\xC3\xA7\xC3\xB5" "es")
         .Metadata("FP", "", "SP_X", "/* sauda\xE7\xE3o */")
@@ -252,7 +253,7 @@ TEST(SiteCheck, WhatWouldStopARunBlocksIt) {
        "mover ou renomear qualquer um deles."},
       {"the server refuses SYSDBA",
        [](CheckedSite& s) {
-         s.host.site_look = [](const std::string&, const std::string&) {
+         s.host.looks.site = [](const StartedTool&, const std::string&) {
            return std::string("Statement failed, SQLSTATE = 28000\r\nYour user name and password "
                               "are not defined. Ask your database administrator to set up a "
                               "Firebird login.\r\n");
@@ -264,7 +265,7 @@ TEST(SiteCheck, WhatWouldStopARunBlocksIt) {
       {"the server does not answer",
        [](CheckedSite& s) {
          // The 2.1 isql gives an SQLCODE, Firebird 3's an SQLSTATE: the message tells.
-         s.host.site_look = [](const std::string&, const std::string&) {
+         s.host.looks.site = [](const StartedTool&, const std::string&) {
            return std::string("Statement failed, SQLCODE = -902\r\nUnable to complete network "
                               "request to host \"127.0.0.1\".\r\n-Failed to establish a "
                               "connection.\r\n");
@@ -274,7 +275,7 @@ TEST(SiteCheck, WhatWouldStopARunBlocksIt) {
        "to host \"127.0.0.1\".). Verifique se o serviço do Firebird 2.1 está em execução."},
       {"the database does not open",
        [](CheckedSite& s) {
-         s.host.site_look = [](const std::string&, const std::string&) {
+         s.host.looks.site = [](const StartedTool&, const std::string&) {
            return std::string("Statement failed, SQLCODE = -902\r\nI/O error during \"open\" "
                               "operation for file \"C:\\Dados\\BANCO.FDB\"\r\n");
          };
