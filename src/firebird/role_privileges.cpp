@@ -1,3 +1,4 @@
+#include "firebird/look_markers.h"
 #include "firebird/role_privileges.h"
 
 #include <cstddef>
@@ -17,7 +18,7 @@ namespace updater {
 namespace {
 
 // The markers that open the rows of the answer.
-constexpr const char kCountsRow[] = "PRIV_OBJETOS";
+constexpr const char* kCountsRow = looks::kPrivilegeCountsRow;
 constexpr const char kMissingRow[] = "PRIV_FALTA";
 constexpr const char kEndRow[] = "PRIV_FIM";
 constexpr std::size_t kObjectsNamed = 10;

@@ -1,3 +1,4 @@
+#include "firebird/look_markers.h"
 #include "firebird/site_look.h"
 
 #include <cstddef>
@@ -15,7 +16,7 @@ namespace updater {
 namespace {
 
 // The row between the survey's answer and the texts' (`MARCA   VERIF_TEXTOS` in list mode).
-constexpr const char kTextsFollow[] = "VERIF_TEXTOS";
+using looks::kTextsFollow;
 constexpr std::size_t kConnectionsNamed = 10;
 
 // How isql says why it did not connect. The 2.1 isql prints "Statement failed, SQLCODE = -902"
@@ -60,7 +61,7 @@ class AnswerRouter {
     survey_ += '\n';
     // isql pads the value to the column's width.
     const std::string row = TrimEnd(std::string(line));
-    texts_follow_ = row.starts_with("MARCA") && row.ends_with(kTextsFollow);
+    texts_follow_ = row.starts_with(looks::kMarkerLabel) && row.ends_with(kTextsFollow);
   }
 
   RunLog& log_;

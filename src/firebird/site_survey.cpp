@@ -1,3 +1,4 @@
+#include "firebird/look_markers.h"
 #include "firebird/site_survey.h"
 
 #include <map>
@@ -15,14 +16,14 @@ namespace updater {
 namespace {
 
 // The markers that open each kind of row, and the one that closes a row after a source text.
-constexpr const char kDatabaseRow[] = "VERIF_BANCO";
+using looks::kDatabaseRow;
+using looks::kMarkerLabel;
 constexpr const char kConnectionRow[] = "VERIF_CONEXAO";
 constexpr const char kNameRow[] = "VERIF_NOME";
 constexpr const char kSourceRow[] = "VERIF_FONTE";
 constexpr const char kFunctionRow[] = "VERIF_UDF";
 constexpr const char kInactiveIndexRow[] = "VERIF_INDICE";
 constexpr const char kSourceEnd[] = "VERIF_FIM";
-constexpr const char kMarkerLabel[] = "MARCA";
 constexpr const char kSourceLabel[] = "FONTE";
 constexpr const char kEndLabel[] = "FIM";
 constexpr const char kNull[] = "<null>";

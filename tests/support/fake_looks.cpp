@@ -1,6 +1,7 @@
 #include "fake_looks.h"
 
 #include "fake_host.h"
+#include "firebird/look_markers.h"
 
 namespace updater::testing {
 
@@ -11,14 +12,18 @@ bool FakeLooks::Answers(const StartedTool& tool) {
 FakeChild FakeLooks::Run(const StartedTool& isql, const std::string& script) const {
   const auto text_rows = [&] { return texts ? texts(isql, script) : kTextLookEnd; };
   std::string answer;
-  if (script.find("PRIV_OBJETOS") != std::string::npos) {
+  if (script.find(looks::kPrivilegeCountsRow) != std::string::npos) {
     answer = privileges ? privileges(isql, script) : kRolePrivilegesHeld;
-  } else if (script.find("VERIF_BANCO") == std::string::npos) {
+  } else if (script.find(looks::kDatabaseRow) == std::string::npos) {
     answer = text_rows();
   } else {
     answer = site ? site(isql, script) : kDatabaseOpened;
-    if (script.find("VERIF_TEXTOS") != std::string::npos)
-      answer += "\r\nMARCA                           VERIF_TEXTOS    \r\n\r\n" + text_rows();
+    // The marker row as isql's list mode prints it: the label in 32 columns, the value padded.
+    if (script.find(looks::kTextsFollow) != std::string::npos) {
+      std::string label = looks::kMarkerLabel;
+      label.resize(32, ' ');
+      answer += "\r\n" + label + looks::kTextsFollow + "    \r\n\r\n" + text_rows();
+    }
   }
   // isql writes its result in pieces: the reader must not depend on where they fall.
   FakeChild child;
