@@ -83,16 +83,6 @@ bool Active(ServiceState state) {
 }
 
 class Recovery {
-  /// `name` in `folder`, or the first of "stem (2).ext", "stem (3).ext", ... that is free.
-  std::string FreeName(const std::string& folder, const std::string& name) {
-    const std::string extension = paths::FileExtension(name);
-    const std::string stem = name.substr(0, name.size() - extension.size());
-    std::string path = paths::FileIn(folder, name);
-    for (int n = 2; host_.FileExists(path) || host_.DirectoryExists(path); ++n)
-      path = paths::FileIn(folder, stem + " (" + std::to_string(n) + ")" + extension);
-    return path;
-  }
-
  public:
   explicit Recovery(Context& ctx) : ctx_(ctx), host_(ctx.host), j_(*ctx.journal) {}
 
@@ -120,6 +110,16 @@ class Recovery {
   }
 
  private:
+  /// `name` in `folder`, or the first of "stem (2).ext", "stem (3).ext", ... that is free.
+  std::string FreeName(const std::string& folder, const std::string& name) {
+    const std::string extension = paths::FileExtension(name);
+    const std::string stem = name.substr(0, name.size() - extension.size());
+    std::string path = paths::FileIn(folder, name);
+    for (int n = 2; host_.FileExists(path) || host_.DirectoryExists(path); ++n)
+      path = paths::FileIn(folder, stem + " (" + std::to_string(n) + ")" + extension);
+    return path;
+  }
+
   void Done(const std::string& what) {
     did_something_ = true;
     ctx_.log.Add("Recuperação: " + what + ".");
