@@ -61,7 +61,6 @@ using kits::ServiceAction;
 using Kind = JournalFact::Kind;
 
 constexpr const char kFailedPrefix[] = "FALHA_";
-constexpr const char kDatabasesConf[] = "databases.conf";
 const std::string kNotPossible = "Não foi possível ";
 
 // How a console program ends when Ctrl+C or Ctrl+Break reaches it: the console gives the
