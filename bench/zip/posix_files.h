@@ -26,6 +26,7 @@ class PosixFiles : public FileSystem {
   std::optional<std::uint64_t> FileSize(const std::string&) override { Unused(); }
   std::optional<Volume> VolumeSpace(const std::string&) override { Unused(); }
   SystemResult<FileIdentity> IdentifyFile(const std::string&) override { Unused(); }
+  SystemStatus CreateEmptyFile(const std::string&) override { Unused(); }
   std::vector<std::string> FilesMatching(const std::string&, const std::string&) override {
     Unused();
   }

@@ -67,6 +67,9 @@ class FileSystem {
   /// Creates the file anew with `bytes`, on the disk when it returns; raises the file layer's
   /// failure when it cannot.
   virtual void WriteWholeFile(const std::string& path, const std::string& bytes) = 0;
+  /// Creates the file anew and empty (an existing one is truncated), and says how the system
+  /// answered: for a probe of whether a folder takes files.
+  virtual SystemStatus CreateEmptyFile(const std::string& path) = 0;
   virtual std::unique_ptr<InputFile> OpenForRead(const std::string& path) = 0;
   virtual std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) = 0;
   /// The size of a file as its folder entry gives it (the file is not opened, so a database

@@ -14,7 +14,7 @@
 #include "recovery/run_journal.h"
 #include "firebird/service_control.h"
 #include "package/zip_extract.h"
-#include "host/file_errors.h"
+#include "host/system_text.h"
 #include "firebird/firebird_kits.h"
 #include "host/host.h"
 #include "host/path_parts.h"
@@ -91,14 +91,6 @@ Found CheckLayout(const PackageContents& package) {
   return fault.empty() ? std::nullopt : Blocks(fault);
 }
 
-/// The system's text of why a file could not be created, without its final full stop.
-std::string WhyNotCreated(const Failure& failure, const std::string& path) {
-  const std::string head = FileCreateFailure(path, "").message();
-  return WithoutFullStop(failure.message().rfind(head, 0) == 0
-                             ? failure.message().substr(head.size())
-                             : failure.message());
-}
-
 /// The program folder takes the scripts and command files, the current folder the run log:
 /// each must accept a file, or the run would stop half way (or end without a log).
 Found CheckFoldersAcceptFiles(Context& ctx) {
@@ -109,11 +101,9 @@ Found CheckFoldersAcceptFiles(Context& ctx) {
   if (UpperAscii(current) != UpperAscii(ctx.state.AppDir)) folders.push_back(current);
   for (const std::string& folder : folders) {
     const std::string probe = paths::FileIn(folder, kProbeFileName);
-    try {
-      host.WriteWholeFile(probe, "");
-    } catch (const Failure& failure) {
+    if (const SystemStatus made = host.CreateEmptyFile(probe); !made) {
       return Blocks("O programa não pode gravar na pasta " + folder + ": " +
-                    WhyNotCreated(failure, probe) + ".");
+                    WithoutFullStop(SystemText(host, made.code)) + ".");
     }
     // The folder took a file, which is all the probe asks; one left behind is harmless.
     (void)host.RemoveFile(probe);

@@ -416,6 +416,16 @@ void FakeHost::WriteWholeFile(const std::string& path, const std::string& bytes)
   StoreFile(path, bytes);
 }
 
+SystemStatus FakeHost::CreateEmptyFile(const std::string& path) {
+  journal.push_back("write: " + path);
+  const std::string key = Key(path);
+  const Entry* e = Find(path);
+  if (denied_.count(key) || !entries_.count(Parent(key)) || (e && e->dir))
+    return SystemStatus::Failed(kAccessDenied);
+  StoreFile(path, "");
+  return SystemStatus{};
+}
+
 std::unique_ptr<InputFile> FakeHost::OpenForRead(const std::string& path) {
   journal.push_back("open: " + path);
   const Entry* e = Find(path);

@@ -148,6 +148,7 @@ class FakeHost : public Host {
   SystemStatus MakeDirectory(const std::string& path) override;
   std::string ReadWholeFile(const std::string& path) override;
   void WriteWholeFile(const std::string& path, const std::string& bytes) override;
+  SystemStatus CreateEmptyFile(const std::string& path) override;
   std::unique_ptr<InputFile> OpenForRead(const std::string& path) override;
   std::unique_ptr<OutputFile> CreateForWrite(const std::string& path) override;
   std::optional<std::uint64_t> FileSize(const std::string& path) override;

@@ -95,4 +95,20 @@ no size
 [Z:\] free
 OUT
 assert_same "$site/expected.txt" "$site/console.txt"
+# A file's identity survives a rename and is not a copy's; a probe file, and a folder's files.
+run_in "$site" /dev/null "$calls" write id.txt 'x' identity id.txt move id.txt id2.txt \
+  same id2.txt copy id2.txt id3.txt same id3.txt empty e.txt empty 'sem pasta\e.txt' \
+  files . 'id*'
+cat >"$site/expected.txt" <<'OUT'
+written
+identified
+1
+1
+1
+0
+1
+0 Caminho não encontrado.
+[ id2.txt id3.txt]
+OUT
+assert_same "$site/expected.txt" "$site/console.txt"
 echo "windows host files: ok"

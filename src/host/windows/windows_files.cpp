@@ -130,6 +130,12 @@ std::string WindowsHost::ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
+SystemStatus WindowsHost::CreateEmptyFile(const std::string& path) {
+  FileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  return StatusOfLastCall(file.valid());
+}
+
 void WindowsHost::WriteWholeFile(const std::string& path, const std::string& bytes) {
   FileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));

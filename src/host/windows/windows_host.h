@@ -54,6 +54,7 @@ class WindowsHost : public Host {
   SystemStatus MakeDirectory(const std::string& path) override;
   std::string ReadWholeFile(const std::string& path) override;
   void WriteWholeFile(const std::string& path, const std::string& bytes) override;
+  SystemStatus CreateEmptyFile(const std::string& path) override;
 
   // windows_file_streams.cpp
   std::unique_ptr<InputFile> OpenForRead(const std::string& path) override;

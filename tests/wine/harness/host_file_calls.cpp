@@ -4,6 +4,8 @@
 //   file PATH | dir PATH | find PATTERN | registry KEY VALUE | read PATH | write PATH TEXT
 //   copy FROM TO | move FROM TO | delete PATH | mkdir PATH | attrib PATH hidden|system
 //   size PATH | volume PATH (prints the root and whether free bytes were given)
+//   empty PATH (prints 1, or 0 and the system's text) | identity PATH (keeps the file's
+//   identity) | same PATH (1 when the file has the identity kept) | files FOLDER PATTERN
 //   discover (GetDirInstall)
 
 #include <windows.h>
@@ -19,6 +21,7 @@
 #include "failure.h"
 #include "funcoes.h"
 #include "host/windows/windows_host.h"
+#include "host/system_text.h"
 #include "host/windows/windows_text.h"
 #include "text/text_codec.h"
 
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
   updater::WindowsHost host;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::size_t i = 0;
+  std::optional<updater::FileIdentity> kept;  // the identity the last "identity" call read
   auto next = [&]() { return i < args.size() ? args[i++] : std::string(); };
   while (i < args.size()) {
     const std::string call = next();
@@ -87,6 +91,21 @@ int main(int argc, char** argv) {
         DWORD attribute = next() == "hidden" ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_SYSTEM;
         DWORD now = GetFileAttributesW(updater::Widen(path).c_str());
         Print(Flag(SetFileAttributesW(updater::Widen(path).c_str(), now | attribute)));
+      } else if (call == "empty") {
+        const updater::SystemStatus made = host.CreateEmptyFile(next());
+        Print(made ? "1" : "0 " + updater::SystemText(host, made.code));
+      } else if (call == "identity") {
+        const updater::SystemResult<updater::FileIdentity> identity = host.IdentifyFile(next());
+        kept = identity ? std::optional<updater::FileIdentity>(*identity) : std::nullopt;
+        Print(kept ? "identified" : "no identity");
+      } else if (call == "same") {
+        const updater::SystemResult<updater::FileIdentity> identity = host.IdentifyFile(next());
+        Print(Flag(kept && identity && updater::SameFile(*kept, *identity)));
+      } else if (call == "files") {
+        const std::string folder = next();
+        std::string names;
+        for (const std::string& name : host.FilesMatching(folder, next())) names += " " + name;
+        Print(Bracketed(names));
       } else if (call == "size") {
         const std::optional<std::uint64_t> size = host.FileSize(next());
         Print(size ? std::to_string(*size) : "no size");
