@@ -5,7 +5,6 @@
 #include "failure.h"
 #include "host/host.h"
 #include "host/system_text.h"
-#include "text/trim.h"
 
 namespace updater {
 namespace {
@@ -15,12 +14,6 @@ constexpr std::uint32_t kPathNotFound = 3;
 // Another program holds the file open (ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION).
 constexpr std::uint32_t kSharingViolation = 32;
 constexpr std::uint32_t kLockViolation = 33;
-
-/// The system's text without its final full stop, which the sentence adds after the bracket.
-std::string SystemWords(Host& host, std::uint32_t code) {
-  const std::string text = WithoutFullStop(SystemText(host, code));
-  return text.empty() ? "erro " + std::to_string(code) : text;
-}
 
 bool InUse(const SystemStatus& status) {
   return status.code == kSharingViolation || status.code == kLockViolation;

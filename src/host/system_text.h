@@ -15,4 +15,11 @@ inline std::string SystemText(Host& host, std::uint32_t code) {
   return TrimEnd(host.SystemMessage(code).value_or(std::string()));
 }
 
+/// The system's text for `code` without its final full stop, for a sentence of the program's
+/// that goes on after it; "erro {code}" for a code without one.
+inline std::string SystemWords(Host& host, std::uint32_t code) {
+  const std::string text = WithoutFullStop(SystemText(host, code));
+  return text.empty() ? "erro " + std::to_string(code) : text;
+}
+
 }  // namespace updater

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <charconv>
 #include <cstdio>
 
 namespace updater {
@@ -78,6 +79,12 @@ const std::string* FieldValue(const Fields& fields, const std::string& key) {
   for (const auto& [k, value] : fields)
     if (k == key) return &value;
   return nullptr;
+}
+
+bool ReadFieldNumber(std::string_view text, std::uint64_t* number, int base) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, *number, base);
+  return !text.empty() && error == std::errc() && stop == end;
 }
 
 std::vector<std::string> SplitValue(const std::string& value) {

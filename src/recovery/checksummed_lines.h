@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,10 @@ std::string WhyNotText(const std::string& bytes);
 
 /// The value of the first field `key`, nullptr when there is none.
 const std::string* FieldValue(const Fields& fields, const std::string& key);
+
+/// A field's value read as a whole number in `base` (no sign, no blanks); false for anything
+/// else.
+bool ReadFieldNumber(std::string_view text, std::uint64_t* number, int base = 10);
 
 /// "a|b|c" split at each "|" (no Windows path holds one).
 std::vector<std::string> SplitValue(const std::string& value);

@@ -61,17 +61,6 @@ std::string FactValue(const JournalFact& f) {
   }
 }
 
-bool ParseNumber(const std::string& text, std::uint64_t* number, int base = 10) {
-  if (text.empty()) return false;
-  try {
-    std::size_t used = 0;
-    *number = std::stoull(text, &used, base);
-    return used == text.size();
-  } catch (...) {
-    return false;
-  }
-}
-
 /// A fact from its line; nullopt when the line is incomplete.
 std::optional<JournalFact> ParseFact(Kind kind, const std::string& value) {
   JournalFact f{kind, value, "", std::nullopt, std::nullopt, std::nullopt};
@@ -82,15 +71,15 @@ std::optional<JournalFact> ParseFact(Kind kind, const std::string& value) {
     f.to = parts[1];
     FileIdentity id;
     std::uint64_t volume = 0;
-    if (!ParseNumber(parts[2], &volume, 16) || !ParseNumber(parts[4], &id.size) ||
-        !ParseNumber(parts[5], &id.created) || !ParseFileNameStamp(parts[6], &id.written))
+    if (!ReadFieldNumber(parts[2], &volume, 16) || !ReadFieldNumber(parts[4], &id.size) ||
+        !ReadFieldNumber(parts[5], &id.created) || !ParseFileNameStamp(parts[6], &id.written))
       return std::nullopt;
     id.volume = static_cast<std::uint32_t>(volume);
     id.file_id = parts[3];
     f.identity = id;
   } else if (kind == Kind::DatabasesConfKept) {
     std::uint64_t size = 0, crc = 0;
-    if (parts.size() != 3 || !ParseNumber(parts[1], &size) || !ParseNumber(parts[2], &crc, 16))
+    if (parts.size() != 3 || !ReadFieldNumber(parts[1], &size) || !ReadFieldNumber(parts[2], &crc, 16))
       return std::nullopt;
     f.path = parts[0];
     f.size = size;
@@ -126,7 +115,7 @@ JournalReading ReadVersion2(const std::string& bytes) {
   }
   RunJournal j;
   std::uint64_t number = 0;
-  if (!ParseNumber(*FieldValue(fields, "opcao"), &number) || (number != 1 && number != 2 && number != 4)) {
+  if (!ReadFieldNumber(*FieldValue(fields, "opcao"), &number) || (number != 1 && number != 2 && number != 4)) {
     reading.unreadable = "o campo opcao não é 1, 2 nem 4";
     return reading;
   }
@@ -140,7 +129,7 @@ JournalReading ReadVersion2(const std::string& bytes) {
       }
     }
   }
-  if (!ParseNumber(*FieldValue(fields, "passo"), &number)) {
+  if (!ReadFieldNumber(*FieldValue(fields, "passo"), &number)) {
     reading.unreadable = "o campo passo não é um número";
     return reading;
   }

@@ -18,6 +18,7 @@
 #include "text/trim.h"
 #include "firebird/probes.h"
 #include "recovery/checksummed_lines.h"
+#include "host/system_text.h"
 #include "host/time_stamp.h"
 #include "text/size_text.h"
 #include "recovery/unreadable_journal.h"
@@ -127,10 +128,7 @@ class Recovery {
     failures_.push_back(kNotPossible + action + ": " + WithoutFullStop(why) +
                         ". Faça à mão: " + by_hand + ".");
   }
-  std::string Why(std::uint32_t code) {
-    const std::string text = WithoutFullStop(host_.SystemMessage(code).value_or(std::string()));
-    return text.empty() ? "erro " + std::to_string(code) : text;
-  }
+  std::string Why(std::uint32_t code) { return SystemWords(host_, code); }
   /// Runs one undo action; a failure of the file layer becomes a failed action.
   bool Attempt(const std::string& action, const std::string& by_hand,
                const std::function<bool()>& undo) {
@@ -325,17 +323,15 @@ class Recovery {
                     : "não há arquivo em " + moved.path + ".";
     lost_.push_back(sentence + " O Firebird 2.1 não foi iniciado.");
   }
+  /// The Firebird 3 server may hold the database the run restored on it: stopped, once, before
+  /// that file is moved.
   void StopFirebird3ForItsDatabase() {
-    if (stopped_firebird3_) return;
-    for (const JournalFact& fact : j_.facts) {
-      if (fact.kind == Kind::FileCreated && fact.path == Firebird3DatabasePath(j_.database) &&
-          host_.FileExists(fact.path)) {
-        EnsureStopped(kits::kServerFirebird3, std::string("serviço ") + kits::kServerFirebird3 +
-                                                  " parado para devolver os arquivos");
-        stopped_firebird3_ = true;
-        return;
-      }
-    }
+    const std::string restored = Firebird3DatabasePath(j_.database);
+    if (stopped_firebird3_ || !j_.Has(Kind::FileCreated, restored) || !host_.FileExists(restored))
+      return;
+    EnsureStopped(kits::kServerFirebird3, std::string("serviço ") + kits::kServerFirebird3 +
+                                              " parado para devolver os arquivos");
+    stopped_firebird3_ = true;
   }
 
   void GiveFilesBack() {

@@ -25,16 +25,6 @@ constexpr Phase kPhases[] = {
     {"inicio_de_ferramenta_ms", &RehearsalMeasurements::tool_start_ms},
 };
 
-bool ReadNumber(const std::string& text, std::uint64_t* number) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  try {
-    *number = std::stoull(text);
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 /// "m:ss", the minutes not wrapping at an hour.
 std::string MinutesSeconds(std::uint64_t ms) {
   const std::uint64_t seconds = (ms + 999) / 1000;
@@ -64,19 +54,19 @@ std::optional<RehearsalMeasurements> ReadMeasurements(const std::string& bytes) 
   const std::string* database = FieldValue(checked.fields, "banco");
   const std::string* size = FieldValue(checked.fields, "tamanho");
   const std::string* written = FieldValue(checked.fields, "gravado");
-  if (!database || !size || !written || !ReadNumber(*size, &m.size) ||
+  if (!database || !size || !written || !ReadFieldNumber(*size, &m.size) ||
       !ParseFileNameStamp(*written, &m.written))
     return std::nullopt;
   m.database = *database;
   for (const Phase& phase : kPhases) {
     const std::string* value = FieldValue(checked.fields, phase.key);
-    if (!value || !ReadNumber(*value, &(m.*phase.ms))) return std::nullopt;
+    if (!value || !ReadFieldNumber(*value, &(m.*phase.ms))) return std::nullopt;
   }
   const std::string prefix = kTablePrefix;
   for (const auto& [key, value] : checked.fields) {
     if (key.rfind(prefix, 0) != 0) continue;
     std::uint64_t records = 0;
-    if (!ReadNumber(value, &records)) return std::nullopt;
+    if (!ReadFieldNumber(value, &records)) return std::nullopt;
     m.records[key.substr(prefix.size())] = records;
   }
   return m;

@@ -177,14 +177,21 @@ struct Step {
   unsigned pause_ms;
 };
 
+/// The heading the step shows on the console, or nullptr for a step without one.
+const char* HeadingOf(const Step* step) {
+  return step && step->console && *step->console ? step->console : nullptr;
+}
+
 std::string Sequence::What(const CommandLine& command) const {
-  return step && step->console && *step->console ? step->console : Flatten(command);
+  const char* heading = HeadingOf(step);
+  return heading ? heading : Flatten(command);
 }
 
 constexpr const char kInstallingFirebird3[] = "Instalando o Firebird 3";
 
 std::string Sequence::Heading() const {
-  return step && step->console && *step->console ? step->console : kInstallingFirebird3;
+  const char* heading = HeadingOf(step);
+  return heading ? heading : kInstallingFirebird3;
 }
 
 void Sequence::Service(ServiceAction action, const char* service) {
