@@ -28,6 +28,16 @@ struct RunState {
   /// template, whose encoding (its byte-order mark) the scripts written after it take, until
   /// BuildPrivileges is done with them.
   TextEncoding ScriptEncoding = TextEncoding::Ansi;
+  /// Where the tools of steps 21 to 32 run and leave their intermediate files (the command
+  /// files, the metadata files, the index script), which the program then looks at: empty for
+  /// the night, whose tools run in the current folder, the program's, and whose files are named
+  /// bare; the rehearsal's work folder for its copy.
+  std::string ToolFilesDir;
+
+  /// An intermediate file of those steps as the program opens it.
+  std::string ToolFile(const std::string& name) const {
+    return ToolFilesDir.empty() ? name : ToolFilesDir + "\\" + name;
+  }
 };
 
 }  // namespace updater

@@ -25,6 +25,8 @@ enum class ServiceState {
 struct RunFindings {
   /// Warnings logged so far: a run that completes with any ends with exit status 2.
   int warnings = 0;
+  /// Their texts, "<what>: <detail>", in order.
+  std::vector<std::string> warning_texts;
   /// What the run proved, for its summary.
   RunProofs proofs;
   /// The services of the step table as they were before the first step (options 1, 2, 4).

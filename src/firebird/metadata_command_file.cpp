@@ -66,7 +66,7 @@ std::string CommandLineText(const RunState& state, const Credentials& credential
 }  // namespace
 
 SecretFile TFuncoes::BuildScriptExtractMetadata(Context& ctx, const std::string& AOutputName) {
-  SecretFile file(ctx.secret_files, kCommandFilePrefix + AOutputName);
+  SecretFile file(ctx.secret_files, ctx.state.ToolFile(kCommandFilePrefix + AOutputName));
   TextLines command_file;  // ANSI whatever the scripts' encoding (RunState::ScriptEncoding)
   command_file.Add(CommandLineText(ctx.state, ctx.credentials, AOutputName));
   file.Save(command_file);

@@ -49,6 +49,7 @@ std::vector<std::string> IsqlProblems(const ToolRun& run) {
 void Warn(RunLog& log, RunFindings& findings, const std::string& what, const std::string& detail) {
   log.Add("Aviso: " + what + ": " + detail);
   ++findings.warnings;
+  findings.warning_texts.push_back(what + ": " + detail);
 }
 
 void LogDetail(RunLog& log, const std::string& what, const std::string& detail) {

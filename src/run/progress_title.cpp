@@ -36,7 +36,8 @@ std::string ShortClock(std::uint64_t seconds) {
 std::string ProgressTitleText(const std::string& version, std::size_t step, std::size_t steps,
                               const std::string& text, std::uint64_t elapsed_ms,
                               const std::optional<RecordProgress>& records,
-                              const std::optional<IndexPhase>& index, std::uint64_t silent_ms) {
+                              const std::optional<IndexPhase>& index, std::uint64_t silent_ms,
+                              const std::optional<std::uint64_t>& run_seconds_left) {
   std::string title = version.empty() ? "Updater" : "Updater " + version;
   if (step > 0) title += " - passo " + std::to_string(step) + " de " + std::to_string(steps);
   if (!text.empty()) title += " - " + text;
@@ -48,6 +49,7 @@ std::string ProgressTitleText(const std::string& version, std::size_t step, std:
   }
   title += " - " + HoursMinutesSeconds(elapsed_ms / 1000);
   if (!index && records && records->seconds_left) title += " - faltam " + HoursMinutesSeconds(*records->seconds_left);
+  if (run_seconds_left) title += " - fim em cerca de " + HoursMinutesSeconds(*run_seconds_left);
   if (silent_ms >= kSilentAfterMs) title += " - sem saída há " + ShortClock(silent_ms / 1000);
   return title;
 }
@@ -124,8 +126,11 @@ void ProgressTitle::Show() {
   const std::uint64_t now = ctx_.host.Milliseconds();
   const std::uint64_t elapsed = now - start_ms_;
   shown_second_ = elapsed / 1000;
+  std::optional<std::uint64_t> run_left;
+  if (run_seconds_) run_left = *run_seconds_ > elapsed / 1000 ? *run_seconds_ - elapsed / 1000 : 0;
   ctx_.host.ShowWindowTitle(ProgressTitleText(version_, step_, steps_.size(), text_, elapsed,
-                                              records_, index_, now - last_activity_ms_));
+                                              records_, index_, now - last_activity_ms_,
+                                              run_left));
 }
 
 void ProgressTitle::OnChildOutput() {

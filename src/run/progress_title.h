@@ -36,12 +36,14 @@ struct IndexPhase {
 /// The title. The version is left out when it could not be read, the text (with its " - ")
 /// when there is none yet, the step part when `step` is 0. `records`, when given, puts its share
 /// before the time and its time left, when it has one, after it; `index` takes their place.
-/// `silent_ms` of a minute or more adds the silent tool's part.
+/// `silent_ms` of a minute or more adds the silent tool's part. `run_seconds_left`, when a
+/// rehearsal measured the night, adds " - fim em cerca de {hh:mm:ss}" before it.
 std::string ProgressTitleText(const std::string& version, std::size_t step, std::size_t steps,
                               const std::string& text, std::uint64_t elapsed_ms,
                               const std::optional<RecordProgress>& records = std::nullopt,
                               const std::optional<IndexPhase>& index = std::nullopt,
-                              std::uint64_t silent_ms = 0);
+                              std::uint64_t silent_ms = 0,
+                              const std::optional<std::uint64_t>& run_seconds_left = std::nullopt);
 
 /// The progress title for one run of the sequence: shown at each step and heading, once a
 /// second by a ticker of the host, and as a child's output arrives (at most once a second); the
@@ -62,6 +64,9 @@ class ProgressTitle {
   /// time left, then the index of `indices` that gbak builds. A total of 0 (nothing counted
   /// before) adds nothing.
   void CountRecords(const GbakOutput& output, std::uint64_t total, std::size_t indices = 0);
+  /// A rehearsal measured this night at `seconds`: from now on the title also says how long
+  /// the whole run has left.
+  void ExpectRunSeconds(std::uint64_t seconds) { run_seconds_ = seconds; }
 
  private:
   // The ticker's thread shows the title too: each of these runs exclusively (RunPhase).
@@ -87,6 +92,7 @@ class ProgressTitle {
   std::optional<std::uint64_t> data_start_ms_;  // when the listing named its first table
   std::optional<RecordProgress> records_;       // as the listing stood at its last output
   std::optional<IndexPhase> index_;
+  std::optional<std::uint64_t> run_seconds_;
   std::unique_ptr<Ticker> ticker_;
 };
 

@@ -20,7 +20,10 @@
 #include "firebird/login_check.h"
 #include "firebird/migration_files.h"
 #include "firebird/option.h"
+#include "run/night_estimate.h"
 #include "run/progress_title.h"
+#include "run/rehearsal_measurements.h"
+#include "host/text_files.h"
 #include "recovery/run_journal.h"
 #include "host/secret_files.h"
 #include "title_text.h"
@@ -74,6 +77,7 @@ struct Sequence {
   ChildOutcome gbak_outcome;          // how the last gbak ended
   GbakOutput gbak_output;             // and what it listed
   GbakOutput first_backup;            // step 17's listing: the database as it was
+  std::uint64_t rehearsed_records = 0;  // the records a rehearsal of this database counted
   GbakOutput converted_backup;        // step 40's listing: the database converted on 2.1
   TextDecision first_texts;           // what the texts called for before anything changed
   TextLook converted_texts;           // the texts step 40's backup carries
@@ -111,7 +115,7 @@ struct Sequence {
   // none was made before), against which the title counts the records done.
   void Gbak(const CommandLine& command, const GbakOutput* carried) {
     gbak_output = GbakOutput();
-    title->CountRecords(gbak_output, carried ? carried->TotalRecords() : 0,
+    title->CountRecords(gbak_output, carried ? carried->TotalRecords() : rehearsed_records,
                         carried ? carried->indices().size() : 0);
     gbak_outcome = TFuncoes::CaptureConsoleOutput(
         ctx.tools, command, 1, ctx.log, false,
@@ -136,7 +140,8 @@ struct Sequence {
   }
   // The program's own intermediate file, left by an earlier run: gone before the step that
   // makes it, so that the check after that step sees this run's file or none.
-  void RemoveStale(const char* file) {
+  void RemoveStale(const char* name) {
+    const std::string file = state().ToolFile(name);
     if (ctx.host.FileExists(file)) CheckedRemove(ctx.host, Heading(), file);
   }
   // A backup the step is about to make: the run's own file, set aside if the run fails.
@@ -159,8 +164,8 @@ struct Sequence {
     RunJudged("IBEScript", kits::IbeScriptCommand(command_file->path()));
     command_file.reset();
   }
-  void Require(const char* file, const char* message) {
-    if (!ctx.host.FileExists(file)) throw Failure::Base(message);
+  void Require(const char* name, const char* message) {
+    if (!ctx.host.FileExists(state().ToolFile(name))) throw Failure::Base(message);
   }
 };
 
@@ -253,10 +258,10 @@ const Step kSteps[] = {
     {16, OptionSet{2, 4}, When::Always, "", nullptr, Nothing, 0},
     {17, OptionSet{2, 4}, When::Always, "Efetuando Backup", kSameText,
      [](Sequence& s) {
-       // Nothing has counted the records before this backup, and the backup file's size
-       // against the database's is no measure of how far it is (the file holds no index, free
-       // or old-version pages, and how much of a database those are differs from site to
-       // site): the title shows the elapsed time only.
+       // Only a rehearsal of this database has counted the records before this backup, and
+       // the backup file's size against the database's is no measure of how far it is (the
+       // file holds no index, free or old-version pages, and how much of a database those are
+       // differs from site to site): without one the title shows the elapsed time only.
        s.Gbak(kits::BackupCommand(s.root(), s.legacy_password(), s.state().DatabaseName,
                                   s.state().BackupFile),
               nullptr, s.state().BackupFile);
@@ -585,8 +590,33 @@ void RunStep(Sequence& s, const Step& step) {
 std::vector<StepOutline> OutlineOfSteps() {
   std::vector<StepOutline> outline;
   for (const Step& step : kSteps)
-    outline.push_back({step.number, step.options, step.when == When::Firebird15});
+    outline.push_back({step.number, step.options, step.when == When::Firebird15,
+                       step.action != Nothing, step.pause_ms});
   return outline;
+}
+
+/// What a rehearsal measured of this database, when it was this one: the records step 17
+/// carries, and the time the whole run takes.
+void UseTheRehearsal(Sequence& s, ProgressTitle& title) {
+  const RunState& state = s.state();
+  const std::optional<std::string> text =
+      TextOfFileIfAny(s.ctx.host, paths::FileIn(state.AppDir, kMeasurementsFileName));
+  if (!text) return;
+  const std::optional<RehearsalMeasurements> measured = ReadMeasurements(*text);
+  const std::optional<std::uint64_t> size = s.ctx.host.FileSize(state.DatabaseName);
+  if (!measured || !size || !MeasuredTheSameDatabase(*measured, state.DatabaseName, *size)) return;
+  for (const auto& [table, records] : measured->records) s.rehearsed_records += records;
+  title.ExpectRunSeconds(NightSecondsFor(*measured, s.firebird15));
+}
+
+void RunConversionSteps(Context& ctx, ProgressTitle& title, int first, int last) {
+  Sequence s{ctx};
+  s.title = &title;
+  const Option option = *Option::FromNumber(4);
+  for (const Step& step : kSteps) {
+    if (step.number < first || step.number > last || !option.IsOneOf(step.options)) continue;
+    RunStep(s, step);
+  }
 }
 
 void RunSequence(Context& ctx) {
@@ -603,6 +633,7 @@ void RunSequence(Context& ctx) {
       steps_to_run.push_back(step.number);
   ProgressTitle title(ctx, steps_to_run);
   s.title = &title;
+  if (option.MigratesDatabase()) UseTheRehearsal(s, title);
   // What the site and its texts call for is known before the services are learned and the
   // journal is written: a stop here changes nothing.
   if (option.MigratesDatabase()) LookBeforeTheRun(s);

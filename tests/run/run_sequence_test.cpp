@@ -21,6 +21,7 @@
 #include "firebird/text_bytes.h"
 #include "firebird/login_check.h"
 #include "firebird/option_set.h"
+#include "run/rehearsal_measurements.h"
 #include "run/run_sequence.h"
 #include "funcoes.h"
 #include "host/path_parts.h"
@@ -883,6 +884,46 @@ TEST_F(RunSequenceTest, TheGbakStepsAfterTheFirstBackupShowTheShareOfRecordsDone
   for (const auto& [place, titles] : by_place)
     for (const std::string& title : titles) EXPECT_EQ(title.find('%'), std::string::npos) << title;
   EXPECT_EQ(by_place[47], (std::vector<std::string>{"Efetuando restore na versão 3 - hh:mm:ss"}));
+}
+
+// A rehearsal of this database ("database", 8 bytes) counted its records and timed the night:
+// step 17 shows the share of them done, and every title from the first step on the time the
+// whole run has left. A rehearsal of another database, or of this one grown past a tenth,
+// changes nothing.
+TEST_F(RunSequenceTest, ARehearsalOfTheSameDatabaseGivesStep17ItsShareAndTheRunItsTimeLeft) {
+  struct Case {
+    const char* database;
+    std::uint64_t size;
+    bool used;
+  } cases[] = {
+      {"c:\\dados\\banco.fdb", 8, true},
+      {"C:\\DADOS\\Banco.fdb", 8, true},
+      {"C:\\Dados\\BANCO.FDB", 4, false},
+      {"C:\\Outros\\BANCO.FDB", 8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.database) + " " + std::to_string(c.size));
+    Site fresh;
+    fresh.host.window_title = "Prompt de Comando";
+    fresh.host.ms_per_chunk = 1000;
+    RehearsalMeasurements measured;
+    measured.database = c.database;
+    measured.size = c.size;
+    measured.records = {{"CIDADE", 2}};
+    measured.backup_ms = 3600 * 1000;
+    fresh.host.AddFile("C:\\Migracao\\Ensaio-medidas.txt", FormatMeasurements(measured));
+    fresh.RunOption(4);
+    const std::map<int, std::vector<std::string>> by_place = TitlesByPlace(fresh.host.titles);
+    ASSERT_TRUE(by_place.count(12));
+    const std::vector<std::string>& step17 = by_place.at(12);
+    const bool share = std::any_of(step17.begin(), step17.end(), [](const std::string& title) {
+      return title.find("Efetuando Backup - 100% - ") != std::string::npos;
+    });
+    EXPECT_EQ(share, c.used);
+    for (const auto& [place, titles] : by_place)
+      for (const std::string& title : titles)
+        EXPECT_EQ(title.find(" - fim em cerca de hh:mm:ss") != std::string::npos, c.used) << title;
+  }
 }
 
 TEST_F(RunSequenceTest, WithoutAConsoleNoTitleIsShown) {

@@ -1,4 +1,4 @@
-#include "rehearsal/rehearsal_measurements.h"
+#include "run/rehearsal_measurements.h"
 
 #include <gtest/gtest.h>
 
