@@ -45,7 +45,7 @@ ChildOutcome ToolRunner::Capture(const CommandLine& command, std::uint16_t show_
   CommandLine line;
   if (with_cmd) line = {CommandArgument::Word("cmd"), CommandArgument::Word("/c")};
   line.insert(line.end(), command.begin(), command.end());
-  ChildStart start = host_.StartChild(line, show_mode, work_dir_, code);
+  ChildStart start = host_.StartChild(line, show_mode, work_dir_, code, environment_);
   if (!start && start.error().step == ChildStartFailure::Step::Pipe) return outcome;
 
   // The code the trailer gives: the read's that ended the output, or the reason the start failed.

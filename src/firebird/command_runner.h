@@ -1,16 +1,18 @@
 #pragma once
 
-// The external command runner: starts one child process in the program folder, shows and records
-// what it writes while it runs, waits for it, and closes the record with a trailer that holds
-// the system's text for the last error.
+// The external command runner: starts one child process in its work folder (the program folder
+// for the run's own tools), shows and records what it writes while it runs, waits for it, and
+// closes the record with a trailer that holds the system's text for the last error.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/child_process.h"
 #include "host/command_line.h"
+#include "host/environment_changes.h"
 #include "host/run_log.h"
 #include "run_phase.h"
 
@@ -41,12 +43,25 @@ struct ToolRun {
 /// the folder the tools run in (the program folder, named once the program knows it), the run's
 /// phase (a tool that Ctrl+C ended stops the run unless the site is being given back) and the
 /// call that tells the progress title a tool wrote something. What starts a tool takes this,
-/// not the whole run.
+/// not the whole run. The tools inherit the program's environment with `environment` made to
+/// it (none: as it is). Every reference given must outlive the runner.
 class ToolRunner {
  public:
   ToolRunner(Host& host, RunLog& log, const std::string& work_dir, const RunPhase& phase,
-             const std::function<void()>& on_output)
-      : host_(host), log_(log), work_dir_(work_dir), phase_(phase), on_output_(on_output) {}
+             const std::function<void()>& on_output, EnvironmentChanges environment = {})
+      : host_(host),
+        log_(log),
+        work_dir_(work_dir),
+        phase_(phase),
+        on_output_(on_output),
+        environment_(std::move(environment)) {}
+
+  /// A runner with this one's host, log, phase and title hook whose tools run in `work_dir`,
+  /// with `environment` made to the program's environment: tools kept apart from the run's
+  /// own, in a folder of their own and with variables of their own.
+  ToolRunner InFolder(const std::string& work_dir, EnvironmentChanges environment) const {
+    return ToolRunner(host_, log_, work_dir, phase_, on_output_, std::move(environment));
+  }
 
   /// Runs `command` in the work folder with its output shown and appended raw to `out`, then
   /// the trailer. `observer`, when given, sees every chunk right after it is recorded. With
@@ -64,6 +79,8 @@ class ToolRunner {
 
   Host& host() { return host_; }
   RunLog& log() { return log_; }
+  const std::string& work_dir() const { return work_dir_; }
+  const EnvironmentChanges& environment() const { return environment_; }
 
  private:
   std::uint32_t Drain(ChildProcess& child, RunLog& out, const ChildOutputObserver& observer,
@@ -74,6 +91,7 @@ class ToolRunner {
   const std::string& work_dir_;
   const RunPhase& phase_;
   const std::function<void()>& on_output_;
+  EnvironmentChanges environment_;
 };
 
 namespace TFuncoes {

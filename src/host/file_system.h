@@ -77,6 +77,10 @@ class FileSystem {
   virtual std::optional<std::uint64_t> FileSize(const std::string& path) = 0;
   /// The volume that holds `path` (which need not exist); nullopt when the system cannot tell.
   virtual std::optional<Volume> VolumeSpace(const std::string& path) = 0;
+  /// The name of the file system of the volume that holds `path` (which need not exist), as the
+  /// system gives it: "NTFS", "FAT32", "exFAT", "FAT", "ReFS", ...; or the system's error when
+  /// it cannot tell (no such drive, no medium in it).
+  virtual SystemResult<std::string> VolumeFormat(const std::string& path) = 0;
   /// The identity of a file, read through a handle that asks for no access and shares
   /// everything, so that a file a server holds open can be identified.
   virtual SystemResult<FileIdentity> IdentifyFile(const std::string& path) = 0;
@@ -84,6 +88,18 @@ class FileSystem {
   /// sorted; folders are left out.
   virtual std::vector<std::string> FilesMatching(const std::string& folder,
                                                  const std::string& pattern) = 0;
+  /// Names (without folder) of the folders in `folder` that match `pattern` (e.g. "Ensaio-*"),
+  /// sorted; files, "." and ".." are left out, links to folders are not.
+  virtual std::vector<std::string> FoldersMatching(const std::string& folder,
+                                                   const std::string& pattern) = 0;
+  /// Deletes the folder `path` with everything in it: its files (read-only ones too) and its
+  /// folders, each emptied first. A link inside (a junction, a symbolic link), or `path` itself
+  /// when it is one, is removed as a link and what it points to is left alone. Stops at the
+  /// first deletion that fails and gives its code; what was deleted before stays deleted.
+  virtual SystemStatus RemoveFolderTree(const std::string& path) = 0;
+  /// The bytes of the files in the folder `path` and in its folders, links not followed;
+  /// nullopt when `path` is no folder or a folder below cannot be listed.
+  virtual std::optional<std::uint64_t> FolderSize(const std::string& path) = 0;
 };
 
 }  // namespace updater

@@ -7,6 +7,7 @@
 
 #include "host/child_process.h"
 #include "host/command_line.h"
+#include "host/environment_changes.h"
 
 namespace updater {
 
@@ -27,9 +28,12 @@ class Processes {
   /// inherited handles, no console and the null device as standard input, the pipe's write end
   /// as standard output and error, show-window `show_mode`, working folder `work_dir`). The host keeps no copy of
   /// the write end, so the output ends when the child and its heirs are gone. When the process
-  /// cannot be created, the pipe is closed again. `code` says how its output is read.
+  /// cannot be created, the pipe is closed again. `code` says how its output is read. The child
+  /// inherits the program's environment with `environment` made to it (none: the environment
+  /// as it is).
   virtual ChildStart StartChild(const CommandLine& command_line, std::uint16_t show_mode,
-                                const std::string& work_dir, ChildOutputCode code) = 0;
+                                const std::string& work_dir, ChildOutputCode code,
+                                const EnvironmentChanges& environment) = 0;
 
   /// Takes the machine-wide lock that lets one copy of the program at a time work on the
   /// machine's services and databases. Held until the process ends. Fails when another copy

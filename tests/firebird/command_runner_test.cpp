@@ -212,6 +212,28 @@ TEST(CommandRunner, WithCmdRunsTheCommandThroughTheInterpreter) {
                                      "run(1): echo oi @ C:\\Migracao", "wait"}));
 }
 
+TEST(CommandRunner, ARunnerInAFolderOfItsOwnStartsItsToolsThereWithItsVariables) {
+  Runner r;
+  const std::string work = "D:\\Dados\\Ensaio-01";
+  ToolRunner kit = r.ctx.tools.InFolder(
+      work,
+      EnvironmentChanges{{{"FIREBIRD", work + "\\Firebird_3_0"}}, {"ISC_USER", "ISC_PASSWORD"}});
+  kit.Run({CommandArgument::Word("isql.exe")}, 0);
+  r.Run("gbak.exe");
+  ASSERT_EQ(r.host.started.size(), 2u);
+  EXPECT_EQ(r.host.started[0].Sets("Firebird"), work + "\\Firebird_3_0");
+  EXPECT_TRUE(r.host.started[0].Removes("isc_user"));
+  EXPECT_TRUE(r.host.started[0].Removes("ISC_PASSWORD"));
+  EXPECT_TRUE(r.host.started[1].environment.empty());
+  EXPECT_EQ(r.host.Actions(),
+            (Lines{"run(0): isql.exe @ D:\\Dados\\Ensaio-01; env: "
+                   "FIREBIRD=D:\\Dados\\Ensaio-01\\Firebird_3_0, -ISC_USER, -ISC_PASSWORD",
+                   "wait", "run(0): gbak.exe @ C:\\Migracao", "wait"}));
+  // Both write into the run's log.
+  EXPECT_EQ(r.ctx.log.Entries().size(), Framed({}).size());
+  EXPECT_EQ(r.log.Entries().size(), Framed({}).size());
+}
+
 TEST(CommandRunner, SystemTextLosesTrailingBlanksControlsAndFullStops) {
   struct Case {
     std::string system_text;

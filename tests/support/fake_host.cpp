@@ -17,6 +17,9 @@ constexpr std::uint32_t kFileNotFound = 2;
 constexpr std::uint32_t kAccessDenied = 5;
 constexpr std::uint32_t kAlreadyExists = 183;
 constexpr std::uint32_t kSharingViolation = 32;
+constexpr std::uint32_t kPathNotFound = 3;
+constexpr std::uint32_t kNotReady = 21;
+constexpr std::uint32_t kNotAFolder = 267;  // ERROR_DIRECTORY
 
 std::string Upper(std::string s) {
   for (char& c : s)
@@ -482,6 +485,77 @@ std::vector<std::string> FakeHost::FilesMatching(const std::string& folder,
   return names;
 }
 
+std::vector<std::string> FakeHost::FoldersMatching(const std::string& folder,
+                                                   const std::string& pattern) {
+  std::vector<std::string> names;
+  for (const std::string& key : ChildrenOf(Key(folder))) {
+    const Entry& e = entries_.at(key);
+    std::string name = e.display.substr(e.display.find_last_of('\\') + 1);
+    if (e.dir && Matches(pattern, name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> FakeHost::ChildrenOf(const std::string& key) const {
+  std::vector<std::string> keys;
+  const std::string inside = key.back() == '\\' ? key : key + "\\";
+  for (auto it = entries_.lower_bound(inside); it != entries_.end(); ++it) {
+    if (it->first.rfind(inside, 0) != 0) break;
+    if (it->first != key && Parent(it->first) == key) keys.push_back(it->first);
+  }
+  return keys;
+}
+
+SystemStatus FakeHost::RemoveEntry(const std::string& key) {
+  if (entries_.at(key).dir) {
+    for (const std::string& child : ChildrenOf(key)) {
+      const SystemStatus removed = RemoveEntry(child);
+      if (!removed) return removed;
+    }
+  }
+  if (held_open_.count(key)) return SystemStatus::Failed(kSharingViolation);
+  if (undeletable_.count(key)) return SystemStatus::Failed(kAccessDenied);
+  entries_.erase(key);
+  return SystemStatus{};
+}
+
+SystemStatus FakeHost::RemoveFolderTree(const std::string& path) {
+  journal.push_back("remove tree: " + path);
+  const std::string key = Key(path);
+  const Entry* e = Find(path);
+  if (!e) return SystemStatus::Failed(entries_.count(Parent(key)) ? kFileNotFound : kPathNotFound);
+  if (!e->dir) return SystemStatus::Failed(kNotAFolder);
+  return RemoveEntry(key);
+}
+
+std::optional<std::uint64_t> FakeHost::FolderSize(const std::string& path) {
+  const Entry* folder = Find(path);
+  if (!folder || !folder->dir) return std::nullopt;
+  const std::string key = Key(path);
+  const std::string inside = key.back() == '\\' ? key : key + "\\";
+  std::uint64_t bytes = 0;
+  for (const auto& [entry_key, e] : entries_)
+    if (!e.dir && entry_key.rfind(inside, 0) == 0) bytes += e.bytes.size();
+  return bytes;
+}
+
+SystemResult<std::string> FakeHost::VolumeFormat(const std::string& path) {
+  const std::string key = Key(path);
+  std::size_t longest = 0;
+  std::optional<std::string> format = "NTFS";
+  for (const auto& [folder, listed] : volume_formats) {
+    std::string prefix = Key(folder);
+    if (prefix.back() != '\\') prefix += "\\";
+    const bool holds = (key + "\\").rfind(prefix, 0) == 0;
+    if (!holds || prefix.size() <= longest) continue;
+    longest = prefix.size();
+    format = listed;
+  }
+  if (!format) return SystemStatus::Failed(kNotReady);
+  return *format;
+}
+
 std::optional<Volume> FakeHost::VolumeSpace(const std::string& path) {
   const std::string full = Resolve(path);
   Volume volume;
@@ -502,11 +576,18 @@ std::optional<Volume> FakeHost::VolumeSpace(const std::string& path) {
 }
 
 ChildStart FakeHost::StartChild(const CommandLine& arguments, std::uint16_t show_mode,
-                                const std::string& work_dir, ChildOutputCode code) {
+                                const std::string& work_dir, ChildOutputCode code,
+                                const EnvironmentChanges& environment) {
   // Journalled as the system would see it: one line.
-  const StartedTool tool(arguments);
+  const StartedTool tool(arguments, environment);
   started.push_back(tool);
-  journal.push_back("run(" + std::to_string(show_mode) + "): " + tool.text + " @ " + work_dir);
+  std::string changes;
+  for (const auto& [name, value] : environment.set)
+    changes += (changes.empty() ? "; env: " : ", ") + name + "=" + value;
+  for (const std::string& name : environment.removed)
+    changes += (changes.empty() ? "; env: -" : ", -") + name;
+  journal.push_back("run(" + std::to_string(show_mode) + "): " + tool.text + " @ " + work_dir +
+                    changes);
   if (pipe_fails) return ChildStartFailure{ChildStartFailure::Step::Pipe, kBrokenPipe};
   FakeChild script;
   if (std::optional<FakeChild> modelled = AnswerModelledTool(tool)) {

@@ -48,6 +48,11 @@ class FakeHost : public Host {
   /// Free bytes of each volume, by its root as Windows names it ("C:\\"); a volume not listed
   /// has a terabyte free, and one listed with nullopt cannot be asked.
   std::map<std::string, std::optional<std::uint64_t>> free_space;
+  /// The file system of the volume that holds a path, by a folder the path is in or is ("D:\\",
+  /// "C:\\Montado"; letter case ignored, the longest one that holds the path decides); "NTFS"
+  /// for a path under none. One listed with nullopt cannot be asked: ERROR_NOT_READY (21), as a
+  /// card reader without a card answers.
+  std::map<std::string, std::optional<std::string>> volume_formats;
   /// When set, the console write with this index (0-based) and all after it fail.
   std::optional<int> fail_console_write_at;
   /// Called before each console read with its index (0-based), e.g. to interrupt the run there.
@@ -64,10 +69,12 @@ class FakeHost : public Host {
   void AddDir(const std::string& path, bool hidden = false, bool system = false);
   /// Marks a path so that creating or writing it fails (the file layer's failure).
   void DenyWrite(const std::string& path);
-  /// Marks a file that cannot be deleted (access denied), as an antivirus may keep it.
+  /// Marks a file (or a folder) that cannot be deleted (access denied), as an antivirus may keep
+  /// it.
   void DenyDelete(const std::string& path) { undeletable_[Key(path)] = true; }
   /// A file that another process holds open (or, with false, no longer): moving, replacing or
-  /// deleting it fails with a sharing violation.
+  /// deleting it fails with a sharing violation, and so does removing a folder that holds it.
+  /// A folder held open (another process's current folder) cannot be removed either.
   void HoldOpen(const std::string& path, bool held = true) {
     if (held) held_open_[Key(path)] = true;
     else held_open_.erase(Key(path));
@@ -84,8 +91,9 @@ class FakeHost : public Host {
   // --- Assert ----------------------------------------------------------------------------
   std::vector<std::string> console;   // every line written, in order
   /// Everything asked of the host in order: "console: ...", "sleep: 1000",
-  /// "run(0): {cmd} @ {work dir}", "move: a -> b", "copy: a -> b", "delete: p", "mkdir: p",
-  /// "write: p", "read: p".
+  /// "run(0): {cmd} @ {work dir}" (with "; env: NAME=value, -NAME" after it when its
+  /// environment is changed: the names set, then the names removed), "move: a -> b",
+  /// "copy: a -> b", "delete: p", "mkdir: p", "remove tree: p", "write: p", "read: p".
   std::vector<std::string> journal;
   std::vector<StartedTool> started;   // every child the program asked to start, in order
   int open_handles = 0;               // child handles not closed yet
@@ -160,8 +168,18 @@ class FakeHost : public Host {
   std::vector<std::string> fat_volumes;
   std::vector<std::string> FilesMatching(const std::string& folder,
                                          const std::string& pattern) override;
+  std::vector<std::string> FoldersMatching(const std::string& folder,
+                                           const std::string& pattern) override;
+  /// Deletes the folder's files and folders in the order of their names, each folder after what
+  /// it holds, and stops at the first that cannot go (HoldOpen: 32, DenyDelete: 5); a path that
+  /// is missing fails with 2 (3 when its folder is missing too), a file with ERROR_DIRECTORY
+  /// (267).
+  SystemStatus RemoveFolderTree(const std::string& path) override;
+  std::optional<std::uint64_t> FolderSize(const std::string& path) override;
+  SystemResult<std::string> VolumeFormat(const std::string& path) override;
   ChildStart StartChild(const CommandLine& arguments, std::uint16_t show_mode,
-                        const std::string& work_dir, ChildOutputCode code) override;
+                        const std::string& work_dir, ChildOutputCode code,
+                        const EnvironmentChanges& environment) override;
   /// The process's token is elevated (the program was started as administrator).
   bool runs_elevated = true;
   bool RunsElevated() override { return runs_elevated; }
@@ -209,6 +227,10 @@ class FakeHost : public Host {
   };
   std::string Resolve(const std::string& path) const;
   std::string Parent(const std::string& key) const;
+  /// The keys of the entries right inside the folder `key`, sorted.
+  std::vector<std::string> ChildrenOf(const std::string& key) const;
+  /// Deletes the entry `key` and, for a folder, what it holds first (RemoveFolderTree).
+  SystemStatus RemoveEntry(const std::string& key);
   Entry* Find(const std::string& path);
   const Entry* Find(const std::string& path) const;
   void StoreFile(const std::string& path, const std::string& bytes);

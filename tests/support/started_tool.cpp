@@ -1,6 +1,7 @@
 #include "started_tool.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/path_parts.h"
 
@@ -23,7 +24,8 @@ std::string KitFolder(const std::string& tool_path) {
 
 }  // namespace
 
-StartedTool::StartedTool(const CommandLine& command) : text(Flatten(command)) {
+StartedTool::StartedTool(const CommandLine& command, EnvironmentChanges changes)
+    : text(Flatten(command)), environment(std::move(changes)) {
   if (command.empty()) return;
   tool = paths::FileNamePart(command.front().Text());
   kit = KitFolder(command.front().Text());
@@ -40,6 +42,18 @@ bool StartedTool::Has(std::string_view argument) const {
 std::string StartedTool::After(std::string_view argument) const {
   const auto at = std::find(arguments.begin(), arguments.end(), argument);
   return at == arguments.end() || at + 1 == arguments.end() ? std::string() : *(at + 1);
+}
+
+std::optional<std::string> StartedTool::Sets(std::string_view name) const {
+  std::optional<std::string> value;
+  for (const auto& [set_name, set_value] : environment.set)
+    if (SameLetters(set_name, name)) value = set_value;
+  return value;
+}
+
+bool StartedTool::Removes(std::string_view name) const {
+  return std::any_of(environment.removed.begin(), environment.removed.end(),
+                     [name](const std::string& removed) { return SameLetters(removed, name); });
 }
 
 }  // namespace updater::testing

@@ -42,12 +42,12 @@ set_tests_properties(wine.prefix.stop PROPERTIES FIXTURES_CLEANUP wine_prefix
   ENVIRONMENT "${WINE_TEST_ENVIRONMENT}" ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 
 set(WINE_TESTS
-  ansi_code_page blank_folder drive_root failed_look firebird_start inputs interruption login_check
+  ansi_code_page blank_folder child_environment drive_root failed_look firebird_start inputs interruption login_check
   menu console_question one_copy
   held_database odd_input option1 option2 option3 option4 privileges procedures recovery
   recovery_after_failed_look recovery_at_start
   registry runner
-  site_check standard_input title warnings windows_host_files windows_host zip zuzudu)
+  site_check standard_input title warnings windows_host_files windows_host_folder_trees windows_host zip zuzudu)
 foreach(name ${WINE_TESTS})
   add_test(NAME wine.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wine/${name}_test.sh)
   set_tests_properties(wine.${name} PROPERTIES

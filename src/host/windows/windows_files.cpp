@@ -35,13 +35,12 @@ class FileHandle {
   HANDLE handle_;
 };
 
+}  // namespace
+
 bool IsDotEntry(const wchar_t* name) {
   return (name[0] == L'.' && name[1] == L'\0') ||
          (name[0] == L'.' && name[1] == L'.' && name[2] == L'\0');
 }
-
-
-}  // namespace
 
 std::optional<std::string> WindowsHost::CurrentFolder() {
   const DWORD size = ::GetCurrentDirectoryW(0, nullptr);

@@ -64,12 +64,20 @@ class WindowsHost : public Host {
   std::optional<std::uint64_t> FileSize(const std::string& path) override;
   std::optional<Volume> VolumeSpace(const std::string& path) override;
   SystemResult<FileIdentity> IdentifyFile(const std::string& path) override;
+  SystemResult<std::string> VolumeFormat(const std::string& path) override;
   std::vector<std::string> FilesMatching(const std::string& folder,
                                          const std::string& pattern) override;
 
+  // windows_folder_trees.cpp
+  std::vector<std::string> FoldersMatching(const std::string& folder,
+                                           const std::string& pattern) override;
+  SystemStatus RemoveFolderTree(const std::string& path) override;
+  std::optional<std::uint64_t> FolderSize(const std::string& path) override;
+
   // windows_process.cpp
   ChildStart StartChild(const CommandLine& command_line, std::uint16_t show_mode,
-                        const std::string& work_dir, ChildOutputCode code) override;
+                        const std::string& work_dir, ChildOutputCode code,
+                        const EnvironmentChanges& environment) override;
 
   // windows_machine_lock.cpp
   SystemStatus TakeMachineLock() override;
@@ -88,6 +96,14 @@ class WindowsHost : public Host {
 
 /// How the Win32 call just made ended: `succeeded`, or failed with the thread's last error.
 SystemStatus StatusOfLastCall(bool succeeded);
+
+/// Whether a name the directory search gives is "." or "..", the folders themselves
+/// (windows_files.cpp).
+bool IsDotEntry(const wchar_t* name);
+
+/// The environment block of a child started with `changes` (windows_environment_block.cpp):
+/// "NAME=value" entries in UTF-16, each ended by a zero, sorted, and a zero after the last.
+std::wstring EnvironmentBlock(const EnvironmentChanges& changes);
 
 /// Puts a started child process (its process handle) among those that an interruption ends
 /// (windows_interruption.cpp).

@@ -97,7 +97,8 @@ class WindowsChildProcess : public ChildProcess {
 }  // namespace
 
 ChildStart WindowsHost::StartChild(const CommandLine& arguments, std::uint16_t show_mode,
-                                   const std::string& work_dir, ChildOutputCode code) {
+                                   const std::string& work_dir, ChildOutputCode code,
+                                   const EnvironmentChanges& environment) {
   SECURITY_ATTRIBUTES inheritable;
   ZeroMemory(&inheritable, sizeof inheritable);
   inheritable.nLength = sizeof inheritable;
@@ -130,6 +131,13 @@ ChildStart WindowsHost::StartChild(const CommandLine& arguments, std::uint16_t s
   PROCESS_INFORMATION process;
   ZeroMemory(&process, sizeof process);
   const std::wstring folder = Widen(work_dir);
+  // Without changes the child inherits the program's environment as the system hands it on.
+  std::wstring block;
+  DWORD flags = DETACHED_PROCESS;
+  if (!environment.empty()) {
+    block = EnvironmentBlock(environment);
+    flags |= CREATE_UNICODE_ENVIRONMENT;
+  }
   BOOL started = FALSE;
   SystemStatus status;
   // An internal error of the system at process creation started nothing; Wine gives one now and
@@ -137,7 +145,8 @@ ChildStart WindowsHost::StartChild(const CommandLine& arguments, std::uint16_t s
   for (int attempt = 1;; ++attempt) {
     // The one place the arguments become a line. CreateProcessW may write into it.
     std::wstring command = Widen(Flatten(arguments));
-    started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+    started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, flags,
+                             block.empty() ? nullptr : block.data(),
                              folder.empty() ? nullptr : folder.c_str(), &startup, &process);
     status = StatusOfLastCall(started != FALSE);
     if (started || status.code != ERROR_INTERNAL_ERROR || attempt == kCreateAttempts) break;

@@ -2,10 +2,12 @@
 // named on the command line, and prints one line per call. Used by windows_host_files_test.sh.
 //
 //   file PATH | dir PATH | find PATTERN | registry KEY VALUE | read PATH | write PATH TEXT
-//   copy FROM TO | move FROM TO | delete PATH | mkdir PATH | attrib PATH hidden|system
+//   copy FROM TO | move FROM TO | delete PATH | mkdir PATH | attrib PATH hidden|system|readonly
 //   size PATH | volume PATH (prints the root and whether free bytes were given)
 //   empty PATH (prints 1, or 0 and the system's text) | identity PATH (keeps the file's
 //   identity) | same PATH (1 when the file has the identity kept) | files FOLDER PATTERN
+//   folders FOLDER PATTERN | tree PATH (removes a folder tree: 1, or 0 and the system's code)
+//   foldersize PATH | format PATH (the volume's file system, or "error" and the system's code)
 //   discover (GetDirInstall)
 
 #include <windows.h>
@@ -88,7 +90,10 @@ int main(int argc, char** argv) {
         Print(Flag(host.MakeDirectory(next()).ok));
       } else if (call == "attrib") {
         std::string path = next();
-        DWORD attribute = next() == "hidden" ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_SYSTEM;
+        const std::string which = next();
+        DWORD attribute = which == "hidden"     ? FILE_ATTRIBUTE_HIDDEN
+                          : which == "readonly" ? FILE_ATTRIBUTE_READONLY
+                                                : FILE_ATTRIBUTE_SYSTEM;
         DWORD now = GetFileAttributesW(updater::Widen(path).c_str());
         Print(Flag(SetFileAttributesW(updater::Widen(path).c_str(), now | attribute)));
       } else if (call == "empty") {
@@ -106,6 +111,20 @@ int main(int argc, char** argv) {
         std::string names;
         for (const std::string& name : host.FilesMatching(folder, next())) names += " " + name;
         Print(Bracketed(names));
+      } else if (call == "folders") {
+        const std::string folder = next();
+        std::string names;
+        for (const std::string& name : host.FoldersMatching(folder, next())) names += " " + name;
+        Print(Bracketed(names));
+      } else if (call == "tree") {
+        const updater::SystemStatus removed = host.RemoveFolderTree(next());
+        Print(removed ? "1" : "0 " + std::to_string(removed.code));
+      } else if (call == "foldersize") {
+        const std::optional<std::uint64_t> size = host.FolderSize(next());
+        Print(size ? std::to_string(*size) : "no size");
+      } else if (call == "format") {
+        const updater::SystemResult<std::string> format = host.VolumeFormat(next());
+        Print(format ? *format : "error " + std::to_string(format.error().code));
       } else if (call == "size") {
         const std::optional<std::uint64_t> size = host.FileSize(next());
         Print(size ? std::to_string(*size) : "no size");

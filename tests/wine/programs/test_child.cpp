@@ -8,6 +8,8 @@
 //                               "filho terminou" and exits without waiting for it
 //   test_child late MS          sleeps MS milliseconds, then writes "neto terminou"
 //   test_child readline         reads one line from standard input, writes "lido: " + the line
+//   test_child env NAME ...     for each name "NAME=value" as its environment holds it, or
+//                               "NAME ausente", in one write
 
 #include <windows.h>
 
@@ -81,6 +83,22 @@ int ReadLineFromInput() {
   return 0;
 }
 
+int Environment(int count, char** names) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) {
+    char value[32768];
+    const DWORD length = GetEnvironmentVariableA(names[i], value, sizeof value);
+    lines.append(names[i]);
+    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
+      lines.append(" ausente\r\n");
+    } else {
+      lines.append("=").append(value, length).append("\r\n");
+    }
+  }
+  Write(lines);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +109,8 @@ int main(int argc, char** argv) {
   if (mode == "spawn" && argc == 3) return Spawn(argv[2]);
   if (mode == "late" && argc == 3) return Late(argv[2]);
   if (mode == "readline") return ReadLineFromInput();
-  Write("uso: test_child lines N | bytes HH... | block N | spawn MS | late MS | readline\r\n");
+  if (mode == "env") return Environment(argc - 2, argv + 2);
+  Write("uso: test_child lines N | bytes HH... | block N | spawn MS | late MS | readline |"
+        " env NAME...\r\n");
   return 2;
 }
