@@ -21,25 +21,25 @@ struct KindWord {
   ObjectKind kind;
 };
 constexpr KindWord kKindWords[] = {
-    {"TABLE", ObjectKind::Table},           {"VIEW", ObjectKind::View},
-    {"PROCEDURE", ObjectKind::Procedure},   {"TRIGGER", ObjectKind::Trigger},
-    {"DOMAIN", ObjectKind::Domain},         {"EXCEPTION", ObjectKind::Exception},
-    {"GENERATOR", ObjectKind::Generator},   {"SEQUENCE", ObjectKind::Generator},
-    {"INDEX", ObjectKind::Index},           {"FUNCTION", ObjectKind::Function},
-    {"PACKAGE", ObjectKind::Package},       {"ROLE", ObjectKind::Role},
-    {"COLLATION", ObjectKind::Collation},   {"CHARACTER", ObjectKind::CharacterSet},
+    {"TABLE", ObjectKind::Table},         {"VIEW", ObjectKind::View},
+    {"PROCEDURE", ObjectKind::Procedure}, {"TRIGGER", ObjectKind::Trigger},
+    {"DOMAIN", ObjectKind::Domain},       {"EXCEPTION", ObjectKind::Exception},
+    {"GENERATOR", ObjectKind::Generator}, {"SEQUENCE", ObjectKind::Generator},
+    {"INDEX", ObjectKind::Index},         {"FUNCTION", ObjectKind::Function},
+    {"PACKAGE", ObjectKind::Package},     {"ROLE", ObjectKind::Role},
+    {"COLLATION", ObjectKind::Collation}, {"CHARACTER", ObjectKind::CharacterSet},
 };
 
 // The words between CREATE (or ALTER) and the kind of object: a temporary table's, an index's.
-constexpr std::string_view kBeforeKind[] = {
-    "GLOBAL", "TEMPORARY", "UNIQUE", "ASC", "ASCENDING", "DESC", "DESCENDING"};
+constexpr std::string_view kBeforeKind[] = {"GLOBAL",    "TEMPORARY", "UNIQUE",    "ASC",
+                                            "ASCENDING", "DESC",      "DESCENDING"};
 // The words that may follow a kind before the name: a package's body, a character set.
 constexpr std::string_view kAfterKind[] = {"BODY", "SET"};
 // The words of GRANT ... ON and COMMENT ON that say what kind of object the name is.
 constexpr std::string_view kKindsAfterOn[] = {
-    "TABLE",    "VIEW",     "PROCEDURE", "TRIGGER",   "DOMAIN",    "EXCEPTION", "GENERATOR",
-    "SEQUENCE", "INDEX",    "FUNCTION",  "EXTERNAL",  "FILTER",    "PACKAGE",   "BODY",
-    "ROLE",     "COLLATION", "CHARACTER", "SET",      "COLUMN",    "PARAMETER", "DATABASE"};
+    "TABLE",    "VIEW",      "PROCEDURE", "TRIGGER",  "DOMAIN", "EXCEPTION", "GENERATOR",
+    "SEQUENCE", "INDEX",     "FUNCTION",  "EXTERNAL", "FILTER", "PACKAGE",   "BODY",
+    "ROLE",     "COLLATION", "CHARACTER", "SET",      "COLUMN", "PARAMETER", "DATABASE"};
 
 struct Named {
   ObjectKind kind = ObjectKind::None;
@@ -93,7 +93,8 @@ Named ObjectOf(std::string_view text) {
     }
     return {ObjectKind::Privilege, ""};
   }
-  if (first.Is("COMMENT") && words.Next().Is("ON")) return {ObjectKind::Comment, NameAfterOn(words)};
+  if (first.Is("COMMENT") && words.Next().Is("ON"))
+    return {ObjectKind::Comment, NameAfterOn(words)};
   return {};
 }
 

@@ -34,6 +34,8 @@ const KindPhrase* PhraseOf(ObjectKind kind) {
 
 }  // namespace
 
+bool IsObjectKind(ObjectKind kind) { return PhraseOf(kind) != nullptr; }
+
 std::string ObjectPhrase(ObjectKind kind, const std::string& name) {
   const KindPhrase* phrase = PhraseOf(kind);
   return phrase ? std::string(phrase->noun) + " " + name : std::string();

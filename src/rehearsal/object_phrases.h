@@ -9,7 +9,9 @@
 
 namespace updater {
 
-/// "o procedimento SP_X"; "" for a kind that is no object (`None`, `Privilege`, `Comment`).
+/// Whether statements of the kind make an object (not so `None`, `Privilege` and `Comment`).
+bool IsObjectKind(ObjectKind kind);
+/// "o procedimento SP_X"; "" for a kind that is no object.
 std::string ObjectPhrase(ObjectKind kind, const std::string& name);
 /// "dele" or "dela", as the kind's noun asks.
 const char* OfIt(ObjectKind kind);

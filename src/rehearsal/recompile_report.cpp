@@ -100,8 +100,8 @@ std::string ErrorText(const std::vector<std::string>& detail, const IsqlError& e
 }
 
 bool IsNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '$' || static_cast<unsigned char>(c) >= 0x80;
 }
 
 /// The failed object that the error names ("Table unknown", "V_X", "V_X.ID", ...), by the
@@ -156,19 +156,20 @@ RecompileOutcome RecompileFailures(const std::vector<MetadataStatement>& stateme
     if (error.statement > statements.size() || error.statement == last_statement) continue;
     last_statement = error.statement;
     const MetadataStatement& statement = statements[error.statement - 1];
-    const bool object = !statement.name.empty() && !ObjectPhrase(statement.kind, "").empty();
+    const bool object = !statement.name.empty() && IsObjectKind(statement.kind);
     if (!statement.name.empty() && failed.count(statement.name)) continue;  // the same object
     const std::vector<std::string> detail = DetailOf(error);
     const bool sourceless = IsSourceless(statement, without_source);
-    const std::optional<std::size_t> cause = sourceless ? std::nullopt : NamedFailure(detail, failed);
+    const std::optional<std::size_t> cause =
+        sourceless ? std::nullopt : NamedFailure(detail, failed);
     if (cause) {
       if (!object) continue;
       ++chains[*cause].dependents;
       failed[statement.name] = *cause;
       continue;
     }
-    chains.push_back({statement.kind, statement.name, FirstLine(statement.text),
-                      ErrorText(detail, error), 0});
+    chains.push_back(
+        {statement.kind, statement.name, FirstLine(statement.text), ErrorText(detail, error), 0});
     shown.push_back(!sourceless);
     if (object) failed[statement.name] = chains.size() - 1;
   }
@@ -179,9 +180,9 @@ RecompileOutcome RecompileFailures(const std::vector<MetadataStatement>& stateme
 
 std::string RecompileFailureSentence(const RecompileFailure& failure) {
   const std::string error = WithoutFullStop(failure.error) + ".";
-  std::string subject = ObjectPhrase(failure.kind, failure.name);
-  if (subject.empty() || failure.name.empty())
+  if (!IsObjectKind(failure.kind) || failure.name.empty())
     return "A instrução \"" + failure.statement + "\" não roda no Firebird 3: " + error;
+  std::string subject = ObjectPhrase(failure.kind, failure.name);
   subject[0] = static_cast<char>(subject[0] - 'a' + 'A');
   if (failure.dependents == 0) return subject + " não compila no Firebird 3: " + error;
   return subject + " e " + std::to_string(failure.dependents) + " objeto(s) que dependem " +

@@ -22,13 +22,15 @@ TEST(ExtractedMetadata, TheDatabaseIsCreatedAsTheCommentOfIsqlDescribesIt) {
       {"isql's own extraction", RecompileFixture("extraction.sql"),
        "CREATE DATABASE 'C:\\Ensaio\\O''Brien.FDB' PAGE_SIZE 8192 DEFAULT CHARACTER SET WIN1252;"},
       {"a database without a character set, as isql writes it",
-       "\nSET SQL DIALECT 3; \n\n/* CREATE DATABASE 'none.fdb' PAGE_SIZE 4096 DEFAULT CHARACTER SET "
+       "\nSET SQL DIALECT 3; \n\n/* CREATE DATABASE 'none.fdb' PAGE_SIZE 4096 DEFAULT CHARACTER "
+       "SET "
        "NONE; */\n",
        "CREATE DATABASE 'C:\\Ensaio\\O''Brien.FDB' PAGE_SIZE 4096 DEFAULT CHARACTER SET NONE;"},
       {"a path that holds the same words",
        "/* CREATE DATABASE 'C:\\PAGE_SIZE 1024 SET X\\b.fdb' PAGE_SIZE 16384 DEFAULT CHARACTER SET "
        "ISO8859_1; */",
-       "CREATE DATABASE 'C:\\Ensaio\\O''Brien.FDB' PAGE_SIZE 16384 DEFAULT CHARACTER SET ISO8859_1;"},
+       "CREATE DATABASE 'C:\\Ensaio\\O''Brien.FDB' PAGE_SIZE 16384 DEFAULT CHARACTER SET "
+       "ISO8859_1;"},
       {"no such comment", "SET SQL DIALECT 3;\n/* Domain definitions */\n", ""},
   };
   for (const auto& c : cases) {
@@ -37,9 +39,9 @@ TEST(ExtractedMetadata, TheDatabaseIsCreatedAsTheCommentOfIsqlDescribesIt) {
     EXPECT_EQ(created ? created->Statement("C:\\Ensaio\\O'Brien.FDB") : "", c.statement);
   }
   EXPECT_EQ(CreateDatabaseOf(RecompileFixture("extraction.sql"))->dialect, 3);
-  EXPECT_EQ(CreateDatabaseOf("SET SQL DIALECT 1;\n/* CREATE DATABASE 'a.fdb' PAGE_SIZE 4096 */")
-                ->dialect,
-            1);
+  EXPECT_EQ(
+      CreateDatabaseOf("SET SQL DIALECT 1;\n/* CREATE DATABASE 'a.fdb' PAGE_SIZE 4096 */")->dialect,
+      1);
 }
 
 TEST(ExtractedMetadata, EachStatementIsNamedWhereItBeginsAsIsqlSplitsThem) {
@@ -57,11 +59,12 @@ TEST(ExtractedMetadata, EachStatementIsNamedWhereItBeginsAsIsqlSplitsThem) {
       {48, ObjectKind::Procedure, "SP_CIDADES", "^"},  // its header, after SET TERM ^
       {81, ObjectKind::Index, "IX_CLIENTE_NOME", ";"},
       {83, ObjectKind::Index, "IX_MOVIMENTO_VALOR", ";"},  // DESCENDING
-      {85, ObjectKind::Table, "CONTA", ";"},                // its foreign key
+      {85, ObjectKind::Table, "CONTA", ";"},               // its foreign key
       {100, ObjectKind::View, "V_MOVIMENTO_CLIENTE", ";"},
       {108, ObjectKind::Exception, "E_DOC", ";"},  // its message holds "; "
-      {163, ObjectKind::Procedure, "SP_TEXTO", "^"},  // its body holds ';' and '^' in a text and comments
-      {182, ObjectKind::Table, "CLIENTE", ";"},    // its computed column
+      {163, ObjectKind::Procedure, "SP_TEXTO",
+       "^"},  // its body holds ';' and '^' in a text and comments
+      {182, ObjectKind::Table, "CLIENTE", ";"},  // its computed column
       {192, ObjectKind::Trigger, "TG_LANCAMENTO_BI", "^"},
       {217, ObjectKind::Role, "R_CAIXA", ";"},
       {220, ObjectKind::Privilege, "CONTA", ";"},

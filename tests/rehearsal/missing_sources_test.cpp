@@ -34,8 +34,8 @@ TEST(MissingSources, AnAnswerThatDidNotComeWholeIsNone) {
     std::string output;
     const char* error;
   } cases[] = {
-      {"cut before its last row", output.substr(0, output.find("TIPO                            V")),
-       ""},
+      {"cut before its last row",
+       output.substr(0, output.find("TIPO                            V")), ""},
       {"isql's failure",
        "Statement failed, SQLSTATE = 08001\nI/O error during \"open\" operation for file "
        "\"C:\\E\\X.FDB\"\n-Error while trying to open file\n",

@@ -41,10 +41,9 @@ const std::vector<std::string> kFixtureFailures = {
     "O procedimento SP_SALDO não compila no Firebird 3: Token unknown - line 4, column 18 (ROW).",
 };
 
-const std::vector<SourcelessObject> kFixtureWithoutSource = {
-    {ObjectKind::Procedure, "SP_CIDADES"},
-    {ObjectKind::Trigger, "TG_CONTA_BI"},
-    {ObjectKind::View, "V_SALDO_ALTO"}};
+const std::vector<SourcelessObject> kFixtureWithoutSource = {{ObjectKind::Procedure, "SP_CIDADES"},
+                                                             {ObjectKind::Trigger, "TG_CONTA_BI"},
+                                                             {ObjectKind::View, "V_SALDO_ALTO"}};
 
 TEST(RecompileReport, TheFirstFailureOfEachChainWithItsDependents) {
   const std::string output = RecompileFixture("recompile_output.txt");
