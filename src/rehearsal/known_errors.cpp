@@ -61,7 +61,7 @@ std::string Joined(const ErrorLines& lines, const char* separator) {
 std::vector<ErrorLines> GbakErrors(const TextLines& lines, RestoreProgress& progress) {
   std::vector<ErrorLines> errors;
   for (const std::string& line : lines.lines()) {
-    std::string text = Trim(line);
+    const std::string text = Trim(line);
     if (!text.starts_with(kGbakPrefix)) continue;
     const std::string after = Trim(text.substr(kGbakPrefix.size()));
     if (!after.starts_with(kGbakError)) {
