@@ -1,7 +1,7 @@
 #pragma once
 
 // What Firebird 3's isql printed for the recompile's fixtures (tests/rehearsal/fixtures, whose
-// make_fixtures.sh says how each was made), kept byte for byte.
+// make_recompile_fixtures.sh says how each was made), kept byte for byte.
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@ namespace {
 using testing::RecompileFixture;
 
 // The fixtures' isql ran the script the program writes; if this fails, the script changed and
-// the fixtures must be made again (tests/rehearsal/fixtures/make_fixtures.sh).
+// the fixtures must be made again (tests/rehearsal/fixtures/make_recompile_fixtures.sh).
 TEST(RecompileScript, TheFixturesRanTheScriptTheProgramWrites) {
   const std::string extracted = RecompileFixture("extraction_not_compiling.sql");
   EXPECT_EQ(RecompileScript(*CreateDatabaseOf(extracted), testing::kFixtureRecompileDatabase,

@@ -1,0 +1,22 @@
+#pragma once
+
+// What Firebird 3's gbak and isql wrote when the rehearsal's known errors were made to happen
+// (tests/rehearsal/fixtures, written by make_error_fixtures.sh there), byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace updater::testing {
+
+inline std::string RehearsalFixture(const std::string& name) {
+  std::ifstream file(std::string(REHEARSAL_FIXTURES) + "/" + name, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  EXPECT_TRUE(file.is_open()) << name;
+  return bytes.str();
+}
+
+}  // namespace updater::testing
