@@ -51,8 +51,11 @@ std::string ConvertedBy(RestoreCharset charset, std::string_view bytes) {
 }
 
 std::uint64_t TextHash(std::string_view bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (unsigned char byte : bytes) {
+  return TextHashMore(0xcbf29ce484222325ULL, bytes);
+}
+
+std::uint64_t TextHashMore(std::uint64_t hash, std::string_view more) {
+  for (unsigned char byte : more) {
     hash ^= byte;
     hash *= 0x100000001b3ULL;
   }

@@ -41,6 +41,9 @@ std::string ConvertedBy(RestoreCharset charset, std::string_view bytes);
 
 /// The hash of a text's bytes (64-bit FNV-1a) that the order-free digests add up.
 std::uint64_t TextHash(std::string_view bytes);
+/// The same hash taken piece by piece, for a text too long to keep:
+/// TextHashMore(TextHash(a), b) == TextHash(a + b).
+std::uint64_t TextHashMore(std::uint64_t hash_so_far, std::string_view more);
 
 /// A text as it can be shown: the bytes when they are UTF-8, otherwise read as code page 1252.
 std::string Displayable(std::string_view bytes);

@@ -3,13 +3,13 @@
 #include <cstddef>
 
 #include "firebird/firebird_kits.h"
+#include "firebird/list_mode_rows.h"
 #include "firebird/tool_outcomes.h"
 #include "host/path_parts.h"
 #include "host/secret_files.h"
 #include "program_files.h"
 #include "text/sql_text.h"
 #include "text/text_lines.h"
-#include "text/trim.h"
 
 namespace updater {
 namespace {
@@ -189,29 +189,6 @@ const MetadataQuery* QueryOf(const std::string& code) {
 
 // --- The answer ---------------------------------------------------------------------------------
 
-constexpr const char kStatementFailed[] = "Statement failed";
-constexpr const char kNull[] = "<null>";
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-/// The bytes of isql's hexadecimal; false for anything else.
-bool FromHex(std::string_view hex, std::string* bytes) {
-  if (hex.size() % 2) return false;
-  bytes->clear();
-  bytes->reserve(hex.size() / 2);
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    const int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
-    if (high < 0 || low < 0) return false;
-    bytes->push_back(static_cast<char>(high * 16 + low));
-  }
-  return true;
-}
-
 /// A name without the blanks that pad its CHAR column.
 std::string Unpadded(std::string name) {
   while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -300,40 +277,13 @@ void TextLookReader::Feed(std::string_view chunk) {
 TextLook TextLookReader::Finish() {
   lines_.Finish([this](std::string_view line) { TakeLine(line); });
   EndText();
+  look_.error = rows_.error();
   return std::move(look_);
 }
 
-void TextLookReader::TakeLine(std::string_view raw) {
-  std::string_view line = raw;
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
-  if (line.substr(0, sizeof kStatementFailed - 1) == kStatementFailed) {
-    error_wanted_ = look_.error.empty();
-    return;
-  }
-  if (error_wanted_) {
-    if (!line.empty()) {
-      look_.error = Trim(std::string(line));
-      error_wanted_ = false;
-    }
-    return;
-  }
-  // isql's list mode: the column's name, blanks, and its value (none for empty bytes).
-  if (line.empty() || (line[0] != 'M' && line[0] != 'B') || (line.size() > 1 && line[1] != ' '))
-    return;
-  std::string_view value = line.substr(1);
-  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-  if (line[0] == 'M') {
-    marker_ = value.size() == 1 ? value[0] : 0;
-    return;
-  }
-  std::string bytes;
-  if (value == kNull) {
-    bytes.clear();
-  } else if (!FromHex(value, &bytes)) {
-    return;
-  }
-  TakeRow(marker_, std::move(bytes));
-  marker_ = 0;
+void TextLookReader::TakeLine(std::string_view line) {
+  ListModeRow row;
+  if (rows_.Read(line, row)) TakeRow(row.marker, std::move(row.bytes));
 }
 
 void TextLookReader::TakeRow(char marker, std::string bytes) {

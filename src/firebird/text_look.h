@@ -16,6 +16,7 @@
 #include "firebird/text_bytes.h"
 #include "credentials.h"
 #include "firebird/command_runner.h"
+#include "firebird/list_mode_rows.h"
 #include "host/secret_files.h"
 #include "run_state.h"
 #include "text/chunked_lines.h"
@@ -87,11 +88,10 @@ class TextLookReader {
 
   TextLook look_;
   ChunkedLines lines_;
-  char marker_ = 0;               // the M of the row being read
+  ListModeRows rows_;
   bool in_text_ = false;          // bytes of a text are being gathered
   bool in_column_ = false;        // the texts are the values of the last column listed
   std::string text_;
-  bool error_wanted_ = false;     // the line after "Statement failed" is isql's reason
 };
 
 /// Which database the look reads and through which kit's isql (2.1: "127.0.0.1/3052:", 3.0:
