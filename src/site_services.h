@@ -27,6 +27,9 @@ struct RunFindings {
   int warnings = 0;
   /// Their texts, "<what>: <detail>", in order.
   std::vector<std::string> warning_texts;
+  /// What isql wrote for each site script that had a statement fail (steps 24 and 30 to 32), for
+  /// a rehearsal that tells what it means.
+  std::vector<std::string> failed_script_outputs;
   /// What the run proved, for its summary.
   RunProofs proofs;
   /// The services of the step table as they were before the first step (options 1, 2, 4).

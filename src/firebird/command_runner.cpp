@@ -40,6 +40,7 @@ ChildOutcome ToolRunner::Capture(const CommandLine& command, std::uint16_t show_
                                  bool with_cmd, const ChildOutputObserver& observer,
                                  ChildEcho echo, ChildOutputCode code) {
   ChildOutcome outcome;
+  if (echo == ChildEcho::Console && off_the_console_) echo = ChildEcho::LogOnly;
   out.AddRaw(echo == ChildEcho::CallerOnly ? Flatten(command) : "");
 
   CommandLine line;
@@ -54,10 +55,13 @@ ChildOutcome ToolRunner::Capture(const CommandLine& command, std::uint16_t show_
     // The child is released on every way out; when the list or the console fails, it is left
     // running.
     std::unique_ptr<ChildProcess> child = std::move(*start);
+    const std::uint64_t started_ms = host_.Milliseconds();
     if (echo == ChildEcho::Console) host_.WriteLine("");
     last_error = Drain(*child, out, observer, echo);
     outcome.started = true;
     outcome.exit_code = child->Wait();
+    const std::uint64_t took = host_.Milliseconds() - started_ms;
+    if (!shortest_run_ms_ || took < *shortest_run_ms_) shortest_run_ms_ = took;
   } else {
     last_error = start.error().code;
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,6 +80,14 @@ class ToolRunner {
 
   Host& host() { return host_; }
   RunLog& log() { return log_; }
+  /// While set, what would reach the console reaches the log only (the rehearsal's tools,
+  /// whose output is for its log).
+  void KeepOffTheConsole(bool off) { off_the_console_ = off; }
+  /// The shortest time a tool this runner started took from its start to its end, since the
+  /// runner was made or the last call of ForgetRunTimes: at most what starting a tool costs on
+  /// this machine. Nothing before a tool has run.
+  std::optional<std::uint64_t> shortest_run_ms() const { return shortest_run_ms_; }
+  void ForgetRunTimes() { shortest_run_ms_.reset(); }
   const std::string& work_dir() const { return work_dir_; }
   const EnvironmentChanges& environment() const { return environment_; }
 
@@ -92,6 +101,8 @@ class ToolRunner {
   const RunPhase& phase_;
   const std::function<void()>& on_output_;
   EnvironmentChanges environment_;
+  bool off_the_console_ = false;
+  std::optional<std::uint64_t> shortest_run_ms_;
 };
 
 namespace TFuncoes {

@@ -135,8 +135,10 @@ struct Sequence {
     const CommandLine command = kits::IsqlServerCommand(root(), Kit::Firebird21,
                                                         state().DatabaseName, legacy_password(),
                                                         script);
-    for (const std::string& problem : IsqlProblems(ctx.tools.Run(command, 0)))
-      Warn(ctx.log, ctx.findings, What(command), problem);
+    const ToolRun run = ctx.tools.Run(command, 0);
+    const std::vector<std::string> problems = IsqlProblems(run);
+    for (const std::string& problem : problems) Warn(ctx.log, ctx.findings, What(command), problem);
+    if (!problems.empty()) ctx.findings.failed_script_outputs.push_back(run.output);
   }
   // The program's own intermediate file, left by an earlier run: gone before the step that
   // makes it, so that the check after that step sees this run's file or none.

@@ -32,6 +32,7 @@
 #include "wizard/option_number.h"
 #include "wizard/run_summary.h"
 #include "host/run_log.h"
+#include "wizard/rehearsal_command.h"
 #include "wizard/site_check.h"
 
 namespace updater {
@@ -301,6 +302,8 @@ int RunWizard(Host& host, const WizardStages& stages) {
     // The site check changes nothing: not even an earlier run's journal is looked at for more
     // than its presence.
     if (AsksForSiteCheck(host.Arguments())) return EndSiteCheck(ctx, RunSiteCheck(ctx, stages));
+    // Nor does the rehearsal, which works on copies in a folder of its own.
+    if (AsksForRehearsal(host.Arguments())) return EndSiteCheck(ctx, RunRehearsal(ctx, stages));
     const bool elevated = host.RunsElevated();
     if (host.FileExists(JournalPath(ctx.state.AppDir))) RequireAdministratorRights(elevated);
     if (const int status = GiveBackAfterEarlierRun(ctx); status >= 0) return status;

@@ -21,6 +21,7 @@
 #include "host/time_stamp.h"
 #include "text/ascii_case.h"
 #include "text/trim.h"
+#include "rehearsal/work_folder.h"
 #include "wizard/dialogue.h"
 #include "wizard/wizard_stages.h"
 #include "wizard/inputs.h"
@@ -29,9 +30,10 @@
 namespace updater {
 namespace {
 
-constexpr const char kOk[] = "OK";
-constexpr const char kAttention[] = "ATENÇÃO";
-constexpr const char kBlocks[] = "IMPEDE";
+constexpr const char* kOk = CheckReport::kOk;
+constexpr const char* kAttention = CheckReport::kAttention;
+constexpr const char* kBlocks = CheckReport::kBlocks;
+using Report = CheckReport;
 
 constexpr const char kCheckStarted[] = "******* VERIFICAÇÃO DO SITE INICIADA *******";
 // The check looks at what the option that does the most would meet: option 4, which installs
@@ -46,32 +48,9 @@ static_assert(Option::FromNumber(kOption)->InstallsFirebird3() &&
 constexpr std::uint64_t kBackupAndRestoreMegabytesPerMinute = 100;
 constexpr std::uint64_t kMegabyte = 1024 * 1024;
 
-class Report {
- public:
-  /// One line a finding: a message of several lines (the files of an earlier run) is joined.
-  void Add(const char* level, const std::string& sentence) {
-    if (level == kBlocks) ++blockers_;
-    std::string line = std::string(level) + " ";
-    for (std::size_t start = 0;;) {
-      const std::size_t end = sentence.find("\r\n", start);
-      line += sentence.substr(start, end - start);
-      if (end == std::string::npos) break;
-      line += ' ';
-      start = end + 2;
-    }
-    lines_.push_back(line);
-  }
-  int blockers() const { return blockers_; }
-  const std::vector<std::string>& lines() const { return lines_; }
-
- private:
-  std::vector<std::string> lines_;
-  int blockers_ = 0;
-};
-
-/// "Verificacao-ddmmyyyy-hhnnss.txt", a bare name: beside the run log, in the current folder.
-std::string ReportFileName(Host& host) {
-  return "Verificacao-" + FileNameStamp(host.Now()) + ".txt";
+/// "<head>ddmmyyyy-hhnnss.txt", a bare name: beside the run log, in the current folder.
+std::string ReportFileName(Host& host, const char* head) {
+  return head + FileNameStamp(host.Now()) + ".txt";
 }
 
 /// The inputs, the credentials and every check option 4 makes before its first step, each one
@@ -138,7 +117,7 @@ void ReportDatabase(Context& ctx, const SiteSurvey& survey, std::uint64_t look_s
   // The run looks at the texts three times, each look as long as the one of this check; the
   // report names them once they add a minute.
   const std::uint64_t looks = 3 * look_seconds;
-  const std::uint64_t seconds = 2 * megabytes * 60 / kBackupAndRestoreMegabytesPerMinute + looks;
+  const std::uint64_t seconds = FixedRateSeconds(*size) + looks;
   const std::uint64_t minutes = (seconds + 59) / 60;
   report.Add(kOk, "Tempo estimado da migração: cerca de " + std::to_string(minutes < 1 ? 1 : minutes) +
                       " minuto(s), para 2 backups e 2 restores de " + std::to_string(megabytes) +
@@ -238,10 +217,10 @@ void ReportLegacyClientFit(Context& ctx, Report& report) {
 }
 
 /// The report's first lines: what was checked, when and where.
-std::vector<std::string> Header(Context& ctx, const WizardStages& stages) {
+std::vector<std::string> Header(Context& ctx, const WizardStages& stages, const char* title) {
   const LocalTime t = ctx.host.Now();
   const RunState& state = ctx.state;
-  return {"Verificação do Updater " + stages.app_version(ctx.host) + " em " + DateAndTime(t),
+  return {std::string(title) + " do Updater " + stages.app_version(ctx.host) + " em " + DateAndTime(t),
           "Computador: " + ctx.host.EnvironmentVariable("COMPUTERNAME").value_or(""),
           "Banco de dados: " + state.DatabaseName, "Pacote: " + state.PackageFile};
 }
@@ -251,31 +230,14 @@ std::string Verdict(const Report& report) {
   return "Resultado: " + std::to_string(report.blockers()) + " item(ns) impedem a migração.";
 }
 
-/// The header, the findings and the verdict, on the console and in the run log, then in the
-/// report file, whose path the console gives last.
-void WriteReport(Context& ctx, const WizardStages& stages, const Report& report) {
-  std::vector<std::string> lines = Header(ctx, stages);
-  lines.insert(lines.end(), report.lines().begin(), report.lines().end());
-  lines.push_back(Verdict(report));
-  std::string bytes;
-  for (const std::string& line : lines) {
-    ctx.host.WriteLine(line);
-    ctx.log.Add(line);
-    bytes += ctx.host.Utf8ToAnsi(line + "\r\n");
-  }
-  const std::string name = ReportFileName(ctx.host);
-  ctx.host.WriteWholeFile(name, bytes);
-  const std::string saved =
-      "Relatório gravado em " + paths::FileIn(ctx.host.CurrentFolder().value_or("."), name) + ".";
-  ctx.host.WriteLine(saved);
-  ctx.log.Add(saved);
-}
-
 /// The look at the 2.1 database and what it found.
-void ReportTheDatabase(Context& ctx, const PackageContents& package, Report& report) {
+bool ReportTheDatabase(Context& ctx, const PackageContents& package, Report& report) {
   const SiteLooked site = LookAtTheSite(ctx);
   const SiteSurvey& survey = site.look.survey;
-  if (!survey.answered) return report.Add(kBlocks, WhyNotInTheDatabase(ctx.state, survey));
+  if (!survey.answered) {
+    report.Add(kBlocks, WhyNotInTheDatabase(ctx.state, survey));
+    return false;
+  }
   ReportDatabase(ctx, survey, site.seconds, report);
   for (const std::string& failure : survey.failed_queries) {
     report.Add(kAttention, "Uma consulta da verificação falhou no Firebird 2.1 (" + failure +
@@ -287,6 +249,15 @@ void ReportTheDatabase(Context& ctx, const PackageContents& package, Report& rep
   ReportExternalFunctions(survey, package, report);
   ReportInactiveIndices(survey, report);
   ReportTexts(ctx, site.look.texts, report);
+  return true;
+}
+
+/// What killed rehearsals left beside the database: the next option run or rehearsal deletes it.
+void ReportLeftRehearsals(Context& ctx, Report& report) {
+  for (const std::string& folder : LeftRehearsalFolders(ctx.host, ctx.state.DatabaseDir))
+    report.Add(kAttention, "A pasta " + folder + " é de um ensaio interrompido e guarda cópias "
+                           "dos dados do cliente: a próxima execução do Updater (uma opção ou "
+                           "/ensaiar) a apaga.");
 }
 
 }  // namespace
@@ -295,9 +266,27 @@ bool AsksForSiteCheck(const std::vector<std::string>& arguments) {
   return !arguments.empty() && UpperAscii(Trim(arguments[0])) == kSiteCheckSwitch;
 }
 
-int RunSiteCheck(Context& ctx, const WizardStages& stages) {
+void CheckReport::Add(const char* level, const std::string& sentence) {
+  if (level == kBlocks) ++blockers_;
+  std::string line = std::string(level) + " ";
+  for (std::size_t start = 0;;) {
+    const std::size_t end = sentence.find("\r\n", start);
+    line += sentence.substr(start, end - start);
+    if (end == std::string::npos) break;
+    line += ' ';
+    start = end + 2;
+  }
+  lines_.push_back(line);
+}
+
+std::uint64_t FixedRateSeconds(std::uint64_t size) {
+  const std::uint64_t megabytes = (size + kMegabyte - 1) / kMegabyte;
+  return 2 * megabytes * 60 / kBackupAndRestoreMegabytesPerMinute;
+}
+
+bool CheckTheSite(Context& ctx, const WizardStages& stages, const char* switch_word,
+                  Report& report) {
   RunState& state = ctx.state;
-  ctx.log.Add(kCheckStarted);
   const std::vector<std::string> args = ctx.host.Arguments();
   state.DatabaseName = args.size() > 1 ? Trim(args[1]) : "";
   state.PackageFile = args.size() > 2 ? Trim(args[2]) : "";
@@ -305,21 +294,48 @@ int RunSiteCheck(Context& ctx, const WizardStages& stages) {
   state.Option = kOption;
   state.OptionText = std::to_string(kOption);
 
-  Report report;
   if (ctx.host.FileExists(JournalPath(state.AppDir))) {
     // The file at the database's path may be the run's own copy: nothing about it is checked.
     state.DatabaseName = paths::WithoutEnclosingQuotes(state.DatabaseName);
     state.PackageFile = paths::WithoutEnclosingQuotes(state.PackageFile);
     report.Add(kBlocks, "Uma execução anterior não terminou (" + JournalPath(state.AppDir) +
-                            "): inicie o programa sem /verificar para devolver o site ao estado "
-                            "anterior.");
-  } else {
-    PackageContents package;
-    const bool database_known = CheckWhatARunChecks(ctx, stages, report, &package);
-    ReportLegacyClientFit(ctx, report);
-    if (database_known) ReportTheDatabase(ctx, package, report);
+                            "): inicie o programa sem " + switch_word +
+                            " para devolver o site ao estado anterior.");
+    return false;
   }
-  WriteReport(ctx, stages, report);
+  PackageContents package;
+  const bool database_known = CheckWhatARunChecks(ctx, stages, report, &package);
+  ReportLegacyClientFit(ctx, report);
+  if (!database_known) return false;
+  ReportLeftRehearsals(ctx, report);
+  return ReportTheDatabase(ctx, package, report);
+}
+
+void WriteReport(Context& ctx, const WizardStages& stages, const Report& report,
+                 const ReportKind& kind) {
+  std::vector<std::string> lines = Header(ctx, stages, kind.title);
+  lines.insert(lines.end(), report.lines().begin(), report.lines().end());
+  lines.push_back(Verdict(report));
+  std::string bytes;
+  for (const std::string& line : lines) {
+    ctx.host.WriteLine(line);
+    ctx.log.Add(line);
+    bytes += ctx.host.Utf8ToAnsi(line + "\r\n");
+  }
+  const std::string name = kind.stamp.empty() ? ReportFileName(ctx.host, kind.file_head)
+                                              : kind.file_head + kind.stamp + ".txt";
+  ctx.host.WriteWholeFile(name, bytes);
+  const std::string saved =
+      "Relatório gravado em " + paths::FileIn(ctx.host.CurrentFolder().value_or("."), name) + ".";
+  ctx.host.WriteLine(saved);
+  ctx.log.Add(saved);
+}
+
+int RunSiteCheck(Context& ctx, const WizardStages& stages) {
+  ctx.log.Add(kCheckStarted);
+  Report report;
+  CheckTheSite(ctx, stages, "/verificar", report);
+  WriteReport(ctx, stages, report, {"Verificação", "Verificacao-", ""});
   ctx.log.Write();
   return report.blockers() ? 1 : 0;
 }
