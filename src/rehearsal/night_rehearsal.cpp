@@ -13,6 +13,7 @@
 #include "firebird/tool_outcomes.h"
 #include "host/host.h"
 #include "host/path_parts.h"
+#include "host/system_text.h"
 #include "host/text_files.h"
 #include "package/zip_extract.h"
 #include "rehearsal/duplicate_keys.h"
@@ -103,6 +104,8 @@ class Rehearsal {
   // unique index's repeated keys, read from the databases.
   std::string ScriptFailureSentence(const std::string& output);
   RunState CopyState() const;
+  // The folder holds one backup at a time: each is deleted once its restore is checked.
+  void RemoveBackup();
 
   std::string PrepareFolder();
   std::string UnpackKit();
@@ -172,6 +175,13 @@ GbakOutput Rehearsal::RunGbak(ToolRunner& tools, const CommandLine& command,
     throw Failure::Base(sentence.empty() ? problem : problem + " " + sentence);
   }
   return output;
+}
+
+void Rehearsal::RemoveBackup() {
+  if (!ctx_.host.FileExists(paths_.backup)) return;
+  if (const SystemStatus removed = ctx_.host.RemoveFile(paths_.backup); !removed)
+    throw Failure::Base("não foi possível apagar " + paths_.backup + " (" +
+                        SystemWords(ctx_.host, removed.code) + ").");
 }
 
 RunState Rehearsal::CopyState() const {
@@ -258,9 +268,7 @@ std::string Rehearsal::RestoreOn21() {
                                       paths_.backup, paths_.copy21),
       &first_backup_);
   Reconcile(first_backup_, restored);
-  // The folder holds one backup at a time.
-  if (const SystemStatus removed = ctx_.host.RemoveFile(paths_.backup); !removed)
-    throw Failure::Base("não foi possível apagar " + paths_.backup + ".");
+  RemoveBackup();
   return "Restore da cópia no Firebird 2.1: " + ReconciledSentence(first_backup_);
 }
 
@@ -342,8 +350,7 @@ std::string Rehearsal::RestoreOnFirebird3() {
                                                         switches_.metadata),
                       &converted_backup_);
   Reconcile(converted_backup_, restored_);
-  if (const SystemStatus removed = ctx_.host.RemoveFile(paths_.backup); !removed)
-    throw Failure::Base("não foi possível apagar " + paths_.backup + ".");
+  RemoveBackup();
   return "Restore no Firebird 3 com o kit do ensaio: " + ReconciledSentence(converted_backup_);
 }
 

@@ -75,7 +75,7 @@ std::vector<std::string> LeftRehearsalFolders(Host& host, const std::string& dat
 void RemoveLeftRehearsals(Host& host, RunLog& log, const std::string& database_dir) {
   for (const std::string& folder : LeftRehearsalFolders(host, database_dir)) {
     if (const std::string stayed = RemoveWorkFolder(host, folder); !stayed.empty())
-      log.Add("Aviso: pasta de um ensaio interrompido: " + stayed);
+      log.Add("Pasta de um ensaio interrompido: " + stayed);
     else
       log.Add("Pasta de um ensaio interrompido apagada: " + folder);
   }

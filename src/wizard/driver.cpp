@@ -32,6 +32,7 @@
 #include "wizard/option_number.h"
 #include "wizard/run_summary.h"
 #include "host/run_log.h"
+#include "rehearsal/work_folder.h"
 #include "wizard/rehearsal_command.h"
 #include "wizard/site_check.h"
 
@@ -319,6 +320,8 @@ int RunWizard(Host& host, const WizardStages& stages) {
     stages.gather_inputs(ctx);
     stages.load_credentials(ctx);  // before anything on the machine changes
     stages.check_before_run(ctx);
+    // What a killed rehearsal left beside the database holds copies of the customer's data.
+    RemoveLeftRehearsals(host, ctx.log, ctx.state.DatabaseDir);
     stages.run_sequence(ctx);
     FinishRun(ctx);
   } catch (const RunLogFailure& failure) {

@@ -88,9 +88,9 @@ struct CheckedSite {
   }
 
   /// The report file's lines.
-  Lines ReportLines() const {
+  Lines ReportLines(const std::string& report = kReport) const {
     Lines lines;
-    const std::string text = codec::Cp1252ToUtf8(host.Content(kReport));
+    const std::string text = codec::Cp1252ToUtf8(host.Content(report));
     for (std::size_t start = 0; start < text.size();) {
       const std::size_t end = text.find("\r\n", start);
       lines.push_back(text.substr(start, end - start));
@@ -336,6 +336,82 @@ TEST(SiteCheck, AnUnfinishedRunsJournalIsAllItReports) {
                    "Resultado: 1 item(ns) impedem a migração."}));
   // The file at the database's path may be the run's copy: no tool looked at it.
   for (const std::string& action : site.host.journal) EXPECT_NE(action.rfind("run(", 0), 0u) << action;
+}
+
+// --- The rehearsal, which begins with the same check -------------------------------------------
+
+const std::string kRehearsalReport = "C:\\Migracao\\Ensaio-09032021-140507.txt";
+
+TEST(Rehearsal, SaysWhatItCostsThenReportsTheCheckAndEachPhaseInOneReport) {
+  CheckedSite site;
+  site.host.args = {"/ENSAIAR", "C:\\Dados\\BANCO.FDB", "C:\\Migracao\\fb3.zip"};
+  site.host.input = {"", ""};
+  site.host.on_run = [&site](const StartedTool& tool) {
+    FakeChild child;
+    if (tool.Is("gbak.exe") && tool.Has("-b"))
+      child.effect = [&site, file = tool.arguments.back()] { site.host.AddFile(file, "backup"); };
+    return child;
+  };
+  // The site's other tools answer nothing: IBEScript writes no metadata, and the rehearsal stops at
+  // the scripts' phase, as the night would at step 23.
+  EXPECT_EQ(RunWizard(site.host, site.stages), 1);
+
+  const Lines report = site.ReportLines(kRehearsalReport);
+  ASSERT_GE(report.size(), 8u);
+  EXPECT_EQ(report[0], "Ensaio do Updater 1.2.3.4 em 09/03/2021 14:05:07");
+  // Users may work during a rehearsal: their connections are a warning.
+  EXPECT_TRUE(std::any_of(report.begin(), report.end(), [](const std::string& line) {
+    return line.rfind("ATENÇÃO 2 conexão(ões) com o banco de dados agora: ", 0) == 0;
+  }));
+  const Lines tail(report.end() - 6, report.end());
+  ASSERT_EQ(tail.size(), 6u);
+  EXPECT_EQ(tail[0].rfind("OK Pasta de trabalho C:\\Dados\\Ensaio-09032021-140507 no volume", 0), 0u)
+      << tail[0];
+  EXPECT_EQ(tail[1].rfind("OK Kit do Firebird 3 do ensaio em ", 0), 0u) << tail[1];
+  EXPECT_EQ(tail[2].rfind("OK Backup do banco de dados em uso, pelo servidor Firebird 2.1", 0), 0u)
+      << tail[2];
+  EXPECT_EQ(tail[3].rfind("OK Restore da cópia no Firebird 2.1", 0), 0u) << tail[3];
+  EXPECT_EQ(tail[4], "IMPEDE Ensaio: executando os scripts do site na cópia falhou: Não foi "
+                     "possível extrair o metadata original!");
+  EXPECT_EQ(tail[5], "Resultado: 1 item(ns) impedem a migração.");
+
+  // Before anything: what it costs, and the question.
+  const auto cost = std::find(site.host.console.begin(), site.host.console.end(),
+                              "O ensaio leva cerca de 00:00:03 e carrega o servidor Firebird 2.1 "
+                              "como a própria migração; prefira um horário de pouco uso.");
+  ASSERT_NE(cost, site.host.console.end());
+  EXPECT_EQ(*(cost + 1), "Para continuar pressione <ENTER>, caso contrário feche esta janela.");
+  EXPECT_TRUE(site.host.Exists("C:\\Migracao\\Ensaio-09032021-140507.log"));
+  EXPECT_FALSE(site.host.Exists("C:\\Dados\\Ensaio-09032021-140507"));
+  EXPECT_FALSE(site.host.Exists("C:\\Migracao\\Ensaio-medidas.txt"));
+  for (const StartedTool& tool : site.host.started) EXPECT_FALSE(tool.Is("sc.exe")) << tool.text;
+}
+
+TEST(SiteCheck, AKilledRehearsalsFolderIsReportedAndKept) {
+  CheckedSite site;
+  site.host.AddDir("C:\\Dados\\Ensaio-01012027-100000");
+  site.host.AddFile("C:\\Dados\\Ensaio-01012027-100000\\Ensaio.marca");
+  EXPECT_EQ(RunWizard(site.host, site.stages), 0);
+  const Lines report = site.ReportLines();
+  EXPECT_NE(std::find(report.begin(), report.end(),
+                      "ATENÇÃO A pasta C:\\Dados\\Ensaio-01012027-100000 é de um ensaio "
+                      "interrompido e guarda cópias dos dados do cliente: a próxima execução do "
+                      "Updater (uma opção ou /ensaiar) a apaga."),
+            report.end());
+  EXPECT_TRUE(site.host.Exists("C:\\Dados\\Ensaio-01012027-100000\\Ensaio.marca"));
+}
+
+TEST(Rehearsal, AnUnfinishedRunsJournalStopsItBeforeAnything) {
+  CheckedSite site;
+  site.host.AddFile("C:\\Migracao\\Updater-recuperacao.dat", "passo=19\r\n");
+  site.host.args = {"/ensaiar", "C:\\Dados\\BANCO.FDB", "C:\\Migracao\\fb3.zip"};
+  EXPECT_EQ(RunWizard(site.host, site.stages), 1);
+  const Lines report = site.ReportLines(kRehearsalReport);
+  ASSERT_EQ(report.size(), 6u);
+  EXPECT_EQ(report[4], "IMPEDE Uma execução anterior não terminou "
+                       "(C:\\Migracao\\Updater-recuperacao.dat): inicie o programa sem /ensaiar "
+                       "para devolver o site ao estado anterior.");
+  EXPECT_TRUE(site.host.started.empty());
 }
 
 }  // namespace
