@@ -295,7 +295,13 @@ std::string Rehearsal::ConvertTheCopy() {
   const int warnings_before = findings.warnings;
   const std::size_t texts_before = findings.warning_texts.size();
   const std::size_t scripts_before = findings.failed_script_outputs.size();
-  RunConversionSteps(ctx_, *title_, kFirstConversionStep, kLastConversionStep);
+  // Each step timed in the log.
+  std::uint64_t step_start = ctx_.host.Milliseconds();
+  RunConversionSteps(ctx_, *title_, kFirstConversionStep, kLastConversionStep, [&](int step) {
+    const std::uint64_t now = ctx_.host.Milliseconds();
+    ctx_.log.Add("Ensaio: passo " + std::to_string(step) + " em " + MinutesAndSeconds(now - step_start));
+    step_start = now;
+  });
   // The tools that failed, in the words of the night's warnings, and what the site's scripts'
   // failures mean.
   for (std::size_t i = texts_before; i < findings.warning_texts.size(); ++i)

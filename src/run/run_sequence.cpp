@@ -611,13 +611,15 @@ void UseTheRehearsal(Sequence& s, ProgressTitle& title) {
   title.ExpectRunSeconds(NightSecondsFor(*measured, s.firebird15));
 }
 
-void RunConversionSteps(Context& ctx, ProgressTitle& title, int first, int last) {
+void RunConversionSteps(Context& ctx, ProgressTitle& title, int first, int last,
+                        const std::function<void(int step)>& done) {
   Sequence s{ctx};
   s.title = &title;
   const Option option = *Option::FromNumber(4);
   for (const Step& step : kSteps) {
     if (step.number < first || step.number > last || !option.IsOneOf(step.options)) continue;
     RunStep(s, step);
+    if (done) done(step.number);
   }
 }
 

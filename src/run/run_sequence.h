@@ -2,6 +2,7 @@
 
 // The run (src/run/): the step table of every option, run in order, with its checks.
 
+#include <functional>
 #include <vector>
 
 #include "firebird/option_set.h"
@@ -30,7 +31,9 @@ class ProgressTitle;
 /// The steps `first` to `last` of option 4, the conversion of a database on the 2.1 server, run
 /// on the database and files that `ctx.state` names, under `title`: the rehearsal's copy, with
 /// its work folder as the tools' folder. They change no service and write no journal; a step
-/// that fails raises as in the night.
-void RunConversionSteps(Context& ctx, ProgressTitle& title, int first, int last);
+/// that fails raises as in the night. `done`, when given, is called after each step with its
+/// number.
+void RunConversionSteps(Context& ctx, ProgressTitle& title, int first, int last,
+                        const std::function<void(int step)>& done = {});
 
 }  // namespace updater

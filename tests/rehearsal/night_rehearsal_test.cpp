@@ -11,6 +11,7 @@
 #include "migration_site.h"
 #include "recompile_fixtures.h"
 #include "rehearsal/column_digests.h"
+#include "rehearsal/copy_checks.h"
 #include "rehearsal/night_rehearsal.h"
 #include "rehearsal/work_folder.h"
 #include "rehearsal_fixtures.h"
@@ -276,6 +277,15 @@ TEST(NightRehearsal, OnlyTheFoldersOfKilledRehearsalsThatHoldTheMarkerAreDeleted
   EXPECT_FALSE(site.host.Exists("C:\\Dados\\Ensaio-01012027-100000"));
   EXPECT_TRUE(site.host.Exists("C:\\Dados\\Ensaio-do-cliente\\planilha.xls"));
   EXPECT_TRUE(site.host.Exists("C:\\Dados\\Outra\\Ensaio.marca"));
+}
+
+// The privileges script on the copy keeps every statement but those that set passwords, for
+// which the rehearsal makes no security database.
+TEST(NightRehearsal, ThePrivilegesOnTheCopyLeaveOutThePasswordChanges) {
+  EXPECT_EQ(WithoutPasswordChanges("CREATE ROLE SUBADMIN; ALTER CURRENT USER SET PASSWORD 'x'; "
+                                   "alter current user set password 'y';GRANT USERS TO U;"),
+            "CREATE ROLE SUBADMIN; GRANT USERS TO U;");
+  EXPECT_EQ(WithoutPasswordChanges("ALTER CURRENT USER SET PASSWORD 'x';"), "");
 }
 
 }  // namespace
