@@ -96,7 +96,9 @@ class Rehearsal {
   void RunPhases(bool& folder_made);
   // A phase: its heading on the console and in the log, its body timed. The body gives the
   // sentence of its OK line (without the time) or raises the failure that blocks the rest.
-  bool Phase(const char* heading, const std::function<std::string(std::uint64_t& ms)>& body);
+  // `measured`, when given, takes the phase's time.
+  bool Phase(const char* heading, const std::function<std::string()>& body,
+             std::uint64_t* measured = nullptr);
   void Add(Level level, std::string sentence) { result_.findings.push_back({level, std::move(sentence)}); }
 
   GbakOutput RunGbak(ToolRunner& tools, const CommandLine& command, const GbakOutput* carried);
@@ -134,16 +136,16 @@ class Rehearsal {
 
 constexpr const char kFailedHead[] = " falhou: ";
 
-bool Rehearsal::Phase(const char* heading,
-                      const std::function<std::string(std::uint64_t& ms)>& body) {
+bool Rehearsal::Phase(const char* heading, const std::function<std::string()>& body,
+                      std::uint64_t* measured) {
   ctx_.host.WriteLine(heading);
   ctx_.log.Add(heading);
   TitleHeading(ctx_, heading);
   const std::uint64_t start = ctx_.host.Milliseconds();
-  std::uint64_t ms = 0;
   try {
-    std::string sentence = body(ms);
-    if (ms == 0) ms = ctx_.host.Milliseconds() - start;
+    std::string sentence = body();
+    const std::uint64_t ms = ctx_.host.Milliseconds() - start;
+    if (measured) *measured = ms;
     if (!sentence.empty()) Add(Level::Ok, sentence + " (" + MinutesAndSeconds(ms) + ").");
     return true;
   } catch (const RunInterrupted&) {
@@ -402,56 +404,35 @@ void Rehearsal::RunPhases(bool& folder_made) {
 
   const bool ran =
       Phase("Preparando a pasta do ensaio",
-            [&](std::uint64_t&) {
+            [&] {
               std::string sentence = PrepareFolder();
               folder_made = true;
               return sentence;
             }) &&
-      Phase("Preparando o kit do Firebird 3 do ensaio", [&](std::uint64_t&) { return UnpackKit(); }) &&
-      Phase("Ensaio: efetuando backup do banco em uso", [&](std::uint64_t& ms) {
-        const std::uint64_t start = ctx_.host.Milliseconds();
-        std::string sentence = BackUpTheLiveDatabase();
-        measured_.backup_ms = ms = ctx_.host.Milliseconds() - start;
-        return sentence;
-      });
+      Phase("Preparando o kit do Firebird 3 do ensaio", [&] { return UnpackKit(); }) &&
+      Phase("Ensaio: efetuando backup do banco em uso", [&] { return BackUpTheLiveDatabase(); },
+            &measured_.backup_ms);
   bool copied = false;
   if (ran) {
     const CopyPaths on_the_copy(ctx_.state, CopyState());
-    copied =
-        Phase("Ensaio: efetuando restore no Firebird 2.1", [&](std::uint64_t& ms) {
-          const std::uint64_t start = ctx_.host.Milliseconds();
-          std::string sentence = RestoreOn21();
-          measured_.restore21_ms = ms = ctx_.host.Milliseconds() - start;
-          return sentence;
-        }) &&
-        Phase("Ensaio: executando os scripts do site na cópia", [&](std::uint64_t& ms) {
-          const std::uint64_t start = ctx_.host.Milliseconds();
-          std::string sentence = ConvertTheCopy();
-          measured_.scripts_ms = ms = ctx_.host.Milliseconds() - start;
-          return sentence;
-        }) &&
-        Phase("Ensaio: efetuando backup da cópia convertida", [&](std::uint64_t& ms) {
-          const std::uint64_t start = ctx_.host.Milliseconds();
-          std::string sentence = BackUpTheCopy();
-          measured_.second_backup_ms = ms = ctx_.host.Milliseconds() - start;
-          return sentence;
-        }) &&
-        Phase("Ensaio: efetuando restore no Firebird 3", [&](std::uint64_t& ms) {
-          const std::uint64_t start = ctx_.host.Milliseconds();
-          std::string sentence = RestoreOnFirebird3();
-          measured_.restore3_ms = ms = ctx_.host.Milliseconds() - start;
-          return sentence;
-        });
+    copied = Phase("Ensaio: efetuando restore no Firebird 2.1", [&] { return RestoreOn21(); },
+                   &measured_.restore21_ms) &&
+             Phase("Ensaio: executando os scripts do site na cópia", [&] { return ConvertTheCopy(); },
+                   &measured_.scripts_ms) &&
+             Phase("Ensaio: efetuando backup da cópia convertida", [&] { return BackUpTheCopy(); },
+                   &measured_.second_backup_ms) &&
+             Phase("Ensaio: efetuando restore no Firebird 3", [&] { return RestoreOnFirebird3(); },
+                   &measured_.restore3_ms);
     if (copied) {
+      // Each looks at the copy on its own: one that blocks leaves the others to tell theirs.
       const ChecksOnTheCopy checks{ctx_, kit_tools_, paths_, switches_};
-      Phase("Ensaio: comparando os valores do 2.1 e do Firebird 3", [&](std::uint64_t&) {
-        return CompareTheValues(checks, result_.findings);
-      });
-      Phase("Ensaio: usuários, papéis e privilégios na cópia do Firebird 3", [&](std::uint64_t&) {
-        return SecureTheCopy(checks, result_.findings);
-      });
+      std::vector<RehearsalFinding>& findings = result_.findings;
+      Phase("Ensaio: comparando os valores do 2.1 e do Firebird 3",
+            [&] { return CompareTheValues(checks, findings); });
+      Phase("Ensaio: usuários, papéis e privilégios na cópia do Firebird 3",
+            [&] { return SecureTheCopy(checks, findings); });
       Phase("Ensaio: recompilando procedimentos, gatilhos e visões no Firebird 3",
-            [&](std::uint64_t&) { return RecompileTheCopy(checks, result_.findings); });
+            [&] { return RecompileTheCopy(checks, findings); });
     }
   }
   if (copied) FinishMeasurements();

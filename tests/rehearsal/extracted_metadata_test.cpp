@@ -11,7 +11,7 @@
 namespace updater {
 namespace {
 
-using testing::RecompileFixture;
+using testing::RehearsalFixture;
 
 TEST(ExtractedMetadata, TheDatabaseIsCreatedAsTheCommentOfIsqlDescribesIt) {
   const struct {
@@ -19,7 +19,7 @@ TEST(ExtractedMetadata, TheDatabaseIsCreatedAsTheCommentOfIsqlDescribesIt) {
     std::string extracted;
     const char* statement;  // for the path C:\Ensaio\O'Brien.FDB; "" when none can be made
   } cases[] = {
-      {"isql's own extraction", RecompileFixture("extraction.sql"),
+      {"isql's own extraction", RehearsalFixture("extraction.sql"),
        "CREATE DATABASE 'C:\\Ensaio\\O''Brien.FDB' PAGE_SIZE 8192 DEFAULT CHARACTER SET WIN1252;"},
       {"a database without a character set, as isql writes it",
        "\nSET SQL DIALECT 3; \n\n/* CREATE DATABASE 'none.fdb' PAGE_SIZE 4096 DEFAULT CHARACTER "
@@ -38,14 +38,14 @@ TEST(ExtractedMetadata, TheDatabaseIsCreatedAsTheCommentOfIsqlDescribesIt) {
     const std::optional<CreateDatabase> created = CreateDatabaseOf(c.extracted);
     EXPECT_EQ(created ? created->Statement("C:\\Ensaio\\O'Brien.FDB") : "", c.statement);
   }
-  EXPECT_EQ(CreateDatabaseOf(RecompileFixture("extraction.sql"))->dialect, 3);
+  EXPECT_EQ(CreateDatabaseOf(RehearsalFixture("extraction.sql"))->dialect, 3);
   EXPECT_EQ(
       CreateDatabaseOf("SET SQL DIALECT 1;\n/* CREATE DATABASE 'a.fdb' PAGE_SIZE 4096 */")->dialect,
       1);
 }
 
 TEST(ExtractedMetadata, EachStatementIsNamedWhereItBeginsAsIsqlSplitsThem) {
-  const std::string extracted = RecompileFixture("extraction.sql");
+  const std::string extracted = RehearsalFixture("extraction.sql");
   const struct {
     int line;
     ObjectKind kind;

@@ -10,14 +10,14 @@
 namespace updater {
 namespace {
 
-using testing::RecompileFixture;
+using testing::RehearsalFixture;
 
 TEST(MissingSources, TheFixtureAnsweredTheQueryTheProgramAsks) {
-  EXPECT_EQ(MissingSourcesQuery(), RecompileFixture("missing_sources_query.sql"));
+  EXPECT_EQ(MissingSourcesQuery(), RehearsalFixture("missing_sources_query.sql"));
 }
 
 TEST(MissingSources, TheObjectsWithoutASourceAreNamedOnOneLine) {
-  const std::string output = RecompileFixture("missing_sources_output.txt");
+  const std::string output = RehearsalFixture("missing_sources_output.txt");
   for (const std::string& text : {output, testing::WithCrLf(output)}) {
     const MissingSources found = ReadMissingSources(text);
     EXPECT_TRUE(found.answered);
@@ -28,7 +28,7 @@ TEST(MissingSources, TheObjectsWithoutASourceAreNamedOnOneLine) {
 }
 
 TEST(MissingSources, AnAnswerThatDidNotComeWholeIsNone) {
-  const std::string output = RecompileFixture("missing_sources_output.txt");
+  const std::string output = RehearsalFixture("missing_sources_output.txt");
   const struct {
     const char* what;
     std::string output;

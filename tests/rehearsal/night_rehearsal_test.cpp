@@ -24,7 +24,6 @@ using testing::FakeChild;
 using testing::LayOutMigrationSite;
 using testing::PrepareMigrationRun;
 using testing::FirebirdFakeHost;
-using testing::RecompileFixture;
 using testing::RehearsalFixture;
 using testing::StartedTool;
 using Level = RehearsalFinding::Level;
@@ -92,9 +91,9 @@ struct RehearsalSite {
       child.chunks = {index_script_output};
       child.exit_code = index_script_output.empty() ? 0 : 1;
     } else if (tool.Is("isql.exe") && tool.Has("-x")) {
-      child.chunks = {WithCrLf(RecompileFixture("extraction_not_compiling.sql"))};
+      child.chunks = {WithCrLf(RehearsalFixture("extraction_not_compiling.sql"))};
     } else if (tool.Is("isql.exe") && Contains(tool.text, "__recompilar.sql")) {
-      child.chunks = {WithCrLf(RecompileFixture("recompile_output.txt"))};
+      child.chunks = {WithCrLf(RehearsalFixture("recompile_output.txt"))};
     }
     return child;
   }
@@ -102,7 +101,7 @@ struct RehearsalSite {
   std::string LookAnswer(const std::string& script) const {
     if (Contains(script, "RDB$INDEX_SEGMENTS")) return RehearsalFixture("index_key_answer.txt");
     if (Contains(script, "HAVING")) return RehearsalFixture("duplicate_count_answer.txt");
-    if (Contains(script, "'FIM' AS TIPO")) return RecompileFixture("missing_sources_output.txt");
+    if (Contains(script, "'FIM' AS TIPO")) return RehearsalFixture("missing_sources_output.txt");
     if (Contains(script, "DECLARE TN VARCHAR(200) CHARACTER SET NONE;"))
       return Contains(script, "ENSAIO_V3.FDB") ? firebird3_values : legacy_values;
     return FakeLooksTextEnd();

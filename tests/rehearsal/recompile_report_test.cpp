@@ -11,10 +11,10 @@
 namespace updater {
 namespace {
 
-using testing::RecompileFixture;
+using testing::RehearsalFixture;
 
 std::vector<MetadataStatement> FixtureStatements() {
-  return MetadataStatements(RecompileFixture("extraction_not_compiling.sql"));
+  return MetadataStatements(RehearsalFixture("extraction_not_compiling.sql"));
 }
 
 std::vector<std::string> Sentences(const RecompileOutcome& outcome) {
@@ -46,7 +46,7 @@ const std::vector<SourcelessObject> kFixtureWithoutSource = {{ObjectKind::Proced
                                                              {ObjectKind::View, "V_SALDO_ALTO"}};
 
 TEST(RecompileReport, TheFirstFailureOfEachChainWithItsDependents) {
-  const std::string output = RecompileFixture("recompile_output.txt");
+  const std::string output = RehearsalFixture("recompile_output.txt");
   for (const std::string& text : {output, testing::WithCrLf(output)}) {
     const RecompileOutcome outcome =
         RecompileFailures(FixtureStatements(), text, kFixtureWithoutSource);
@@ -58,7 +58,7 @@ TEST(RecompileReport, TheFirstFailureOfEachChainWithItsDependents) {
 
 TEST(RecompileReport, AnObjectWithoutItsSourceFailsTooButIsNamedByItsOwnLineOnly) {
   const RecompileOutcome outcome =
-      RecompileFailures(FixtureStatements(), RecompileFixture("recompile_output.txt"));
+      RecompileFailures(FixtureStatements(), RehearsalFixture("recompile_output.txt"));
   std::vector<std::string> names;
   for (const RecompileFailure& failure : outcome.failures) names.push_back(failure.name);
   EXPECT_EQ(names, (std::vector<std::string>{"SP_SALDO_CONSOLIDADO_DO_CLIENTES", "V_SALDO_ALTO",
@@ -67,7 +67,7 @@ TEST(RecompileReport, AnObjectWithoutItsSourceFailsTooButIsNamedByItsOwnLineOnly
 }
 
 TEST(RecompileReport, ARunThatStoppedOrCreatedNothing) {
-  const std::string output = RecompileFixture("recompile_output.txt");
+  const std::string output = RehearsalFixture("recompile_output.txt");
   const RecompileOutcome cut = RecompileFailures(
       FixtureStatements(), output.substr(0, output.find("INSTRUCAO                       38")),
       kFixtureWithoutSource);
@@ -75,7 +75,7 @@ TEST(RecompileReport, ARunThatStoppedOrCreatedNothing) {
   EXPECT_EQ(cut.failures.size(), 4u);  // SP_SALDO's failure came after the cut
 
   const RecompileOutcome none = RecompileFailures(
-      FixtureStatements(), RecompileFixture("recompile_not_created.txt"), kFixtureWithoutSource);
+      FixtureStatements(), RehearsalFixture("recompile_not_created.txt"), kFixtureWithoutSource);
   EXPECT_FALSE(none.finished);
   EXPECT_TRUE(none.failures.empty());
   EXPECT_EQ(none.not_created,

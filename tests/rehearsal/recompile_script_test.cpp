@@ -9,15 +9,15 @@
 namespace updater {
 namespace {
 
-using testing::RecompileFixture;
+using testing::RehearsalFixture;
 
 // The fixtures' isql ran the script the program writes; if this fails, the script changed and
 // the fixtures must be made again (tests/rehearsal/fixtures/make_recompile_fixtures.sh).
 TEST(RecompileScript, TheFixturesRanTheScriptTheProgramWrites) {
-  const std::string extracted = RecompileFixture("extraction_not_compiling.sql");
+  const std::string extracted = RehearsalFixture("extraction_not_compiling.sql");
   EXPECT_EQ(RecompileScript(*CreateDatabaseOf(extracted), testing::kFixtureRecompileDatabase,
                             MetadataStatements(extracted)),
-            RecompileFixture("recompile_script.sql"));
+            RehearsalFixture("recompile_script.sql"));
 }
 
 TEST(RecompileScript, EachStatementAfterItsMarkerWithItsOwnTerminator) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// What Firebird 3's gbak and isql wrote when the rehearsal's known errors were made to happen
-// (tests/rehearsal/fixtures, written by make_error_fixtures.sh there), byte for byte.
+// What Firebird 3's gbak and isql wrote for the rehearsal's fixtures (tests/rehearsal/fixtures:
+// the known errors made to happen by make_error_fixtures.sh, the recompile's by
+// make_recompile_fixtures.sh, the digests' by their test), byte for byte.
 
 #include <gtest/gtest.h>
 
