@@ -61,13 +61,6 @@ EnvironmentChanges KitEnvironment(const RehearsalPaths& paths) {
   return changes;
 }
 
-std::string MinutesAndSeconds(std::uint64_t ms) {
-  const std::uint64_t seconds = (ms + 500) / 1000;
-  const std::uint64_t minutes = seconds / 60;
-  const std::uint64_t rest = seconds % 60;
-  return std::to_string(minutes) + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
-}
-
 /// Swaps the run's record of paths for the copy's while it lives: the night's steps and looks
 /// then work on the copy, in the work folder.
 class CopyPaths {
@@ -146,7 +139,7 @@ bool Rehearsal::Phase(const char* heading, const std::function<std::string()>& b
     std::string sentence = body();
     const std::uint64_t ms = ctx_.host.Milliseconds() - start;
     if (measured) *measured = ms;
-    if (!sentence.empty()) Add(Level::Ok, sentence + " (" + MinutesAndSeconds(ms) + ").");
+    if (!sentence.empty()) Add(Level::Ok, sentence + " (" + MinutesSeconds(ms) + ").");
     return true;
   } catch (const RunInterrupted&) {
     throw;
@@ -301,7 +294,7 @@ std::string Rehearsal::ConvertTheCopy() {
   std::uint64_t step_start = ctx_.host.Milliseconds();
   RunConversionSteps(ctx_, *title_, kFirstConversionStep, kLastConversionStep, [&](int step) {
     const std::uint64_t now = ctx_.host.Milliseconds();
-    ctx_.log.Add("Ensaio: passo " + std::to_string(step) + " em " + MinutesAndSeconds(now - step_start));
+    ctx_.log.Add("Ensaio: passo " + std::to_string(step) + " em " + MinutesSeconds(now - step_start));
     step_start = now;
   });
   // The tools that failed, in the words of the night's warnings, and what the site's scripts'

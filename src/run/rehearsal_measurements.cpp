@@ -25,15 +25,6 @@ constexpr Phase kPhases[] = {
     {"inicio_de_ferramenta_ms", &RehearsalMeasurements::tool_start_ms},
 };
 
-/// "m:ss", the minutes not wrapping at an hour.
-std::string MinutesSeconds(std::uint64_t ms) {
-  const std::uint64_t seconds = (ms + 999) / 1000;
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%llu:%02llu", static_cast<unsigned long long>(seconds / 60),
-                static_cast<unsigned long long>(seconds % 60));
-  return buffer;
-}
-
 }  // namespace
 
 std::string FormatMeasurements(const RehearsalMeasurements& m) {

@@ -18,4 +18,14 @@ inline std::string HoursMinutesSeconds(std::uint64_t seconds) {
   return buffer;
 }
 
+/// "m:ss" of a span of milliseconds rounded up to the second, the minutes not wrapping at an
+/// hour (90 minutes read "90:00").
+inline std::string MinutesSeconds(std::uint64_t ms) {
+  const std::uint64_t seconds = (ms + 999) / 1000;
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%llu:%02llu", static_cast<unsigned long long>(seconds / 60),
+                static_cast<unsigned long long>(seconds % 60));
+  return buffer;
+}
+
 }  // namespace updater
