@@ -17,7 +17,11 @@ target_link_options(e2e_standin PRIVATE -static -municode)
 # must catch and give the site back; a migration whose database lacks a procedure that the
 # privileges script calls, which must stop the run and give the site back; option 1 on a site whose 2.1 server runs as the default
 # instance; the site check on a copy of the sample database with Firebird 3 reserved words, which
-# must change nothing. All use the ports 3052 and 3053: one at a time.
+# must change nothing; the rehearsal (/ensaiar) of the sample site while an isql of its own stays
+# connected, which must change nothing and say how long the night takes; the rehearsal of a site
+# whose removal script drops an inactive unique index over duplicate keys, which must block;
+# the rehearsal of a database with a table of a million rows, then option 4 on it, whose time the
+# rehearsal's estimate must come within 25 % of. All use the ports 3052 and 3053: one at a time.
 add_test(NAME e2e.migration
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh ${CMAKE_BINARY_DIR})
 add_test(NAME e2e.damaged_backup
@@ -42,10 +46,17 @@ add_test(NAME e2e.damaged_backup_terminal
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --damaged-backup-terminal ${CMAKE_BINARY_DIR})
 add_test(NAME e2e.firebird3_logins
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --firebird3-logins ${CMAKE_BINARY_DIR})
+add_test(NAME e2e.rehearsal
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --rehearsal ${CMAKE_BINARY_DIR})
+add_test(NAME e2e.rehearsal_duplicates
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --rehearsal-duplicates ${CMAKE_BINARY_DIR})
+add_test(NAME e2e.rehearsal_estimate
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --rehearsal-estimate ${CMAKE_BINARY_DIR})
 set_tests_properties(e2e.migration e2e.damaged_backup e2e.refused_login e2e.missing_procedure
   e2e.option1 e2e.site_check
   e2e.accented_texts e2e.forced_switches e2e.wrong_password e2e.open_connection
   e2e.firebird3_logins e2e.damaged_backup_terminal
+  e2e.rehearsal e2e.rehearsal_duplicates e2e.rehearsal_estimate
   PROPERTIES
   TIMEOUT 900
   RUN_SERIAL TRUE

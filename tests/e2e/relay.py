@@ -3,10 +3,16 @@
 
 Wine starts Linux programs without handing them its pipes, so the stand-in tools of the sample
 site (tests/e2e/standin.cpp, copied as gbak.exe, isql.exe, instsvc.exe, sc.exe, IBEScript.exe)
-connect to this relay on loopback and send their own path, their current folder and their
-arguments. The relay runs the matching Linux program with the same arguments, Windows paths
-turned into Linux ones (Z:\\a\\b -> /a/b), with FIREBIRD pointing at the kit root that the
-stand-in stands for, and streams the output and the exit status back.
+connect to this relay on loopback and send their own path, their current folder, the Firebird
+variables of their environment (FIREBIRD, ISC_USER, ISC_PASSWORD) and their arguments. The relay
+runs the matching Linux program with the same arguments, Windows paths turned into Linux ones
+(Z:\\a\\b -> /a/b), with FIREBIRD pointing at the kit root that the stand-in stands for, and
+streams the output and the exit status back.
+
+Kits: a tool under Firebird_2_1 runs with the 3052 server's root, a tool of the site's
+Firebird_3_0 (the install root's) with the 3053 server's. A tool under any other Firebird_3_0
+folder belongs to a kit of its own, unpacked by the wizard where the site has no server: it runs
+embedded (see embedded_root), its files opened in its own process as the kit's firebird.conf says.
 
     relay.py serve CONFIG.json          serve until killed (writes the chosen port to a file)
     relay.py server start ROOT PORT PIDFILE
@@ -38,7 +44,13 @@ fb3_pid, ini (Updater.ini: its passwords are masked in the relay's log), winepre
                   journal, which only lives while a run does);
   legacy_client_root  a root whose firebird.conf makes the Firebird 3 client speak as a 2.x
                   client does (AuthClient = Legacy_Auth, WireCrypt = Disabled): the 2.1 kit's
-                  isql runs with it when it reaches port 3053, as the 2.1 client would.
+                  isql runs with it when it reaches port 3053, as the 2.1 client would;
+  legacy_local_paths_through_server  true: while the 3052 server runs, the 2.1 kit's gbak reaches
+                  it for a database named without a host, as the Windows 2.1 client does through
+                  its local protocol (the Linux gbak would open the file embedded, and restore it
+                  far faster than any server-side restore: a night timed so is no Windows night);
+  embedded_roots  where the Linux roots of the kits of their own are made (one folder a kit;
+                  default: "embedded" beside the pid file).
 """
 
 import datetime
@@ -60,6 +72,8 @@ import threading
 import time
 
 FIREBIRD_SERVER = "/usr/sbin/firebird"
+FB_SYSTEM_ROOT = "/usr/lib/x86_64-linux-gnu/firebird/3.0"
+FB_SYSTEM_CONF = "/etc/firebird/3.0"
 GBAK = "/usr/bin/gbak"
 ISQL = "/usr/bin/isql-fb"
 LEGACY_PORT = 3052
@@ -67,15 +81,22 @@ FB3_PORT = 3053
 
 PASSWORD_SWITCHES = {"-p", "-pa", "-pas", "-pass", "-password"}
 INPUT_SWITCHES = {"-i", "-in", "-inp", "-inpu", "-input"}   # isql's script
+# gbak's switches that take a value (the rest of its arguments are the database and the backup).
+GBAK_VALUE_SWITCHES = {"-user", "-u", "-pas", "-password", "-p", "-role", "-ro", "-fix_fss_d",
+                       "-fix_fss_m", "-page_size", "-pa", "-buffers", "-bu", "-se", "-y", "-fa",
+                       "-factor"}
 
 
 # ---------------------------------------------------------------------------------------------
 # Firebird servers: one process per kit root, its PID in a file.
 
-def kit_environment(root):
+def kit_environment(root, login=None):
+    """The environment of a tool of a kit root; `login` holds the ISC_USER and ISC_PASSWORD that
+    the Windows tool saw, which it would log in with when its command line names no user."""
     env = dict(os.environ)
     for name in ("ISC_USER", "ISC_PASSWORD"):
         env.pop(name, None)
+    env.update(login or {})
     env["FIREBIRD"] = root
     env["FIREBIRD_LOCK"] = os.path.join(root, "lock")
     env["FIREBIRD_TMP"] = os.path.join(root, "tmp")
@@ -249,6 +270,46 @@ def replace_file(path, data):
     with open(path + ".new", "wb") as f:
         f.write(data)
     os.replace(path + ".new", path)
+
+
+def first_setting(conf_text, name):
+    """The value of the first line of firebird.conf that sets `name`, as Firebird 3 reads the
+    file (the first occurrence wins; "#" begins a comment), or None."""
+    for line in conf_text.splitlines():
+        line = line.split("#", 1)[0]
+        key, equals, value = line.partition("=")
+        if equals and key.strip().lower() == name.lower():
+            return value.strip()
+    return None
+
+
+def make_embedded_root(kit_dir, root):
+    """A Linux kit root for the tools of the kit unpacked in `kit_dir` (a Linux path): the
+    kit's firebird.conf and databases.conf as they are there (the databases.conf's Windows paths
+    translated), the kit's security3.fdb through a link (the users the tools create go to the
+    kit's own file), and the message file, a copied character-set module and its
+    configuration, and plugins.conf of the Linux installation, as make_kit_root in lib.sh makes
+    them. Made anew each time, so that it always holds the firebird.conf the wizard wrote last.
+    Returns the Providers setting of that firebird.conf (None when it sets none)."""
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(os.path.join(root, "intl"))
+    with open(os.path.join(kit_dir, "firebird.conf"), "rb") as f:
+        conf = f.read()
+    replace_file(os.path.join(root, "firebird.conf"), conf)
+    databases = os.path.join(kit_dir, "databases.conf")
+    if os.path.isfile(databases):
+        with open(databases, "rb") as f:
+            text = f.read().decode("latin-1")
+        text = re.sub(r"[A-Za-z]:\\[^\"\r\n]*", lambda m: linux_path(m.group(0)), text)
+        replace_file(os.path.join(root, "databases.conf"), text.encode("latin-1"))
+    security = os.path.join(kit_dir, "security3.fdb")
+    if os.path.isfile(security):
+        os.symlink(security, os.path.join(root, "security3.fdb"))
+    shutil.copy(os.path.join(FB_SYSTEM_ROOT, "firebird.msg"), root)
+    shutil.copy(os.path.join(FB_SYSTEM_ROOT, "intl", "libfbintl.so"), os.path.join(root, "intl"))
+    shutil.copy(os.path.join(FB_SYSTEM_CONF, "fbintl.conf"), os.path.join(root, "intl"))
+    shutil.copy(os.path.join(FB_SYSTEM_CONF, "plugins.conf"), root)
+    return first_setting(conf.decode("latin-1"), "Providers")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -512,6 +573,8 @@ class Relay:
         self.secrets = self._read_secrets(config.get("ini", ""))
         self.scratch = config.get("scratch") or os.path.dirname(os.path.abspath(config["pid_file"]))
         os.makedirs(self.scratch, mode=0o700, exist_ok=True)
+        self.embedded_roots = config.get("embedded_roots") or os.path.join(
+            os.path.dirname(os.path.abspath(config["pid_file"])), "embedded")
         self.services = Services(self, config.get("services"), config.get("services_file"))
 
     @staticmethod
@@ -546,19 +609,52 @@ class Relay:
             hide_next = arg.lower() in PASSWORD_SWITCHES
         return " ".join(shown)
 
-    def kit_root(self, exe):
+    def kit_root(self, exe, environment=None):
+        """The Linux root a tool runs with, or None for a tool outside a kit folder."""
         folder = exe.lower()
         if "\\firebird_3_0\\" in folder:
+            own_folder = self.linux(exe.replace("/", "\\").rsplit("\\", 1)[0])
+            if os.path.realpath(own_folder) != os.path.realpath(self.fb3_dir):
+                return self.embedded_root(own_folder, environment or {})
             refresh_fb3_shadow(self.fb3_dir, self.config["fb3_shadow"])
             return self.config["fb3_shadow"]
         if "\\firebird_2_1\\" in folder:
             return self.config["legacy_root"]
         return None
 
-    def handle(self, exe, cwd, args, send, console=False):
+    def embedded_root(self, own_folder, environment):
+        """The root of a tool of a kit of its own (a Firebird_3_0 folder that is not the site's):
+        the kit whose folder FIREBIRD names, as the Windows client library reads it (the tool's
+        own folder when FIREBIRD is not set), made a Linux root (make_embedded_root). With the
+        engine as its first provider the Linux tool opens a path without a host in its own
+        process, as the Windows tool would; the log says which kit and which providers."""
+        windows_kit = environment.get("FIREBIRD")
+        kit_dir = self.linux(windows_kit) if windows_kit else own_folder
+        if windows_kit is None:
+            self.log(f"  FIREBIRD not set: the tool reads the kit of its own folder {own_folder}")
+        elif os.path.realpath(kit_dir) != os.path.realpath(own_folder):
+            self.log(f"  FIREBIRD={windows_kit} is not the tool's own folder {own_folder}")
+        if not os.path.isfile(os.path.join(kit_dir, "firebird.conf")):
+            raise RuntimeError(f"no firebird.conf in the kit {kit_dir}")
+        name = re.sub(r"[^A-Za-z0-9_.-]+", "_", os.path.relpath(kit_dir, "/"))
+        root = os.path.join(self.embedded_roots, name)
+        providers = make_embedded_root(kit_dir, root)
+        engine_first = (providers or "").replace(" ", "").lower().split(",")[0] == "engine12"
+        self.log(f"  embedded: FIREBIRD={windows_kit or '(not set)'}, kit {kit_dir}, root {root},"
+                 f" Providers = {providers or '(not set: Remote, Engine12, Loopback)'}"
+                 + (" (the engine alone: no server)" if engine_first and "," not in providers
+                    else " (a server may be reached first)" if not engine_first else ""))
+        return root
+
+    def handle(self, exe, cwd, args, send, console=False, environment=None):
         tool = exe.replace("/", "\\").rsplit("\\", 1)[-1].lower()
         folder = linux_path(cwd, self.config.get("wineprefix", ""))
+        environment = environment or {}
         self.log(f"{tool} [{exe}] {self.shown_arguments(args)} (in {folder})")
+        if environment:
+            self.log("  environment: " + ", ".join(
+                f"{name}=***" if name == "ISC_PASSWORD" else f"{name}={value}"
+                for name, value in sorted(environment.items())))
         for watched in self.config.get("watch_files", []):
             if os.path.exists(watched):
                 self.log(f"  present: {watched}")
@@ -568,7 +664,9 @@ class Relay:
         elif tool == "instsvc.exe":
             status = self.instsvc(exe, args, send)
         elif tool in ("gbak.exe", "isql.exe"):
-            root = self.kit_root(exe)
+            root = self.kit_root(exe, environment)
+            login = {name: value for name, value in environment.items()
+                     if name in ("ISC_USER", "ISC_PASSWORD")}
             if root is None:
                 send(f"{tool} outside a kit folder: {exe}\r\n".encode())
                 status = 1
@@ -580,6 +678,10 @@ class Relay:
                         and os.path.exists(switch):
                     self.cut_in_half(self.linux(args[-2]))
                 arguments = [self.linux(a) for a in args]
+                if tool == "gbak.exe" and root == self.config["legacy_root"] \
+                        and self.config.get("legacy_local_paths_through_server") \
+                        and read_pid(self.config["legacy_pid"]):
+                    arguments = self.through_legacy_server(arguments)
                 force = self.config.get("force_fss_switches_on_fb3_restore")
                 if restore and root == self.config["fb3_shadow"] and force \
                         and os.path.exists(force):
@@ -595,7 +697,7 @@ class Relay:
                     if tool == "isql.exe":
                         copy = self.isql_script(arguments, folder)
                     status = self.run([program] + arguments, folder, root, send,
-                                      terminal=console)
+                                      terminal=console, login=login)
                 finally:
                     if copy:
                         shutil.rmtree(copy, ignore_errors=True)
@@ -623,6 +725,29 @@ class Relay:
         at = kept.index("-v") + 1 if "-v" in kept else 1
         self.log("  the restore's character-set switches forced to ISO8859_1")
         return kept[:at] + ["-fix_fss_d", "ISO8859_1", "-fix_fss_m", "ISO8859_1"] + kept[at:]
+
+    def through_legacy_server(self, arguments):
+        """gbak's arguments with its database, when named without a host, named through the
+        3052 server: the first file of a backup (-b), the last of a restore."""
+        files = []
+        skip = False
+        for at, arg in enumerate(arguments):
+            if skip:
+                skip = False
+            elif arg.startswith("-"):
+                skip = arg.lower() in GBAK_VALUE_SWITCHES
+            else:
+                files.append(at)
+        if len(files) != 2:
+            return arguments
+        at = files[0] if any(a.lower() in ("-b", "-backup_database") for a in arguments) else files[1]
+        if not arguments[at].startswith("/"):
+            return arguments
+        changed = list(arguments)
+        changed[at] = f"127.0.0.1/{LEGACY_PORT}:{arguments[at]}"
+        self.log(f"  the 2.1 client reaches the running server for {arguments[at]}"
+                 f" (its local protocol on Windows): {changed[at]}")
+        return changed
 
     def reaches_fb3(self, arguments, folder):
         """Whether isql's arguments or its script name the Firebird 3 server's port."""
@@ -699,7 +824,7 @@ class Relay:
     def linux(self, arg):
         return linux_path(arg, self.config.get("wineprefix", ""))
 
-    def run(self, command, folder, root, send, stdout_sink=None, terminal=False):
+    def run(self, command, folder, root, send, stdout_sink=None, terminal=False, login=None):
         """Runs a Linux tool; its output goes back to the stand-in (or stdout into stdout_sink).
         The tool runs in a session of its own. With `terminal` (the stand-in could open CONIN$,
         as a Windows tool can that shares the technician's console) that session has a
@@ -716,15 +841,16 @@ class Relay:
 
         try:
             return self.run_in_session(command, folder, root, send, stdout_sink, take_terminal,
-                                       () if slave is None else (slave,))
+                                       () if slave is None else (slave,), login)
         finally:
             for fd in (master, slave):
                 if fd is not None:
                     os.close(fd)
 
-    def run_in_session(self, command, folder, root, send, stdout_sink, take_terminal, fds):
+    def run_in_session(self, command, folder, root, send, stdout_sink, take_terminal, fds,
+                       login=None):
         process = subprocess.Popen(
-            command, cwd=folder, env=kit_environment(root), stdin=subprocess.DEVNULL,
+            command, cwd=folder, env=kit_environment(root, login), stdin=subprocess.DEVNULL,
             start_new_session=True, preexec_fn=take_terminal, pass_fds=fds,
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE if stdout_sink is not None else subprocess.STDOUT)
@@ -824,13 +950,19 @@ class Handler(socketserver.StreamRequestHandler):
     def handle(self):
         relay = self.server.relay
         try:
-            if self.rfile.readline().decode("utf-8").strip() != "E2E-RUN 2":
+            version = self.rfile.readline().decode("utf-8").strip()
+            if version not in ("E2E-RUN 2", "E2E-RUN 3"):
                 return
             # Whether the stand-in could open CONIN$: the Linux tool gets the relay's terminal
             # only then, as the Windows tool would have a console to ask on.
             console = self.rfile.readline().decode("utf-8").strip() == "console"
             exe = self.rfile.readline().decode("utf-8").rstrip("\n")
             cwd = self.rfile.readline().decode("utf-8").rstrip("\n")
+            environment = {}
+            if version == "E2E-RUN 3":
+                for _ in range(int(self.rfile.readline())):
+                    name, _, value = self.rfile.readline().decode("utf-8").rstrip("\n").partition("=")
+                    environment[name.upper()] = value
             count = int(self.rfile.readline())
             args = [self.rfile.readline().decode("utf-8").rstrip("\n") for _ in range(count)]
         except (ValueError, UnicodeDecodeError):
@@ -841,7 +973,7 @@ class Handler(socketserver.StreamRequestHandler):
             self.wfile.flush()
 
         try:
-            status = relay.handle(exe, cwd, args, send, console)
+            status = relay.handle(exe, cwd, args, send, console, environment)
         except Exception as error:  # the stand-in must still get an answer
             relay.log(f"  relay error: {error!r}")
             send(f"e2e relay error: {error}\r\n".encode())

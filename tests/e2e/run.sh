@@ -49,6 +49,18 @@
 # wait for ever, but the wizard's tools have none, so it fails at once and the site is given
 # back, with no key typed after the answers. (The relay gives the Linux gbak a terminal of its
 # own exactly when the stand-in could open CONIN$.)
+# --rehearsal: Updater.exe /ensaiar on the sample site while an isql of the site's own stays
+# connected to the database, and while a Firebird 3 server that refuses every database file
+# (DatabaseAccess = None) listens on 3053, the port the rehearsal kit's firebird.conf names: the
+# rehearsal must end with every phase OK and the night's estimate, the connection a warning, the
+# live database the same file with the same rows, the services as they were, the work folder
+# gone, the connection still there, and its own kit's tools run embedded.
+# --rehearsal-duplicates: /ensaiar on a copy of the sample database with an inactive unique index
+# over duplicate keys (tests/e2e/unique_duplicates_fixture.sql), which the site's index-removal
+# script drops: the rehearsal must end with 1, naming the index and the key, the site unchanged.
+# --rehearsal-estimate: /ensaiar on the sample database with a table of a million rows and three
+# indices (tests/e2e/large_table_fixture.sql), then option 4 on the same site: the night's
+# estimate must be within 25 % of the time option 4 takes; both are printed.
 # --replay runs option 4's command lines without the wizard (tests/e2e/replay.sh).
 #
 # The site's Windows services (what sc.exe and instsvc.exe see) are a registry in the relay; on
@@ -80,6 +92,9 @@ case "${1:-}" in
   --wrong-password) SCENARIO=wrong-password; shift ;;
   --open-connection) SCENARIO=open-connection; shift ;;
   --firebird3-logins) SCENARIO=firebird3-logins; shift ;;
+  --rehearsal) SCENARIO=rehearsal; shift ;;
+  --rehearsal-duplicates) SCENARIO=rehearsal-duplicates; shift ;;
+  --rehearsal-estimate) SCENARIO=rehearsal-estimate; shift ;;
 esac
 BUILD_DIR=$(cd "${1:-$SOURCE_DIR/build/windows}" 2>/dev/null && pwd) ||
   die "no build folder ${1:-$SOURCE_DIR/build/windows}: build the windows preset first"
@@ -127,6 +142,7 @@ cleanup() {
   fi
   relay_stop "$RUN/relay.pid"
   server_stop "$RUN/fb3053.pid" &
+  server_stop "$RUN/refusing3053.pid" &
   server_stop "$RUN/fb3052.pid" &
   wine_prefix_stop
   wait
@@ -187,6 +203,10 @@ if [ "$SCENARIO" = accented-texts ] || [ "$SCENARIO" = forced-switches ]; then
   say "adding accented texts to this scenario's copy of the sample database"
   legacy_isql -ch UTF8 -i "$E2E_DIR/accented_texts_fixture.sql" "127.0.0.1/3052:$DBDIR/BANCO.FDB"
 fi
+if [ "$SCENARIO" = rehearsal-duplicates ]; then
+  say "adding an inactive unique index over duplicate keys to this scenario's copy of the sample database"
+  legacy_isql -i "$E2E_DIR/unique_duplicates_fixture.sql" "127.0.0.1/3052:$DBDIR/BANCO.FDB"
+fi
 
 # What the original holds, for the checks at the end: the file itself (a failed run must move
 # back this very file, not a copy; a second name keeps its device and inode from going to
@@ -222,6 +242,12 @@ dump_rows() {  # OUT ISQL-ARGS...
   done <"$EXPECT/tables.txt"
 }
 dump_rows "$EXPECT/rows.txt" -user SYSDBA -password "$LEGACY_PW" "127.0.0.1/3052:$DBDIR/BANCO.FDB"
+if [ "$SCENARIO" = rehearsal-estimate ]; then
+  # After the record of the rows above: its checks need no listing of a million rows.
+  say "adding a table of a million rows with three indices to the sample database"
+  legacy_isql -i "$E2E_DIR/large_table_fixture.sql" "127.0.0.1/3052:$DBDIR/BANCO.FDB"
+  say "the sample database now holds $(stat -c %s "$DBDIR/BANCO.FDB") bytes"
+fi
 
 # ---- The Firebird 3 package --------------------------------------------------------------------
 say "building the Firebird 3 package $PACKAGE_NAME"
@@ -252,6 +278,11 @@ if [ "$SCENARIO" = firebird3-logins ]; then
   cp "$E2E_DIR/firebird3_logins_firebird.conf" "$APP/firebird.conf"
   cp "$E2E_DIR/firebird3_logins_databases.conf" "$APP/databases.conf"
 fi
+if [ "$SCENARIO" = rehearsal-duplicates ]; then
+  # This site's removal script names the index before it drops every other one.
+  { printf 'DROP INDEX UQ_CONTA_DOC;\nCOMMIT;\n\n'; cat "$SITE_FILES/ScriptRemovendoIndices.sql"; } \
+    >"$APP/ScriptRemovendoIndices.sql"
+fi
 INI_SECRETS=("${SECRETS[@]}")
 [ "$SCENARIO" != wrong-password ] || INI_SECRETS[0]=$(random_letters9)
 printf '[credentials]\r\nLegacySysdbaPassword=%s\r\nSysdbaPassword=%s\r\nAppAdminPassword=%s\r\nAppSubAdminPassword=%s\r\nAppUserPassword=%s\r\n' \
@@ -270,6 +301,12 @@ DAMAGE_SWITCH=$RUN/damage-backup-before-fb3-restore
 # While this file exists the restore on Firebird 3 gets the old character-set switches.
 FORCE_SWITCH=$RUN/force-fss-switches-on-fb3-restore
 [ "$SCENARIO" != forced-switches ] || : >"$FORCE_SWITCH"
+# Whether the night's 2.1 gbak reaches the running 3052 server for a database named without a
+# host, as on Windows: the rehearsal's backups and restores on 2.1 go through that server, and its
+# estimate is compared with a night whose do too (a Linux gbak would restore such a path embedded,
+# tens of times faster than through a server).
+THROUGH_SERVER=false
+[ "$SCENARIO" != rehearsal-estimate ] || THROUGH_SERVER=true
 cat >"$RUN/relay.json" <<EOF
 {
   "port_file": "$RUN/relay.port", "pid_file": "$RUN/relay.pid", "log": "$SANDBOX/relay.log",
@@ -281,6 +318,7 @@ cat >"$RUN/relay.json" <<EOF
   "services_file": "$RUN/services.txt",
   "damage_backup_before_fb3_restore": "$DAMAGE_SWITCH",
   "force_fss_switches_on_fb3_restore": "$FORCE_SWITCH",
+  "legacy_local_paths_through_server": $THROUGH_SERVER,
   "drop_statements": $DROPPED,
   "rename_in_scripts": $RENAMED,
   "watch_files": ["$APP/Updater-recuperacao.dat", "$APP/Updater-recuperacao-databases.conf"],
@@ -351,19 +389,83 @@ run_updater_on_terminal() {
     >"$CONSOLE"
   say "Updater.exe ended with status $status; it ran $(( $(date +%s) - run_started )) s"
 }
+# A session of the site's own: an isql connected to the database that waits on its input, a
+# pipe that this script holds open until it ends (then isql ends too). Its attachment's number
+# goes to RUN/connection.id.
+hold_a_connection() {
+  say "connecting an isql of the site's own to the database"
+  mkfifo "$RUN/connection.in"
+  isql-fb -q -user SYSDBA -password "$LEGACY_PW" "127.0.0.1/3052:$DBDIR/BANCO.FDB" \
+    <"$RUN/connection.in" >"$RUN/connection.out" 2>&1 &
+  echo $! >"$RUN/connection.pid"
+  exec 8>"$RUN/connection.in"
+  for _ in $(seq 50); do [ "$(other_connections)" -ge 1 ] && break; sleep 0.1; done
+  other_connection_ids >"$RUN/connection.id"
+}
+
+# Runs Updater.exe /ensaiar from the program folder on the sample database and the package, with
+# the technician's answers: ENTER after the rehearsal's cost, ENTER at the end. The technician's
+# environment holds ISC_USER and ISC_PASSWORD, which the rehearsal kit's tools must not see.
+# Sets status and CONSOLE.
+run_rehearsal() {
+  RELAY_LOG_FROM=$(($(wc -l <"$SANDBOX/relay.log") + 1))
+  run_started=$(date +%s)
+  printf '\r\n\r\n' >"$SANDBOX/rehearsal-answers.txt"
+  status=0
+  (cd "$APP" && timeout 900 env LC_ALL=pt_BR.UTF-8 ISC_USER=VGUSERSAUDE ISC_PASSWORD="$TECHNICIAN_ISC_PW" \
+     wine "$APP/Updater.exe" /ensaiar "$DB_W" "$APP_W\\$PACKAGE_NAME" \
+     <"$SANDBOX/rehearsal-answers.txt" >"$SANDBOX/rehearsal-console.raw" 2>>"$SANDBOX/stderr.txt") ||
+    status=$?
+  REHEARSAL_SECONDS=$(( $(date +%s) - run_started ))
+  say "Updater.exe /ensaiar ended with status $status; it ran $REHEARSAL_SECONDS s"
+  CONSOLE=$SANDBOX/rehearsal-console.txt
+  iconv -f CP1252 -t UTF-8 <"$SANDBOX/rehearsal-console.raw" | sed 's/\r$//' >"$CONSOLE"
+}
+TECHNICIAN_ISC_PW=$(random_letters9)
+
+if [[ $SCENARIO == rehearsal* ]]; then
+  source "$E2E_DIR/verify.sh"
+  if [ "$SCENARIO" = rehearsal ]; then
+    hold_a_connection
+    # A Firebird 3 server on the port of the rehearsal kit's firebird.conf (3053), from a root of
+    # its own whose DatabaseAccess = None refuses every database file: the one server a Linux
+    # tool could reach with a path without a host (its Loopback provider goes to that port). The
+    # 2.1 server on 3052 is reached only through 127.0.0.1/3052:, which the kit's tools never
+    # name. So a file of the work folder that the kit's tools open has no server that could
+    # serve it, and opens only embedded (see verify_rehearsal).
+    say "starting a Firebird 3 server on 127.0.0.1:3053 that refuses every database file"
+    make_kit_root "$SANDBOX/refusing-server" <<'CONF'
+RemoteServicePort = 3053
+RemoteBindAddress = 127.0.0.1
+ServerMode = SuperClassic
+SecurityDatabase = $(root)/security3.fdb
+DatabaseAccess = None
+CONF
+    make_security_db "$SANDBOX/refusing-server" "$LEGACY_PW" "$STAGE/security3.fdb" >/dev/null
+    server_start "$SANDBOX/refusing-server" 3053 "$RUN/refusing3053.pid"
+  fi
+  rehearsal_state >"$SANDBOX/state-before.txt"
+  say "running Updater.exe /ensaiar"
+  run_rehearsal
+  rehearsal_state >"$SANDBOX/state-after.txt"
+  case $SCENARIO in
+    rehearsal) verify_rehearsal; exit ;;
+    rehearsal-duplicates) verify_rehearsal_duplicates; exit ;;
+  esac
+  failed=0
+  verify_rehearsal_estimate_run || failed=1
+  say "running Updater.exe, option 4, on the rehearsed site"
+  run_updater "$SANDBOX/console.raw"
+  OPTION4_SECONDS=$(( $(date +%s) - run_started ))
+  CONSOLE=$SANDBOX/console.txt
+  iconv -f CP1252 -t UTF-8 <"$SANDBOX/console.raw" | sed 's/\r$//' >"$CONSOLE"
+  verify_estimate_accuracy || failed=1
+  exit "$failed"
+fi
+
 if [ "$SCENARIO" = wrong-password ] || [ "$SCENARIO" = open-connection ]; then
   source "$E2E_DIR/verify.sh"
-  if [ "$SCENARIO" = open-connection ]; then
-    # A session of the site's own: an isql connected to the database that waits on its input, a
-    # pipe that this script holds open until it ends (then isql ends too).
-    say "connecting an isql of the site's own to the database"
-    mkfifo "$RUN/connection.in"
-    isql-fb -q -user SYSDBA -password "$LEGACY_PW" "127.0.0.1/3052:$DBDIR/BANCO.FDB" \
-      <"$RUN/connection.in" >"$RUN/connection.out" 2>&1 &
-    echo $! >"$RUN/connection.pid"
-    exec 8>"$RUN/connection.in"
-    for _ in $(seq 50); do [ "$(other_connections)" -ge 1 ] && break; sleep 0.1; done
-  fi
+  [ "$SCENARIO" != open-connection ] || hold_a_connection
   site_check_state >"$SANDBOX/state-before.txt"
   say "running Updater.exe, option 4"
   run_updater "$SANDBOX/console.raw"

@@ -3,9 +3,11 @@
 // the pipe of its Windows parent, so this program asks the end-to-end relay, over loopback TCP,
 // to run the real Linux tool for it, and passes the tool's output and exit status on.
 //
-// Request (UTF-8, one item per line): "E2E-RUN 2", "console" or "no console" (whether CONIN$
-// opens), the program's own path, the current folder,
-// the number of arguments, then each argument as the C runtime split the command line.
+// Request (UTF-8, one item per line): "E2E-RUN 3", "console" or "no console" (whether CONIN$
+// opens), the program's own path, the current folder, the number of environment lines, then
+// "NAME=value" for each of the variables a Firebird tool reads that is set (FIREBIRD, ISC_USER,
+// ISC_PASSWORD), the number of arguments, then each argument as the C runtime split the command
+// line. (The relay still reads "E2E-RUN 2", the same without the environment lines.)
 // Reply: frames of one type byte and a four-byte big-endian length: 'O' output bytes to write
 // to standard output as they are, 'X' the four-byte big-endian exit status (the last frame).
 // The relay's port comes from the environment variable E2E_RELAY_PORT.
@@ -21,6 +23,9 @@
 namespace {
 
 constexpr int kRelayUnreachable = 9009;
+// What a Firebird tool reads from its environment: the kit root whose firebird.conf it reads, and
+// the user and password it logs in with when its command line names none.
+constexpr const wchar_t* kFirebirdVariables[] = {L"FIREBIRD", L"ISC_USER", L"ISC_PASSWORD"};
 
 std::string ToUtf8(const std::wstring& text) {
   if (text.empty()) return {};
@@ -72,6 +77,20 @@ uint32_t BigEndian(const unsigned char* bytes) {
          uint32_t{bytes[3]};
 }
 
+/// "NAME=value" lines of the Firebird variables that are set, after their count.
+std::string EnvironmentLines() {
+  std::string lines;
+  int count = 0;
+  for (const wchar_t* name : kFirebirdVariables) {
+    wchar_t value[MAX_PATH * 4] = {};
+    const DWORD length = GetEnvironmentVariableW(name, value, static_cast<DWORD>(std::size(value)));
+    if (length == 0 || length >= std::size(value)) continue;
+    lines += ToUtf8(name) + "=" + ToUtf8(value) + "\n";
+    ++count;
+  }
+  return std::to_string(count) + "\n" + lines;
+}
+
 std::string BuildRequest(int argc, wchar_t** argv) {
   wchar_t module[MAX_PATH * 4] = {};
   GetModuleFileNameW(nullptr, module, static_cast<DWORD>(std::size(module)));
@@ -82,8 +101,8 @@ std::string BuildRequest(int argc, wchar_t** argv) {
                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   const bool has_console = console != INVALID_HANDLE_VALUE;
   if (has_console) CloseHandle(console);
-  std::string request = "E2E-RUN 2\n" + std::string(has_console ? "console\n" : "no console\n") +
-                        ToUtf8(module) + "\n" + ToUtf8(folder) + "\n" +
+  std::string request = "E2E-RUN 3\n" + std::string(has_console ? "console\n" : "no console\n") +
+                        ToUtf8(module) + "\n" + ToUtf8(folder) + "\n" + EnvironmentLines() +
                         std::to_string(argc > 0 ? argc - 1 : 0) + "\n";
   for (int i = 1; i < argc; ++i) request += ToUtf8(argv[i]) + "\n";
   return request;

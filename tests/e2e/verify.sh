@@ -1341,3 +1341,380 @@ verify_damaged_backup_on_terminal() {
   report_end "$(newest_run_log)"
 }
 
+
+# ---- The rehearsal (/ensaiar) --------------------------------------------------------------------
+
+# The phases of the rehearsal, as the console heads them, in order.
+REHEARSAL_PHASES=(
+  "Preparando a pasta do ensaio"
+  "Preparando o kit do Firebird 3 do ensaio"
+  "Ensaio: efetuando backup do banco em uso"
+  "Ensaio: efetuando restore no Firebird 2.1"
+  "Ensaio: executando os scripts do site na cópia"
+  "Ensaio: efetuando backup da cópia convertida"
+  "Ensaio: efetuando restore no Firebird 3"
+  "Ensaio: comparando os valores do 2.1 e do Firebird 3"
+  "Ensaio: usuários, papéis e privilégios na cópia do Firebird 3"
+  "Ensaio: recompilando procedimentos, gatilhos e visões no Firebird 3"
+)
+
+# What a rehearsal must leave as it found: the database file's identity, the names in the
+# database folder, every folder and file of the kits and of the program folder (the rehearsal's
+# log, report and measurements aside, the only files it may add), the relay's service registry
+# and both servers' processes, the database's metadata.
+rehearsal_state() {
+  echo "database file $(stat -c '%d:%i' "$DBDIR/BANCO.FDB")"
+  (cd "$DBDIR" && ls -1A | sed 's/^/in the database folder: /')
+  (cd "$SANDBOX" && find ProgramFiles Migracao ! -name 'Ensaio-*' -printf '%y %p\n' | sort)
+  (cd "$SANDBOX" && find ProgramFiles Migracao -type f ! -name 'Ensaio-*' -print0 | sort -z |
+    xargs -0 md5sum)
+  if [ -f "$RUN/services.txt" ]; then sed 's/^/service /' "$RUN/services.txt"; else echo "no service file"; fi
+  local pid_file pid
+  for pid_file in "$RUN/fb3052.pid" "$RUN/fb3053.pid"; do
+    pid=$(running_pid "$pid_file")
+    echo "$(basename "$pid_file"): ${pid:-not running}"
+  done
+  legacy_isql -x "127.0.0.1/3052:$DBDIR/BANCO.FDB" | md5sum | sed 's/^/metadata /'
+}
+
+# The attachments to the sample database other than the query's own, by number.
+other_connection_ids() {
+  echo "set heading off; select mon\$attachment_id from mon\$attachments
+    where mon\$attachment_id <> current_connection and mon\$remote_protocol is not null order by 1;" |
+    legacy_isql "127.0.0.1/3052:$DBDIR/BANCO.FDB" | sed '/^\s*$/d; s/\s//g'
+}
+
+rehearsal_report_file() { ls -1 "$APP"/Ensaio-[0-9]*.txt 2>/dev/null || true; }
+rehearsal_log_file() { ls -1 "$APP"/Ensaio-[0-9]*.log 2>/dev/null || true; }
+rehearsal_report_lines() { iconv -f CP1252 -t UTF-8 <"$(rehearsal_report_file)" | sed 's/\r$//'; }
+check_rehearsal_line() {  # LINE: the report holds it, whole
+  local lines
+  lines=$(rehearsal_report_lines)
+  grep -qxF -- "$1" <<<"$lines" ||
+    { echo "not in the report: $1"; grep -E '^(OK|ATENÇÃO|IMPEDE) ' <<<"$lines"; return 1; }
+}
+
+# One report Ensaio-<stamp>.txt in the program folder, beside the rehearsal's log of the same
+# stamp, in code page 1252 with CR LF: the site check's header (titled "Ensaio"), the findings,
+# the verdict; the same lines end the console, before the path of the report.
+check_rehearsal_report_file() {  # VERDICT
+  local file log lines
+  file=$(rehearsal_report_file); log=$(rehearsal_log_file)
+  [ "$(grep -c . <<<"$file")" = 1 ] || { echo "expected one report file: $file"; return 1; }
+  [[ $(basename "$file") =~ ^Ensaio-[0-9]{8}-[0-9]{6}\.txt$ ]] || { echo "name: $file"; return 1; }
+  [ "$log" = "${file%.txt}.log" ] || { echo "the log beside it: ${log:-none}"; return 1; }
+  iconv -f CP1252 -t UTF-8 <"$file" >/dev/null || { echo "not in code page 1252"; return 1; }
+  [ "$(grep -c $'\r$' "$file")" = "$(wc -l <"$file")" ] || { echo "not every line ends with CR LF"; return 1; }
+  lines=$(rehearsal_report_lines)
+  diff <(printf '%s\n' "$lines" "Relatório gravado em $(winpath "$file")." "" \
+      "Pressione <ENTER> para fechar.") <(tail -n "$(($(wc -l <<<"$lines") + 3))" "$CONSOLE") ||
+    return 1
+  grep -qxE 'Ensaio do Updater [0-9.]+ em [0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}' <<<"$(sed -n 1p <<<"$lines")" &&
+    grep -qE '^Computador: .' <<<"$(sed -n 2p <<<"$lines")" &&
+    [ "$(sed -n 3p <<<"$lines")" = "Banco de dados: $DB_W" ] &&
+    [ "$(sed -n 4p <<<"$lines")" = "Pacote: $APP_W\\$PACKAGE_NAME" ] &&
+    grep -qxE -- "$1" <<<"$(tail -n 1 <<<"$lines")" || { echo "header or verdict"; return 1; }
+}
+
+# The cost of the rehearsal, said before it starts (the fixed rate's estimate of its database),
+# then the question to go on, then the first phase.
+check_rehearsal_cost_said() {
+  local cost at
+  cost=$(grep -nE '^O ensaio leva cerca de [0-9]{2,}:[0-9]{2}:[0-9]{2} e carrega o servidor Firebird 2\.1 como a própria migração; prefira um horário de pouco uso\.$' "$CONSOLE" || true)
+  echo "$cost"
+  [ "$(grep -c . <<<"$cost")" = 1 ] || { echo "no cost line, or more than one"; return 1; }
+  at=${cost%%:*}
+  [ "$(sed -n "$((at + 1))p" "$CONSOLE")" = "Para continuar pressione <ENTER>, caso contrário feche esta janela." ] &&
+    [ "$(grep -nxF -- "${REHEARSAL_PHASES[0]}" "$CONSOLE" | head -1 | cut -d: -f1)" -gt "$at" ] ||
+    { echo "not followed by the question, then the first phase"; return 1; }
+}
+
+# Every phase headed on the console, in order, and one OK line with its time a phase.
+check_rehearsal_phases_ok() {
+  local phase at=0 next timed
+  for phase in "${REHEARSAL_PHASES[@]}"; do
+    next=$(grep -nxF -- "$phase" "$CONSOLE" | head -1 | cut -d: -f1)
+    [ -n "$next" ] && [ "$next" -gt "$at" ] || { echo "not headed in order: $phase"; return 1; }
+    at=$next
+  done
+  timed=$(rehearsal_report_lines | grep -E ' \([0-9]+:[0-9]{2}\)\.$' || true)
+  echo "$timed"
+  [ "$(grep -c '^OK ' <<<"$timed")" = "${#REHEARSAL_PHASES[@]}" ] &&
+    ! grep -qvE '^OK ' <<<"$timed" || { echo "expected ${#REHEARSAL_PHASES[@]} OK lines with a time"; return 1; }
+  ! rehearsal_report_lines | grep -E '^IMPEDE '
+}
+
+# The report's one ATENÇÃO is LINE.
+check_only_attention() {  # LINE
+  local others
+  others=$(rehearsal_report_lines | grep -E '^ATENÇÃO ' | grep -vxF -- "$1" || true)
+  [ -z "$others" ] || { echo "$others"; return 1; }
+}
+
+# The reconciliations of the rehearsal's backups and restores, with the sample's own counts.
+check_rehearsal_reconciled() {
+  local tables records indices time='\([0-9]+:[0-9]{2}\)\.' lines status=0
+  read -r tables records indices <"$EXPECT/counts.txt"
+  lines=$(rehearsal_report_lines)
+  local same="$tables tabelas, $records registros e $indices índices iguais no backup e no restore"
+  for expected in \
+      "OK Backup do banco de dados em uso, pelo servidor Firebird 2\.1: $tables tabelas e $records registros $time" \
+      "OK Restore da cópia no Firebird 2\.1: $same $time" \
+      "OK Backup da cópia convertida: os $indices índices do banco original foram recriados $time" \
+      "OK Restore no Firebird 3 com o kit do ensaio: $same $time"; do
+    grep -qxE -- "$expected" <<<"$lines" || { echo "not in the report: $expected"; status=1; }
+  done
+  return $status
+}
+
+REHEARSAL_ESTIMATE='^Tempo estimado da noite da migração: ([0-9]{2,}):([0-9]{2}):([0-9]{2}) \(ensaio: backup [0-9]+:[0-9]{2}, restore no 2\.1 [0-9]+:[0-9]{2}, scripts [0-9]+:[0-9]{2}, backup [0-9]+:[0-9]{2}, restore no Firebird 3 [0-9]+:[0-9]{2}; mais as pausas e os serviços\)\.$'
+check_rehearsal_estimate() {
+  local line
+  line=$(rehearsal_report_lines | grep -E '^Tempo estimado da noite' || true)
+  echo "$line"
+  grep -qE -- "$REHEARSAL_ESTIMATE" <<<"$line"
+}
+# The estimate's seconds.
+rehearsal_estimate_seconds() {
+  rehearsal_report_lines | sed -nE "s/$REHEARSAL_ESTIMATE/\1 \2 \3/p" |
+    awk '{ print $1 * 3600 + $2 * 60 + $3 }'
+}
+
+# The measurements beside the program: the database, and each table's records as the sample holds.
+check_measurements_file() {
+  local file=$APP/Ensaio-medidas.txt table count status=0
+  [ -f "$file" ] || { echo "no $file"; return 1; }
+  grep -qaxF "banco=$DB_W" <(tr -d '\r' <"$file") || { echo "the database is not named"; status=1; }
+  while read -r table; do
+    count=$(legacy_value "select count(*) from \"$table\";")
+    grep -qaxF "registros.$table=$count" <(tr -d '\r' <"$file") ||
+      { echo "no registros.$table=$count"; status=1; }
+  done <"$EXPECT/tables.txt"
+  [ $status = 0 ] || tr -d '\r' <"$file"
+  return $status
+}
+
+# The tools the relay ran for the rehearsal whose path matches, one block a tool (its line, then
+# the relay's notes about it without their times), each ended by a NUL.
+rehearsal_tool_blocks() {  # EXE_PATTERN: python regex on the tool's path
+  tail -n "+${RELAY_LOG_FROM:-1}" "$SANDBOX/relay.log" | python3 -c '
+import re, sys
+pattern = re.compile(sys.argv[1])
+blocks, block = [], None
+for line in sys.stdin:
+    head = re.match(r"^[0-9:.]+ ([a-z0-9]+\.exe) \[([^]]*)\]", line)
+    if head:
+        block = [line.rstrip("\n")] if pattern.search(head.group(2)) else None
+        if block is not None:
+            blocks.append(block)
+    elif block is not None:
+        block.append(re.sub(r"^[0-9:.]+ ", "", line.rstrip("\n")))
+sys.stdout.write("".join("\n".join(b) + "\0" for b in blocks))
+' "$1"
+}
+
+# The rehearsal kit's tools (under the work folder's Firebird_3_0): each started with FIREBIRD set
+# to that folder and without the technician's ISC_USER and ISC_PASSWORD, and each run by the
+# relay embedded, with the engine as the kit's only provider, with status 0; the restore on
+# Firebird 3 among them. The 2.1 kit's tools did see the technician's variables, so their absence
+# is the rehearsal's doing.
+check_rehearsal_kit_embedded() {
+  local blocks block kit status=0 count=0
+  local kit_tools='\\Ensaio-[0-9]{8}-[0-9]{6}\\Firebird_3_0\\'
+  blocks=$(rehearsal_tool_blocks "$kit_tools" | tr '\0' '\n')
+  [ -n "$blocks" ] || { echo "no tool of the rehearsal's kit"; return 1; }
+  while IFS= read -r -d '' block; do
+    count=$((count + 1))
+    kit=$(sed -nE '1s/^[^[]*\[(.*)\\[a-z]+\.exe\].*/\1/p' <<<"$block")
+    grep -qxF "  environment: FIREBIRD=$kit" <<<"$block" ||
+      { echo "FIREBIRD is not $kit alone:"; echo "$block"; status=1; }
+    grep -qF "  embedded: FIREBIRD=$kit, " <<<"$block" &&
+      grep -qF "Providers = Engine12 (the engine alone: no server)" <<<"$block" ||
+      { echo "not embedded with the engine alone:"; echo "$block"; status=1; }
+    grep -qE -- '-> status 0 in ' <<<"$block" || { echo "failed:"; echo "$block"; status=1; }
+  done < <(rehearsal_tool_blocks "$kit_tools")
+  echo "$count tool(s) of the rehearsal's kit, embedded"
+  grep -qE '^[0-9:.]+ gbak\.exe \[[^]]*\] -c -v .*\\ENSAIO\.FBK Z:.*\\ENSAIO_V3\.FDB \(in ' <<<"$blocks" ||
+    { echo "no restore into ENSAIO_V3.FDB among them"; status=1; }
+  blocks=$(rehearsal_tool_blocks '\\Firebird_2_1\\' | tr '\0' '\n')
+  grep -qE '^  environment: .*ISC_USER=VGUSERSAUDE' <<<"$blocks" ||
+    { echo "the 2.1 kit's tools did not see the technician's ISC_USER"; status=1; }
+  return $status
+}
+
+# A path no server could serve opens embedded: the only server a path without a host could reach
+# from the kit's tools is the one on the kit's port 3053, which still runs and refuses every
+# database file, yet the kit's restore created ENSAIO_V3.FDB in the work folder (above).
+check_no_server_could_serve() {
+  local out
+  [ -n "$(running_pid "$RUN/refusing3053.pid")" ] || { echo "the 3053 server no longer runs"; return 1; }
+  if out=$(echo "select 1 from rdb\$database;" |
+      isql-fb -q -user SYSDBA -password "$LEGACY_PW" "127.0.0.1/3053:$DBDIR/BANCO.FDB" 2>&1); then
+    echo "the 3053 server opened a database file: $out"; return 1
+  fi
+  echo "$out" | head -3
+  grep -qiE 'denied|not allowed' <<<"$out"
+}
+
+# The 2.1 kit's gbak read the live database through the 3052 server (an online backup) and
+# restored the copy in the work folder through it.
+check_rehearsal_server_gbak() {
+  local tools work='Z:[^ ]*\\Dados\\Ensaio-[0-9]{8}-[0-9]{6}'
+  tools=$(relay_tools | grep -E '^gbak\.exe ' || true)
+  echo "$tools"
+  grep -qxE "gbak\.exe -b -g -v -user SYSDBA -pas \*\*\* 127\.0\.0\.1/3052:Z:[^ ]*\\\\Dados\\\\BANCO\.FDB $work\\\\ENSAIO\.FBK" <<<"$tools" &&
+    grep -qxE "gbak\.exe -c -v -user SYSDBA -pas \*\*\* $work\\\\ENSAIO\.FBK 127\.0\.0\.1/3052:$work\\\\ENSAIO\.FDB" <<<"$tools"
+}
+
+# The night's steps 21 to 32 (IBEScript, the 2.1 kit's isql on the site's scripts) ran in the work
+# folder, on the copy; the program folder's scripts stay as they were (the state's comparison).
+check_conversion_in_work_folder() {
+  local lines status=0
+  lines=$(tail -n "+${RELAY_LOG_FROM:-1}" "$SANDBOX/relay.log" |
+    grep -E '^[0-9:.]+ (ibescript|isql)\.exe \[[^]]*(IBEScript|Firebird_2_1)[^]]*\] .*(Comando_|\.sql)' || true)
+  echo "$lines"
+  [ -n "$lines" ] || { echo "no conversion step"; return 1; }
+  ! grep -vE "\(in $DBDIR/Ensaio-[0-9]{8}-[0-9]{6}\)$" <<<"$lines" || { echo "(not in the work folder)"; status=1; }
+  grep -qE 'ScriptRemovendoIndices\.sql' <<<"$lines" && grep -qE 'ScriptRecriarIndices\.sql' <<<"$lines" ||
+    { echo "the removal or the re-creation of the indices is missing"; status=1; }
+  ! grep -E 'BANCO\.FDB' <<<"$lines" || { echo "(a step on the live database)"; status=1; }
+  return $status
+}
+
+# No service was changed: the only sc.exe calls are queries, instsvc never ran.
+check_only_service_queries() {
+  local calls
+  calls=$(relay_tools | grep -E '^(sc|instsvc)\.exe ' | grep -vE '^sc\.exe query ' || true)
+  [ -z "$calls" ] || { echo "$calls"; return 1; }
+}
+
+check_no_work_folder_left() {
+  local left
+  left=$(cd "$DBDIR" && ls -1d Ensaio-* 2>/dev/null || true)
+  [ -z "$left" ] || { echo "in $DBDIR: $left"; return 1; }
+}
+
+check_connection_held() {
+  local before now
+  before=$(cat "$RUN/connection.id"); now=$(other_connection_ids)
+  echo "the site's attachment: ${before:-none}; attachments now: $(xargs <<<"$now")"
+  [ -n "$before" ] && grep -qxF -- "$before" <<<"$now"
+}
+
+check_technician_password_not_shown() {
+  local file status=0
+  for file in "$@"; do
+    if grep -qF -- "$TECHNICIAN_ISC_PW" "$file"; then echo "ISC_PASSWORD appears in $file"; status=1; fi
+  done
+  return $status
+}
+
+# The checks every rehearsal makes, whatever its end: the live site as it was, nothing left.
+rehearsal_site_checks() {
+  check "the same database file, folder, kits, program folder, services, servers and metadata as before" \
+    diff "$SANDBOX/state-before.txt" "$SANDBOX/state-after.txt"
+  check "the database's tables and rows as before, through 3052" check_original_rows_on_3052
+  check "no work folder Ensaio-* left beside the database" check_no_work_folder_left
+  check "no service call but queries" check_only_service_queries
+  check "no temporary script left, the relay's copies gone" check_no_temporary_scripts
+  check "no password in the rehearsal's log, the report, on the console or in the relay's log" \
+    check_no_password_shown "$(rehearsal_log_file)" "$(rehearsal_report_file)" "$CONSOLE" \
+      "$SANDBOX/relay.log"
+  check "the technician's ISC_PASSWORD in none of them" \
+    check_technician_password_not_shown "$(rehearsal_log_file)" "$(rehearsal_report_file)" \
+      "$CONSOLE" "$SANDBOX/relay.log"
+}
+
+verify_rehearsal() {
+  report_start "The rehearsal (Updater.exe /ensaiar) of the sample site, while the site works"
+  check "Updater.exe ended with exit status 0" test "$status" = 0
+  check "the report Ensaio-<stamp>.txt beside its log, in code page 1252, ends the console" \
+    check_rehearsal_report_file 'Resultado: nada impede a migração\.'
+  check "the cost said before anything starts, then the question" check_rehearsal_cost_said
+  check "every phase headed in order and OK with its time; no IMPEDE" check_rehearsal_phases_ok
+  check "the backups and restores reconciled with the sample's tables, records and indices" \
+    check_rehearsal_reconciled
+  local connection="ATENÇÃO 1 conexão(ões) com o banco de dados agora: SYSDBA no computador 127.0.0.1 ($(command -v isql-fb)); feche o sistema antes da migração."
+  check "the other connection is an ATENÇÃO" check_rehearsal_line "$connection"
+  check "no other ATENÇÃO (the site's scripts ran on the copy without a failure)" \
+    check_only_attention "$connection"
+  check "the night's estimate" check_rehearsal_estimate
+  check "Ensaio-medidas.txt in the program folder: the database and its tables' records" \
+    check_measurements_file
+  check "the 2.1 kit's gbak: the live database through 3052, the copy restored through it" \
+    check_rehearsal_server_gbak
+  check "the night's steps 21-32 in the work folder, on the copy" check_conversion_in_work_folder
+  check "the rehearsal kit's tools: FIREBIRD its folder, no ISC_USER/ISC_PASSWORD, embedded" \
+    check_rehearsal_kit_embedded
+  check "a path no server could serve opened embedded (the 3053 server refuses every file)" \
+    check_no_server_could_serve
+  rehearsal_site_checks
+  check "the site's own connection is still there" check_connection_held
+  report_end "$(rehearsal_log_file)"
+}
+
+# The index of the fixture is still inactive on the live database.
+check_index_still_inactive() {
+  local inactive
+  inactive=$(legacy_value "select rdb\$index_inactive from rdb\$indices where rdb\$index_name = 'UQ_CONTA_DOC';")
+  echo "UQ_CONTA_DOC: rdb\$index_inactive = ${inactive:-absent}"
+  [ "$inactive" = 1 ]
+}
+
+# An IMPEDE line names the index, and the report names its duplicate key.
+check_duplicates_named() {
+  local lines
+  lines=$(rehearsal_report_lines | grep -E '^(ATENÇÃO|IMPEDE) ' || true)
+  echo "$lines"
+  grep -qE '^IMPEDE .*UQ_CONTA_DOC' <<<"$lines" || { echo "no IMPEDE names UQ_CONTA_DOC"; return 1; }
+  grep -qF "123.456-7" <<<"$lines" || { echo "the key 123.456-7 is not named"; return 1; }
+}
+
+verify_rehearsal_duplicates() {
+  report_start "The rehearsal of a site whose removal script drops an inactive unique index over duplicates"
+  check "Updater.exe ended with exit status 1" test "$status" = 1
+  check "the report Ensaio-<stamp>.txt beside its log, in code page 1252, ends the console" \
+    check_rehearsal_report_file 'Resultado: [0-9]+ item\(ns\) impedem a migração\.'
+  check "the report names UQ_CONTA_DOC in an IMPEDE, and the duplicate key" check_duplicates_named
+  check "UQ_CONTA_DOC still inactive on the live database" check_index_still_inactive
+  rehearsal_site_checks
+  report_end "$(rehearsal_log_file)"
+}
+
+verify_rehearsal_estimate_run() {
+  report_start "The rehearsal of a database with a table of a million rows"
+  check "Updater.exe ended with exit status 0" test "$status" = 0
+  check "every phase headed in order and OK with its time; no IMPEDE" check_rehearsal_phases_ok
+  check "the night's estimate" check_rehearsal_estimate
+  check "no work folder Ensaio-* left beside the database" check_no_work_folder_left
+  ESTIMATE_SECONDS=$(rehearsal_estimate_seconds)
+  say "the rehearsal ran $REHEARSAL_SECONDS s; its estimate of the night: ${ESTIMATE_SECONDS:-none} s"
+  report_end "$(rehearsal_log_file)"
+}
+
+# The run's own time, from its summary ("Resumo da execução (hh:mm:ss):"), in seconds.
+summary_seconds() {
+  sed -nE 's/^Resumo da execução \(([0-9]{2,}):([0-9]{2}):([0-9]{2})\):$/\1 \2 \3/p' "$CONSOLE" |
+    awk '{ print $1 * 3600 + $2 * 60 + $3 }'
+}
+
+# The estimate within 25 % of the time option 4 took from its first step (its summary's time).
+check_estimate_within() {
+  local run
+  run=$(summary_seconds)
+  echo "estimate ${ESTIMATE_SECONDS:-none} s; option 4: ${run:-none} s from its first step, $OPTION4_SECONDS s in all"
+  [ -n "$run" ] && [ -n "${ESTIMATE_SECONDS:-}" ] && [ "$run" -gt 0 ] &&
+    python3 -c 'import sys; e, r = map(int, sys.argv[1:]); print(f"off by {100 * (e - r) / r:+.1f} %"); sys.exit(abs(e - r) > 0.25 * r)' \
+      "$ESTIMATE_SECONDS" "$run"
+}
+
+verify_estimate_accuracy() {
+  local run
+  run=$(summary_seconds)
+  say "the night's estimate: ${ESTIMATE_SECONDS:-none} s; option 4 took ${run:-(no summary)} s from its first step, $OPTION4_SECONDS s in all"
+  report_start "The night's estimate against option 4 on the same site"
+  check "Updater.exe (option 4) ended with exit status 0" test "$status" = 0
+  check "the wizard finished" grep -q 'PROCESSO FINALIZADO' "$CONSOLE"
+  check "the estimate is within 25 % of option 4's time" check_estimate_within
+  report_end "$(newest_run_log)"
+}
