@@ -22,6 +22,9 @@ bool Measured(int step) {
 // those started again at the end (3), and the last check of Firebird 3's answers (2).
 constexpr std::uint64_t kStartsBesidesTheSteps = 5 + 2 + 2 + 2 + 3 + 2 + 3 + 2;
 
+// The steps the rehearsal ran as rows of the step table: their measured time holds their pauses.
+bool RanAsInTheNight(int step) { return step >= 21 && step <= 32; }
+
 }  // namespace
 
 NightShape ShapeOfTheNight(bool firebird15) {
@@ -29,7 +32,8 @@ NightShape ShapeOfTheNight(bool firebird15) {
   NightShape shape;
   for (const StepOutline& step : OutlineOfSteps()) {
     if (!option.IsOneOf(step.options) || (step.firebird15_only && !firebird15)) continue;
-    shape.pauses_ms += step.pause_ms;
+    // The conversion's steps ran from the step table in the rehearsal, their pauses with them.
+    if (!RanAsInTheNight(step.number)) shape.pauses_ms += step.pause_ms;
     if (step.acts && !Measured(step.number)) ++shape.other_tool_starts;
   }
   shape.other_tool_starts += kStartsBesidesTheSteps;

@@ -1,3 +1,4 @@
+#include "run/night_estimate.h"
 #include "run/rehearsal_measurements.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,15 @@ TEST(RehearsalMeasurements, TheEstimateIsTheMeasuredPhasesWithThePausesAndTheOth
             "Tempo estimado da noite da migração: 01:10:48 (ensaio: backup 2:05, restore no 2.1 "
             "5:02, scripts 1:00, backup 2:10, restore no Firebird 3 60:00; mais as pausas e os "
             "serviços).");
+}
+
+// The night's fixed pauses besides those of steps 21 to 32, whose measured time holds them
+// (13: 1.5 s; 15, 17, 34, 37, 38, 39, 45, 52: 1 s each; step 4 on a site with Firebird 1.5), and
+// its tool starts outside the measured phases, five more where Firebird 1.5 is (4, 5, 6, 59, 60).
+TEST(NightEstimate, AddsThePausesTheRehearsalDidNotWaitAndTheOtherToolStarts) {
+  EXPECT_EQ(ShapeOfTheNight(false).pauses_ms, 9500u);
+  EXPECT_EQ(ShapeOfTheNight(true).pauses_ms, 10500u);
+  EXPECT_EQ(ShapeOfTheNight(true).other_tool_starts, ShapeOfTheNight(false).other_tool_starts + 5);
 }
 
 }  // namespace
