@@ -27,7 +27,10 @@ constexpr const char kTrailerEnd[] = "------------------------------------------
 /// console line. Gives the system's code of the read that ended it.
 std::uint32_t ToolRunner::Drain(ChildProcess& child, RunLog& out,
                                 const ChildOutputObserver& observer, ChildEcho echo) {
-  while (const std::optional<std::string> text = child.ReadChunk()) {
+  // Output for the caller alone is read in larger pieces: no chunk of it is shown or logged.
+  const std::size_t most = echo == ChildEcho::CallerOnly ? ChildProcess::kMostBytesPerBulkRead
+                                                         : ChildProcess::kMostBytesPerRead;
+  while (const std::optional<std::string> text = child.ReadUpTo(most)) {
     if (echo != ChildEcho::CallerOnly) out.AddRaw(*text);
     if (echo == ChildEcho::Console) host_.WriteLine(*text);
     if (observer) observer(*text);

@@ -21,6 +21,9 @@ class ChildProcess {
  public:
   /// The most bytes one read takes from the pipe; each read that delivers bytes is one chunk.
   static constexpr std::size_t kMostBytesPerRead = 255;
+  /// What one read may take of output that the program reads for itself and neither shows nor
+  /// logs (its own looks at a database, whose answers may run to many megabytes).
+  static constexpr std::size_t kMostBytesPerBulkRead = 64 * 1024;
 
   virtual ~ChildProcess() = default;
   /// Waits for the child's next write and gives the bytes one read delivers (at most
@@ -30,7 +33,9 @@ class ChildProcess {
   /// (the caller joins them before it decodes). nullopt once the output has ended: a read
   /// failed (at the end of the pipe, once every writer is gone) or delivered no bytes. The
   /// chunk of a read that failed after delivering bytes still comes, and the end after it.
-  virtual std::optional<std::string> ReadChunk() = 0;
+  std::optional<std::string> ReadChunk() { return ReadUpTo(kMostBytesPerRead); }
+  /// The same with reads of at most `most` bytes.
+  virtual std::optional<std::string> ReadUpTo(std::size_t most) = 0;
   /// The system's code of the read that ended the output (0 when it succeeded with no bytes).
   /// Meaningful once ReadChunk has given nullopt.
   virtual std::uint32_t EndCode() const = 0;

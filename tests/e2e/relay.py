@@ -861,16 +861,18 @@ class Relay:
                 send(err)
                 self.log("  " + err.decode("latin-1").strip().replace("\n", "\n  "))
         else:
-            captured = []
+            # Large reads, few frames: a look's answer may run to hundreds of megabytes, and
+            # each frame costs the stand-in a write under Wine. Only the tail is kept, for the log.
+            last = b""
             while True:
-                chunk = os.read(process.stdout.fileno(), 4096)
+                chunk = os.read(process.stdout.fileno(), 1 << 20)
                 if not chunk:
                     break
-                captured.append(chunk)
+                last = (last + chunk)[-2000:]
                 send(chunk)
             process.wait()
             if process.returncode != 0:
-                tail = b"".join(captured)[-2000:].decode("latin-1").strip()
+                tail = last.decode("latin-1").strip()
                 self.log("  " + tail.replace("\n", "\n  "))
         return process.returncode
 
@@ -947,6 +949,12 @@ class Relay:
 
 
 class Handler(socketserver.StreamRequestHandler):
+    def setup(self):
+        super().setup()
+        # Each frame goes at once: without this, a frame's last segment waits for the stand-in's
+        # delayed acknowledgement, and a long answer crawls.
+        self.request.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+
     def handle(self):
         relay = self.server.relay
         try:

@@ -54,8 +54,8 @@ bool Matches(const std::string& pattern, const std::string& name) {
   return pi == p.size();
 }
 
-/// A scripted child: each read delivers the rest of the current chunk, at most
-/// kMostBytesPerRead bytes of it, decoded as the Windows host decodes them (code page 850, or
+/// A scripted child: each read delivers the rest of the current chunk, at most the bytes the
+/// read asks for, decoded as the Windows host decodes them (code page 850, or
 /// the bytes themselves for UTF-8, up to the first zero byte). Holds three handles (process, thread, read end) until it is destroyed.
 class FakeChildProcess : public ChildProcess {
  public:
@@ -68,10 +68,10 @@ class FakeChildProcess : public ChildProcess {
   FakeChildProcess(const FakeChildProcess&) = delete;
   FakeChildProcess& operator=(const FakeChildProcess&) = delete;
 
-  std::optional<std::string> ReadChunk() override {
+  std::optional<std::string> ReadUpTo(std::size_t most) override {
     if (ended_) return std::nullopt;
     SystemStatus read;
-    const std::string bytes = Read(&read);
+    const std::string bytes = Read(&read, most);
     if (!read || bytes.empty()) {
       ended_ = true;
       end_code_ = read.code;
@@ -88,11 +88,11 @@ class FakeChildProcess : public ChildProcess {
 
  private:
   /// What one read of the pipe delivers, and how the read ended.
-  std::string Read(SystemStatus* status) {
+  std::string Read(SystemStatus* status, std::size_t most) {
     if (host_.children_ended > ended_at_start_) next_ = chunks_.size();  // ended by the host
     if (next_ < chunks_.size()) {
       const std::string& chunk = chunks_[next_];
-      const std::size_t n = std::min(kMostBytesPerRead, chunk.size() - offset_);
+      const std::size_t n = std::min(most, chunk.size() - offset_);
       std::string bytes = chunk.substr(offset_, n);
       offset_ += n;
       host_.clock_ms += host_.ms_per_chunk;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/windows/windows_host.h"
 #include "host/windows/windows_text.h"
@@ -46,14 +47,15 @@ class WindowsChildProcess : public ChildProcess {
   WindowsChildProcess(const WindowsChildProcess&) = delete;
   WindowsChildProcess& operator=(const WindowsChildProcess&) = delete;
 
-  std::optional<std::string> ReadChunk() override {
+  std::optional<std::string> ReadUpTo(std::size_t most) override {
     if (ended_) return std::nullopt;
     // One byte more than a read asks for, so that a zero byte fits behind what arrived.
-    char buffer[kMostBytesPerRead + 1];
+    if (buffer_.size() < most + 1) buffer_.resize(most + 1);
+    char* buffer = buffer_.data();
     DWORD got = 0;
     const SystemStatus read = StatusOfLastCall(
-        ReadFile(read_end_, buffer, static_cast<DWORD>(kMostBytesPerRead), &got, nullptr) != FALSE);
-    if (got > kMostBytesPerRead) got = kMostBytesPerRead;
+        ReadFile(read_end_, buffer, static_cast<DWORD>(most), &got, nullptr) != FALSE);
+    if (got > most) got = static_cast<DWORD>(most);
     if (!read || got == 0) {
       ended_ = true;
       end_code_ = read.code;
@@ -91,6 +93,7 @@ class WindowsChildProcess : public ChildProcess {
   HANDLE process_;
   HANDLE thread_;
   bool ended_ = false;
+  std::vector<char> buffer_;  // a read's bytes and the zero behind them
   std::uint32_t end_code_ = 0;
 };
 
