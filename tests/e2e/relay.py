@@ -59,6 +59,7 @@ import json
 import os
 import pty
 import re
+import select
 import shutil
 import signal
 import socket
@@ -861,15 +862,32 @@ class Relay:
                 send(err)
                 self.log("  " + err.decode("latin-1").strip().replace("\n", "\n  "))
         else:
-            # Large reads, few frames: a look's answer may run to hundreds of megabytes, and
-            # each frame costs the stand-in a write under Wine. Only the tail is kept, for the log.
+            # Large frames: a look's answer may run to hundreds of megabytes, and each frame costs
+            # the stand-in and the program a round of Wine's calls. Only the tail is kept, for
+            # the log.
             last = b""
+            fd = process.stdout.fileno()
             while True:
-                chunk = os.read(process.stdout.fileno(), 1 << 20)
+                chunk = os.read(fd, 1 << 20)
                 if not chunk:
                     break
+                # isql writes each field of a row on its own: what follows within a few
+                # milliseconds joins the frame.
+                ended = False
+                deadline = time.monotonic() + 0.02
+                while len(chunk) < (1 << 20):
+                    wait = deadline - time.monotonic()
+                    if wait <= 0 or not select.select([fd], [], [], wait)[0]:
+                        break
+                    more = os.read(fd, 1 << 20)
+                    if not more:
+                        ended = True
+                        break
+                    chunk += more
                 last = (last + chunk)[-2000:]
                 send(chunk)
+                if ended:
+                    break
             process.wait()
             if process.returncode != 0:
                 tail = last.decode("latin-1").strip()
