@@ -59,8 +59,9 @@
 # over duplicate keys (tests/e2e/unique_duplicates_fixture.sql), which the site's index-removal
 # script drops: the rehearsal must end with 1, naming the index and the key, the site unchanged.
 # --rehearsal-estimate: /ensaiar on the sample database with a table of a million rows and three
-# indices (tests/e2e/large_table_fixture.sql), then option 4 on the same site: the night's
-# estimate must be within 25 % of the time option 4 takes; both are printed.
+# indices (tests/e2e/large_table_fixture.sql), then option 4 on the same site: both times are
+# printed; with E2E_BENCHMARK=1 (bench/rehearsal_estimate) the night's estimate must be within
+# 25 % of the time option 4 takes.
 # --replay runs option 4's command lines without the wizard (tests/e2e/replay.sh).
 #
 # The site's Windows services (what sc.exe and instsvc.exe see) are a registry in the relay; on

@@ -1715,6 +1715,13 @@ verify_estimate_accuracy() {
   report_start "The night's estimate against option 4 on the same site"
   check "Updater.exe (option 4) ended with exit status 0" test "$status" = 0
   check "the wizard finished" grep -q 'PROCESSO FINALIZADO' "$CONSOLE"
-  check "the estimate is within 25 % of option 4's time" check_estimate_within
+  # How close the estimate comes is a speed figure, which this machine's load moves by a third
+  # between runs of the same restore: the benchmark (bench/rehearsal_estimate) holds it to 25 %
+  # over several runs; a single run prints it.
+  if [ "${E2E_BENCHMARK:-}" = 1 ]; then
+    check "the estimate is within 25 % of option 4's time" check_estimate_within
+  else
+    say "$(check_estimate_within | tr '\n' ' ')(the benchmark holds it to 25 %)"
+  fi
   report_end "$(newest_run_log)"
 }
