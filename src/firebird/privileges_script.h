@@ -22,6 +22,11 @@ namespace updater {
 /// the passwords go into its CREATE USER and ALTER CURRENT USER statements as SQL literals.
 std::string PrivilegesLine(const Credentials& credentials);
 
+/// What a migrated database's privileges script adds after the line: the release mark of the
+/// application's INFO_CLIENTE row.
+inline constexpr const char kInfoClienteUpdate[] =
+    " UPDATE INFO_CLIENTE SET SCRIPT = 31, VERSAO_BANCO_RELEASE = 999; ";
+
 /// What isql's failed statements of the script mean (as FailedStatements gives them, or the
 /// run's own problem).
 struct PrivilegesScriptFailures {

@@ -45,8 +45,6 @@ constexpr const char kProcedureScript[] = "ScriptCriaProcedurePrivileges.sql";
 constexpr const char kAliasFile[] = "databases.conf";
 constexpr const char kServerConfigFile[] = "firebird.conf";
 
-constexpr const char kInfoClienteUpdate[] =
-    " UPDATE INFO_CLIENTE SET SCRIPT = 31, VERSAO_BANCO_RELEASE = 999; ";
 
 constexpr unsigned kPauseBeforeServerStart = 1000;
 constexpr unsigned kPauseAfterServerStart = 500;

@@ -24,7 +24,6 @@ namespace {
 
 constexpr const char kProcedureScript[] = "ScriptCriaProcedurePrivileges.sql";
 constexpr const char kUpdatesPasswords[] = "ALTER CURRENT USER";
-constexpr const char kInfoClienteUpdate[] = "UPDATE INFO_CLIENTE SET SCRIPT = 31, VERSAO_BANCO_RELEASE = 999;";
 
 }  // namespace
 
@@ -61,7 +60,7 @@ std::string SecureTheCopy(const ChecksOnTheCopy& checks, std::vector<RehearsalFi
       LogDetail(ctx.log, "Criando a procedure dos privilégios na cópia", problem);
   }
   TextLines lines;
-  lines.SetText(WithoutPasswordChanges(PrivilegesLine(ctx.credentials)) + " " + kInfoClienteUpdate);
+  lines.SetText(WithoutPasswordChanges(PrivilegesLine(ctx.credentials)) + kInfoClienteUpdate);
   SecretFile script(ctx.secret_files, WorkScript(checks, kPrivilegesScriptName));
   script.Save(lines);
   const ToolRun run = checks.kit_tools.Run(

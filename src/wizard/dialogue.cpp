@@ -33,8 +33,7 @@ const Notice kNotices[] = {
     {"Observação: ", kEveryOption},
     {" Após a instalação o Firebird 3 estará funcionando na porta 3053.", kEveryOption},
     {"", kEveryOption},
-    {"Para continuar pressione <ENTER>, caso contrário feche esta janela.",
-     &Option::AsksToContinue},
+    {kPressEnterToContinue, &Option::AsksToContinue},
     {kDashes68, &Option::AsksToContinue},
     {"", &Option::AsksToContinue},
 };

@@ -17,6 +17,9 @@ inline constexpr const char* kNoOptionSelected = "Nenhuma das opções foi selec
 inline constexpr const char* kRunFinished =
     "******* PROCESSO FINALIZADO, PRESSIONE <ENTER> PARA FECHAR. *******";
 inline constexpr const char* kPressEnterToClose = "Pressione <ENTER> para fechar.";
+/// The question before a run (and a rehearsal) changes or loads anything.
+inline constexpr const char* kPressEnterToContinue =
+    "Para continuar pressione <ENTER>, caso contrário feche esta janela.";
 
 /// "**** VERSÃO 1.2.3.4 ****"
 std::string VersionLine(const std::string& version);

@@ -9,6 +9,7 @@
 #include "rehearsal/work_folder.h"
 #include "text/ascii_case.h"
 #include "text/trim.h"
+#include "wizard/dialogue.h"
 #include "wizard/site_check.h"
 #include "wizard/wizard_stages.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr const char kRehearsalStarted[] = "******* ENSAIO DA MIGRAÇÃO INICIADO *******";
 constexpr const char kFileHead[] = "Ensaio-";
-constexpr const char kContinue[] = "Para continuar pressione <ENTER>, caso contrário feche esta janela.";
 
 const char* LevelOf(RehearsalFinding::Level level) {
   switch (level) {
@@ -57,7 +57,7 @@ int RunRehearsal(Context& ctx, const WizardStages& stages) {
     RemoveLeftRehearsals(ctx.host, ctx.log, ctx.state.DatabaseDir);
     const std::uint64_t size = ctx.host.FileSize(ctx.state.DatabaseName).value_or(0);
     ctx.host.WriteLine(RehearsalCostLine(FixedRateSeconds(size)));
-    ctx.host.WriteLine(kContinue);
+    ctx.host.WriteLine(dialogue::kPressEnterToContinue);
     ctx.host.ReadLine();
     const RehearsalResult result = RehearseTheNight(ctx, stamp);
     for (const RehearsalFinding& finding : result.findings)
